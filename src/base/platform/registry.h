@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+// The registry roots this program uses, each kept in a hive file of its own.
+enum class RegistryRoot { CurrentUser, ClassesRoot };
+
+enum class RegistryType { Dword, String, Binary };
+
+struct RegistryValue {
+    RegistryType type = RegistryType::String;
+    quint32 dword = 0;
+    QString string;
+    QByteArray binary;
+
+    static RegistryValue fromDword(quint32 v);
+    static RegistryValue fromString(const QString &v);
+    static RegistryValue fromBinary(const QByteArray &v);
+    bool operator==(const RegistryValue &other) const;
+};
+
+// Case-insensitive ordering, as key and value names compare on Windows; the stored
+// spelling is the one first written.
+struct CaseInsensitiveLess {
+    bool operator()(const QString &a, const QString &b) const
+    {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    }
+};
+
+// One key of a hive: its values and its subkeys.
+class RegistryNode {
+public:
+    QString name;
+    std::map<QString, RegistryValue, CaseInsensitiveLess> values;
+    std::map<QString, std::unique_ptr<RegistryNode>, CaseInsensitiveLess> subkeys;
+};
+
+// The whole content of a hive in memory. Paths are backslash-separated below the root
+// ("Software\Korvena\Tessivo\Setting"); leading and trailing backslashes are ignored;
+// the empty path is the root itself.
+class RegistryData {
+public:
+    RegistryData();
+    RegistryData(const RegistryData &other);
+    RegistryData &operator=(const RegistryData &other);
+
+    bool keyExists(const QString &path) const;
+    // Creates the key and its parents when missing.
+    void createKey(const QString &path);
+    // Deletes the key with its whole subtree; false when it was not there.
+    bool deleteKey(const QString &path);
+    QStringList subkeyNames(const QString &path) const;
+    QStringList valueNames(const QString &path) const;
+
+    std::optional<RegistryValue> value(const QString &path, const QString &name) const;
+    // Creates the key when missing.
+    void setValue(const QString &path, const QString &name, const RegistryValue &value);
+    bool deleteValue(const QString &path, const QString &name);
+
+    // The registry editor's text format ("Windows Registry Editor Version 5.00").
+    QByteArray toText() const;
+    // Answers false (and leaves this empty) when the text is not a valid hive.
+    bool parse(const QByteArray &text, QString *error = nullptr);
+
+private:
+    const RegistryNode *find(const QString &path) const;
+    RegistryNode *find(const QString &path);
+    std::unique_ptr<RegistryNode> m_root;
+};
+
+// A hive file shared between processes. Every change locks the file, reads it fresh,
+// applies the change and replaces the file atomically, so concurrent writers lose nothing
+// and a crash never leaves a torn file. A file that cannot be parsed is renamed aside and
+// read as an empty hive.
+class RegistryHive {
+public:
+    explicit RegistryHive(QString filePath);
+
+    QString filePath() const { return m_filePath; }
+
+    // The hive as it is now on disk.
+    RegistryData read() const;
+    // Applies a change in one locked transaction; false (with the reason) when the file
+    // cannot be written.
+    bool modify(const std::function<void(RegistryData &)> &change, QString *error = nullptr);
+
+    // The hive file for a root: $XDG_CONFIG_HOME/Korvena/<root name>.reg.
+    static QString defaultPath(RegistryRoot root);
+
+private:
+    QString m_filePath;
+};
+
+// The process-wide hive of a root, at its default path (re-resolved when the XDG
+// variables change, so tests can redirect it).
+RegistryHive &registryHive(RegistryRoot root);
+
+} // namespace platform

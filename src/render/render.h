@@ -1,0 +1,2 @@
+#pragma once
+// Drawing of previews onto QImage: no widgets here.

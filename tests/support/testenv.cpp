@@ -1,0 +1,49 @@
+#include "testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdlib>
+
+namespace TestEnvironment {
+
+namespace {
+QTemporaryDir *g_root = nullptr;
+}
+
+void redirectUserFolders()
+{
+    if (g_root)
+        return;
+    g_root = new QTemporaryDir(QDir::tempPath() + "/orvalis-test-XXXXXX");
+    const QString base = g_root->path();
+    for (const char *sub : {"config", "data", "runtime", "tmp"})
+        QDir(base).mkpath(sub);
+    QFile::setPermissions(base + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    setenv("XDG_CONFIG_HOME", qPrintable(base + "/config"), 1);
+    setenv("XDG_DATA_HOME", qPrintable(base + "/data"), 1);
+    setenv("XDG_RUNTIME_DIR", qPrintable(base + "/runtime"), 1);
+    setenv("TMPDIR", qPrintable(base + "/tmp"), 1);
+}
+
+QString root()
+{
+    return g_root ? g_root->path() : QString();
+}
+
+QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+    return path;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace TestEnvironment

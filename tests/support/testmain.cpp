@@ -1,0 +1,15 @@
+#include <QApplication>
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include "testenv.h"
+
+// Every test binary runs inside a QApplication (offscreen in CI) and with all of the
+// program's state redirected into a private temporary folder.
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    TestEnvironment::redirectUserFolders();
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
