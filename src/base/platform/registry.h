@@ -51,6 +51,8 @@ public:
 class RegistryData {
 public:
     RegistryData();
+    // The root names the keys in the text form ("HKEY_CLASSES_ROOT\..."); current user by default.
+    explicit RegistryData(RegistryRoot root);
     RegistryData(const RegistryData &other);
     RegistryData &operator=(const RegistryData &other);
 
@@ -67,15 +69,25 @@ public:
     void setValue(const QString &path, const QString &name, const RegistryValue &value);
     bool deleteValue(const QString &path, const QString &name);
 
-    // The registry editor's text format ("Windows Registry Editor Version 5.00").
+    RegistryRoot root() const { return m_rootKind; }
+    bool isEmpty() const;
+
+    // The registry editor's text format ("Windows Registry Editor Version 5.00"), UTF-8,
+    // CR LF line ends. Strings escape \\ and \" as the editor does, and also CR and LF as
+    // \r and \n, so that every string survives the trip.
     QByteArray toText() const;
-    // Answers false (and leaves this empty) when the text is not a valid hive.
+    // Answers false (and leaves this empty) when the text is not a valid hive of this
+    // data's root.
     bool parse(const QByteArray &text, QString *error = nullptr);
+
+    // "HKEY_CURRENT_USER", "HKEY_CLASSES_ROOT".
+    static QString rootName(RegistryRoot root);
 
 private:
     const RegistryNode *find(const QString &path) const;
     RegistryNode *find(const QString &path);
     std::unique_ptr<RegistryNode> m_root;
+    RegistryRoot m_rootKind = RegistryRoot::CurrentUser;
 };
 
 // A hive file shared between processes. Every change locks the file, reads it fresh,
@@ -84,21 +96,31 @@ private:
 // read as an empty hive.
 class RegistryHive {
 public:
-    explicit RegistryHive(QString filePath);
+    explicit RegistryHive(QString filePath, RegistryRoot root = RegistryRoot::CurrentUser);
 
     QString filePath() const { return m_filePath; }
 
-    // The hive as it is now on disk.
+    RegistryRoot root() const { return m_root; }
+
+    // The hive as it is now on disk (empty when missing or unreadable).
     RegistryData read() const;
+    // Like read(), but no answer when the file exists and cannot be read.
+    std::optional<RegistryData> readChecked(QString *error = nullptr) const;
     // Applies a change in one locked transaction; false (with the reason) when the file
     // cannot be written.
     bool modify(const std::function<void(RegistryData &)> &change, QString *error = nullptr);
 
-    // The hive file for a root: $XDG_CONFIG_HOME/Korvena/<root name>.reg.
+    // The hive file for a root: $XDG_CONFIG_HOME/Korvena/<root name>.reg, for example
+    // "HKEY_CURRENT_USER.reg".
     static QString defaultPath(RegistryRoot root);
 
+    // How long a change waits for other processes' changes to finish.
+    static constexpr int LockTimeoutMs = 10000;
+
 private:
+    QString lockFilePath() const;
     QString m_filePath;
+    RegistryRoot m_root;
 };
 
 // The process-wide hive of a root, at its default path (re-resolved when the XDG

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+// Replaces a file's content so that every reader sees either the old or the new content,
+// even across a crash: the bytes go to "<path>.tmp-<pid>" (mode 0600), are synced, the
+// temporary is renamed over the file and the folder is synced. The folder must exist.
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// Removes the temporaries that writers of this file left behind when they died mid-write.
+// Only safe while holding the file's exclusive lock, when no other writer can be busy.
+void removeStaleTemporaries(const QString &path);
+
+enum class FileReadResult { Read, Missing, Failed };
+// Reads a whole file; Missing when it does not exist.
+FileReadResult readWholeFile(const QString &path, QByteArray &bytes, QString *error = nullptr);
+
+// "<path>.corrupt-<yyyyMMdd-hhmmss>" (with a counter when that exists already): moves a
+// file that cannot be understood out of the way without losing it. Answers the new name,
+// empty when the rename failed.
+QString moveAsideAsCorrupt(const QString &path);
+
+} // namespace platform

@@ -1,0 +1,103 @@
+#include "platform/userfolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QtGlobal>
+
+#include <cerrno>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// An XDG base folder: the variable when it holds an absolute path (the XDG rules ignore
+// relative ones), else the fallback below the home folder.
+QString xdgFolder(const char *variable, const char *homeRelative)
+{
+    const QString value = qEnvironmentVariable(variable);
+    if (!value.isEmpty() && QDir::isAbsolutePath(value))
+        return QDir::cleanPath(value);
+    return QDir::cleanPath(QDir::homePath() + QLatin1Char('/') + QLatin1String(homeRelative));
+}
+
+// A real folder (not a symlink to one), ours, that nobody else may enter.
+bool isPrivateFolder(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+QMutex g_fallbackMutex;
+QHash<QString, QString> g_fallbackTemp; // temp base folder -> mkdtemp folder in use
+
+} // namespace
+
+QString UserFolders::config()
+{
+    return xdgFolder("XDG_CONFIG_HOME", ".config") + QLatin1String("/Korvena");
+}
+
+QString UserFolders::data()
+{
+    return xdgFolder("XDG_DATA_HOME", ".local/share");
+}
+
+QString UserFolders::temp()
+{
+    QString base = qEnvironmentVariable("TMPDIR");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QStringLiteral("/tmp");
+    base = QDir::cleanPath(base);
+
+    const QString wanted = base + QLatin1String("/orvalis-") + QString::number(::geteuid());
+    ::mkdir(QFile::encodeName(wanted).constData(), 0700);
+    if (isPrivateFolder(wanted))
+        return wanted;
+
+    QMutexLocker locker(&g_fallbackMutex);
+    QString &fallback = g_fallbackTemp[base];
+    if (!fallback.isEmpty() && isPrivateFolder(fallback))
+        return fallback;
+    QByteArray pattern = QFile::encodeName(wanted + QLatin1String("-XXXXXX"));
+    if (!::mkdtemp(pattern.data())) {
+        qWarning("Cannot create a private temporary folder in %s", qPrintable(base));
+        fallback.clear();
+        return {};
+    }
+    fallback = QFile::decodeName(pattern);
+    qWarning("%s cannot be trusted as the private temporary folder; using %s instead",
+             qPrintable(wanted), qPrintable(fallback));
+    return fallback;
+}
+
+QString UserFolders::runtime()
+{
+    const QString value = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!value.isEmpty() && QDir::isAbsolutePath(value) && isPrivateFolder(value))
+        return QDir::cleanPath(value);
+    return temp();
+}
+
+bool UserFolders::makePrivatePath(const QString &path)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString current;
+    const QStringList parts = clean.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        current += QLatin1Char('/') + part;
+        const QByteArray native = QFile::encodeName(current);
+        if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    return QFileInfo(clean).isDir();
+}
+
+} // namespace platform

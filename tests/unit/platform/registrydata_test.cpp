@@ -1,0 +1,216 @@
+#include "platform/registry.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+RegistryData reparsed(const RegistryData &data)
+{
+    RegistryData copy(data.root());
+    QString error;
+    EXPECT_TRUE(copy.parse(data.toText(), &error)) << error.toStdString() << "\n"
+                                                   << data.toText().toStdString();
+    return copy;
+}
+
+QByteArray allBytes()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes += char(i);
+    return bytes;
+}
+
+} // namespace
+
+TEST(RegistryData, EveryTypeAndAwkwardTextSurvivesTheTextForm)
+{
+    const QString key = QStringLiteral("Software\\Korvena\\Tessivo\\Odd]Key = [x]");
+    const std::vector<std::pair<QString, RegistryValue>> cases = {
+        {"Quote\"d", RegistryValue::fromString("say \"hi\"")},
+        {"Back\\slash", RegistryValue::fromString("C:\\$VELL\\tmp\\")},
+        {"Lines", RegistryValue::fromString("one\r\ntwo\nthree\r")},
+        {"Grüße ✓", RegistryValue::fromString("日本語 – ünïcödé")},
+        {"a=b]c[", RegistryValue::fromString("=]\"[")},
+        {"Trailing backslash", RegistryValue::fromString("\\")},
+        {"Empty", RegistryValue::fromString("")},
+        {"", RegistryValue::fromString("the default value")},
+        {"Zero", RegistryValue::fromDword(0)},
+        {"Max", RegistryValue::fromDword(0xffffffffu)},
+        {"Sixty", RegistryValue::fromDword(60)},
+        {"NoBytes", RegistryValue::fromBinary({})},
+        {"CrLfA", RegistryValue::fromBinary("\r\nA")},
+        {"AllBytes", RegistryValue::fromBinary(allBytes())},
+    };
+    RegistryData data;
+    for (const auto &[name, value] : cases)
+        data.setValue(key, name, value);
+    data.setValue(QString(), QStringLiteral("Language"), RegistryValue::fromString("English.lng"));
+
+    const RegistryData back = reparsed(data);
+    for (const auto &[name, value] : cases) {
+        const auto read = back.value(key, name);
+        ASSERT_TRUE(read.has_value()) << name.toStdString();
+        EXPECT_EQ(*read, value) << name.toStdString();
+    }
+    EXPECT_EQ(back.valueNames(key).size(), qsizetype(cases.size()));
+    EXPECT_EQ(back.value(QString(), "Language"), RegistryValue::fromString("English.lng"));
+    EXPECT_EQ(back.toText(), data.toText());
+}
+
+TEST(RegistryData, WritesTheRegistryEditorFormat)
+{
+    RegistryData data;
+    data.setValue("Software\\Korvena\\Tessivo\\Setting", "hTimeout", RegistryValue::fromDword(60));
+    data.setValue("Software\\Korvena\\Tessivo\\Setting", "Name", RegistryValue::fromString("a\\b\"c"));
+    data.setValue("Software\\Korvena\\Tessivo\\Setting", "Blob", RegistryValue::fromBinary("\r\nA"));
+    data.setValue("Software\\Korvena\\Tessivo\\Setting", "", RegistryValue::fromString("d"));
+    data.createKey("Software\\Korvena\\Empty");
+
+    EXPECT_EQ(data.toText(),
+              QByteArray("Windows Registry Editor Version 5.00\r\n"
+                         "\r\n"
+                         "[HKEY_CURRENT_USER\\Software]\r\n\r\n"
+                         "[HKEY_CURRENT_USER\\Software\\Korvena]\r\n\r\n"
+                         "[HKEY_CURRENT_USER\\Software\\Korvena\\Empty]\r\n\r\n"
+                         "[HKEY_CURRENT_USER\\Software\\Korvena\\Tessivo]\r\n\r\n"
+                         "[HKEY_CURRENT_USER\\Software\\Korvena\\Tessivo\\Setting]\r\n"
+                         "@=\"d\"\r\n"
+                         "\"Blob\"=hex:0d,0a,41\r\n"
+                         "\"hTimeout\"=dword:0000003c\r\n"
+                         "\"Name\"=\"a\\\\b\\\"c\"\r\n"
+                         "\r\n"));
+
+    RegistryData classes(RegistryRoot::ClassesRoot);
+    classes.setValue(".doc", "", RegistryValue::fromString("Word.Document.8"));
+    EXPECT_TRUE(classes.toText().contains("\r\n[HKEY_CLASSES_ROOT\\.doc]\r\n@=\"Word.Document.8\"\r\n"));
+}
+
+TEST(RegistryData, LongBinaryIsWrappedLikeTheEditorAndReadBack)
+{
+    RegistryData data;
+    data.setValue("K", "AllBytes", RegistryValue::fromBinary(allBytes()));
+    const QByteArray text = data.toText();
+    for (const QByteArray &line : text.split('\n'))
+        EXPECT_LE(line.size(), 81) << line.toStdString();
+    EXPECT_TRUE(text.contains(",\\\r\n  "));
+    EXPECT_EQ(reparsed(data).value("K", "AllBytes")->binary, allBytes());
+}
+
+TEST(RegistryData, ReadsHandWrittenEditorText)
+{
+    // A BOM, LF line ends, a comment, spacing, upper-case hex and a hand-wrapped list.
+    const QByteArray text = "\xEF\xBB\xBFWindows Registry Editor Version 5.00\n"
+                            "\n"
+                            "; exported\n"
+                            "[HKEY_CURRENT_USER\\Software\\Korvena\\Drives]\n"
+                            "\"C\"=\"/home/u/C\"\n"
+                            "  \"Count\"=dword:0000000A  \n"
+                            "\"Data\"=hex:01,02,\\\n"
+                            "    03,FF\n"
+                            "[hkey_current_user\\SOFTWARE\\korvena\\drives]\n"
+                            "@=\"merged\"\n";
+    RegistryData data;
+    QString error;
+    ASSERT_TRUE(data.parse(text, &error)) << error.toStdString();
+    EXPECT_EQ(data.value("Software\\Korvena\\Drives", "C"), RegistryValue::fromString("/home/u/C"));
+    EXPECT_EQ(data.value("Software\\Korvena\\Drives", "count"), RegistryValue::fromDword(10));
+    EXPECT_EQ(data.value("Software\\Korvena\\Drives", "Data"), RegistryValue::fromBinary("\x01\x02\x03\xff"));
+    EXPECT_EQ(data.value("Software\\Korvena\\Drives", ""), RegistryValue::fromString("merged"));
+    EXPECT_EQ(data.subkeyNames("Software\\Korvena"), QStringList{"Drives"});
+}
+
+TEST(RegistryData, KeyAndValueNamesIgnoreCaseAndKeepTheFirstSpelling)
+{
+    RegistryData data;
+    data.setValue("Software\\Korvena\\Tessivo", "hTimeout", RegistryValue::fromDword(1));
+    data.setValue("SOFTWARE\\korvena\\TESSIVO", "HTIMEOUT", RegistryValue::fromDword(2));
+
+    EXPECT_EQ(data.value("software\\KORVENA\\tessivo", "htimeout"), RegistryValue::fromDword(2));
+    EXPECT_EQ(data.valueNames("Software\\Korvena\\Tessivo"), QStringList{"hTimeout"});
+    EXPECT_EQ(data.subkeyNames(""), QStringList{"Software"});
+    EXPECT_EQ(data.subkeyNames("software"), QStringList{"Korvena"});
+
+    RegistryData back = reparsed(data);
+    EXPECT_EQ(back.valueNames("SOFTWARE\\KORVENA\\TESSIVO"), QStringList{"hTimeout"});
+    EXPECT_TRUE(back.deleteValue("software\\korvena\\tessivo", "HTimeOut"));
+    EXPECT_TRUE(back.valueNames("Software\\Korvena\\Tessivo").isEmpty());
+}
+
+TEST(RegistryData, CreatesDeletesAndEnumerates)
+{
+    RegistryData data;
+    data.setValue("A\\B\\C", "v", RegistryValue::fromDword(1));
+    data.setValue("A\\B\\D", "v", RegistryValue::fromDword(2));
+    data.createKey("\\A\\Empty\\");
+    data.setValue("A\\Z", "v", RegistryValue::fromDword(3));
+
+    EXPECT_EQ(data.subkeyNames("A"), (QStringList{"B", "Empty", "Z"}));
+    EXPECT_TRUE(data.keyExists("A\\Empty"));
+    EXPECT_TRUE(data.subkeyNames("A\\Empty").isEmpty());
+
+    EXPECT_TRUE(data.deleteValue("A\\Z", "v"));
+    EXPECT_FALSE(data.deleteValue("A\\Z", "v"));
+    EXPECT_FALSE(data.deleteValue("A\\Missing", "v"));
+    EXPECT_TRUE(data.keyExists("A\\Z")); // a key outlives its last value
+
+    EXPECT_TRUE(data.deleteKey("a\\b"));
+    EXPECT_FALSE(data.keyExists("A\\B\\C"));
+    EXPECT_FALSE(data.value("A\\B\\D", "v").has_value());
+    EXPECT_FALSE(data.deleteKey("A\\B"));
+    EXPECT_FALSE(data.deleteKey(""));
+    EXPECT_EQ(data.subkeyNames("A"), (QStringList{"Empty", "Z"}));
+
+    const RegistryData back = reparsed(data);
+    EXPECT_TRUE(back.keyExists("A\\Empty"));
+    EXPECT_TRUE(back.keyExists("A\\Z"));
+    EXPECT_EQ(back.subkeyNames("A"), (QStringList{"Empty", "Z"}));
+}
+
+TEST(RegistryData, RefusesDamagedText)
+{
+    const QByteArray header = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\K]\r\n";
+    const std::vector<std::pair<const char *, QByteArray>> cases = {
+        {"empty file", ""},
+        {"binary garbage", QByteArray("\x00\x01\x02garbage\xff", 12)},
+        {"other header", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\K]\r\n"},
+        {"value before any key", "Windows Registry Editor Version 5.00\r\n\"a\"=\"b\"\r\n"},
+        {"key of another root", "Windows Registry Editor Version 5.00\r\n[HKEY_CLASSES_ROOT\\K]\r\n"},
+        {"key deletion", "Windows Registry Editor Version 5.00\r\n[-HKEY_CURRENT_USER\\K]\r\n"},
+        {"unterminated key", "Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\K\r\n"},
+        {"unterminated string", header + "\"a\"=\"b\r\n"},
+        {"unknown escape", header + "\"a\"=\"\\t\"\r\n"},
+        {"text after string", header + "\"a\"=\"b\"c\r\n"},
+        {"missing equals", header + "\"a\" \"b\"\r\n"},
+        {"bad dword", header + "\"a\"=dword:xyz\r\n"},
+        {"long dword", header + "\"a\"=dword:123456789\r\n"},
+        {"bad hex", header + "\"a\"=hex:0g\r\n"},
+        {"empty hex item", header + "\"a\"=hex:01,,02\r\n"},
+        {"unterminated hex", header + "\"a\"=hex:01,\\\r\n"},
+        {"other value type", header + "\"a\"=hex(2):41,00\r\n"},
+        {"value deletion", header + "\"a\"=-\r\n"},
+        {"stray line", header + "hello\r\n"},
+    };
+    for (const auto &[what, text] : cases) {
+        RegistryData data;
+        data.setValue("Before", "x", RegistryValue::fromDword(1));
+        QString error;
+        EXPECT_FALSE(data.parse(text, &error)) << what;
+        EXPECT_FALSE(error.isEmpty()) << what;
+        EXPECT_TRUE(data.isEmpty()) << what;
+    }
+}
+
+TEST(RegistryData, CopiesAreIndependent)
+{
+    RegistryData a;
+    a.setValue("K\\Sub", "v", RegistryValue::fromDword(1));
+    RegistryData b = a;
+    b.setValue("K\\Sub", "v", RegistryValue::fromDword(2));
+    b.deleteKey("K");
+    EXPECT_EQ(a.value("K\\Sub", "v"), RegistryValue::fromDword(1));
+    a = b;
+    EXPECT_FALSE(a.keyExists("K"));
+}
