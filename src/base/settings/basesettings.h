@@ -1,0 +1,63 @@
+#pragma once
+
+#include "settings/publishedproperties.h"
+
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+// A settings object that keeps its published properties in the registry below
+// HKEY_CURRENT_USER, one value per property named like the property.
+//
+// Storage by kind: integers, enumerations and characters as REG_DWORD; floating point as
+// REG_SZ in the shortest general form with at most 15 significant digits and the number
+// locale's decimal separator; strings as REG_SZ; string lists as REG_BINARY (every line
+// followed by CR LF, no terminating zero); 64-bit integers as REG_SZ decimal text. Sets and
+// other kinds are neither written nor read.
+//
+// Each concrete class calls applyPublishedDefaults() in its constructor and
+// saveBeforeDestruction() in its destructor: only there is the whole object still alive for
+// the save that AutoLoad asks for.
+class TBaseSettings : public TComponent {
+    ORVALIS_PUBLISHED
+public:
+    TBaseSettings();
+    ~TBaseSettings() override;
+
+    // When true the object saves itself when it is destroyed.
+    bool AutoLoad = true;
+    // Key below HKEY_CURRENT_USER ("Software\Korvena\Tessivo\Setting"); empty disables
+    // loading and saving.
+    QString RegistryKey;
+
+    // Writes every persisted property in one locked rewrite of the hive, creating the key.
+    // False, with the reason, when the hive cannot be written.
+    [[nodiscard]] virtual bool SaveToRegistry(QString *error = nullptr);
+    // Reads every persisted property that has a value in the key, creating the key when it
+    // is missing. A value of another registry type than the property's kind, or a number
+    // that does not parse, leaves the property as it is and loading goes on. False only
+    // when a missing key could not be created.
+    virtual bool LoadFromRegistry(QString *error = nullptr);
+    // Copies the published properties (all but `Name`, RegistryKey included) of an object of
+    // this class or of a class derived from it. False, copying nothing, for any other source.
+    [[nodiscard]] virtual bool Assign(const TBaseSettings &source);
+
+    // Names never written or read; letter case is ignored.
+    bool isExcluded(QAnyStringView propertyName) const;
+    const QStringList &excludedProperties() const { return m_excluded; }
+
+    // The locale whose decimal separator floating-point values are stored with; the
+    // user's own unless a test sets another.
+    QLocale numberLocale() const { return m_numberLocale; }
+    void setNumberLocale(const QLocale &locale);
+
+protected:
+    void excludeProperty(const QString &propertyName);
+    // The automatic save of the destructor; errors are dropped, and it runs at most once.
+    void saveBeforeDestruction() noexcept;
+
+private:
+    QStringList m_excluded;
+    QLocale m_numberLocale;
+    bool m_savedOnDestruction = false;
+};
