@@ -1,0 +1,155 @@
+#include "platform/process.h"
+
+#include "platform/processes.h"
+#include "platform/programfile.h"
+
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QProcess>
+
+#include <climits>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+int clampedMilliseconds(std::chrono::milliseconds duration)
+{
+    if (duration.count() <= 0)
+        return 0;
+    return duration.count() > INT_MAX ? INT_MAX : static_cast<int>(duration.count());
+}
+
+// Its own session (and so its own process group), so the whole family can be ended together.
+void startOwnSession()
+{
+    ::setsid();
+}
+
+QMutex openerMutex;
+QString openerOverride;
+
+} // namespace
+
+RunResult RunProgram(const QString &program, const QStringList &arguments, const RunOptions &options)
+{
+    RunResult result;
+    if (program.isEmpty())
+        return result;
+
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setChildProcessModifier(startOwnSession);
+    if (!options.workingFolder.isEmpty())
+        process.setWorkingDirectory(options.workingFolder);
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (options.hidden) {
+        process.setStandardErrorFile(QProcess::nullDevice());
+        if (!options.captureOutput)
+            process.setStandardOutputFile(QProcess::nullDevice());
+    } else {
+        process.setProcessChannelMode(options.captureOutput ? QProcess::ForwardedErrorChannel
+                                                            : QProcess::ForwardedChannels);
+    }
+
+    process.start();
+    // A program that cannot be executed is reported by start() itself; the wait is
+    // bounded all the same.
+    if (!process.waitForStarted(std::max(clampedMilliseconds(options.timeout), 1000)))
+        return result;
+
+    const qint64 pid = process.processId();
+    if (process.waitForFinished(clampedMilliseconds(options.timeout))) {
+        if (options.captureOutput)
+            result.output = process.readAllStandardOutput();
+        if (process.exitStatus() == QProcess::NormalExit) {
+            result.status = RunResult::Status::Finished;
+            result.exitCode = process.exitCode();
+        } else {
+            result.status = RunResult::Status::Crashed;
+        }
+        return result;
+    }
+
+    result.status = RunResult::Status::TimedOut;
+    KillProcessTree(pid);
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    if (options.captureOutput)
+        result.output = process.readAllStandardOutput();
+    return result;
+}
+
+int RunAndWait(const QString &program, const QStringList &arguments, std::chrono::milliseconds timeout,
+               bool hidden)
+{
+    RunOptions options;
+    options.timeout = timeout;
+    options.hidden = hidden;
+    return RunProgram(program, arguments, options).exitCode;
+}
+
+QString DesktopOpener()
+{
+    QMutexLocker lock(&openerMutex);
+    return openerOverride.isEmpty() ? QStringLiteral("xdg-open") : openerOverride;
+}
+
+void SetDesktopOpener(const QString &program)
+{
+    QMutexLocker lock(&openerMutex);
+    openerOverride = program;
+}
+
+namespace {
+
+bool startDetached(const QString &program, const QStringList &arguments, const QString &workingFolder,
+                   bool hidden)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (!workingFolder.isEmpty() && QFileInfo(workingFolder).isDir())
+        process.setWorkingDirectory(workingFolder);
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (hidden) {
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+    }
+    return process.startDetached();
+}
+
+} // namespace
+
+bool ShellOpen(const QString &target, const QStringList &parameters)
+{
+    if (target.isEmpty())
+        return false;
+    if (!parameters.isEmpty())
+        return startDetached(target, parameters, ProgramFolder(), false);
+
+    // A local path is handed over absolute, so a name beginning with "-" is never taken
+    // for an option of the opener.
+    QString what = target;
+    const bool looksLikeAddress = target.contains(QLatin1String("://")) || target.startsWith(QLatin1String("mailto:"));
+    if (!looksLikeAddress) {
+        const QFileInfo info(target);
+        if (info.isRelative())
+            what = QFileInfo(ProgramFolder() + target).exists() ? ProgramFolder() + target : info.absoluteFilePath();
+    }
+    return startDetached(DesktopOpener(), {what}, ProgramFolder(), false);
+}
+
+bool ShellRunHidden(const QString &program, const QStringList &arguments)
+{
+    if (program.isEmpty())
+        return false;
+    return startDetached(program, arguments, ProgramFolder(), true);
+}
+
+} // namespace platform

@@ -1,0 +1,100 @@
+#include "platform/process.h"
+#include "platform/programfile.h"
+
+#include "process_testsupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace ProcessTestSupport;
+
+namespace {
+
+// A helper that records its working folder and arguments (one per line) into a file,
+// then marks it complete.
+QString writeRecorder(const QString &folder, const QString &record)
+{
+    return writeScript(folder + "/recorder",
+                       "{ pwd -P; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" + record.toUtf8() +
+                           ".part' && mv '" + record.toUtf8() + ".part' '" + record.toUtf8() + "'");
+}
+
+QStringList waitForRecord(const QString &record)
+{
+    waitUntil([&] { return QFile::exists(record); });
+    QStringList lines = QString::fromUtf8(TestEnvironment::readFile(record)).split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+class ShellTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = freshFolder("shell");
+        programFolder = freshFolder("shell program folder");
+        platform::SetProgramFolder(programFolder);
+        record = folder + "/record.txt";
+        recorder = writeRecorder(folder, record);
+    }
+    void TearDown() override
+    {
+        platform::SetProgramFolder(QString());
+        platform::SetDesktopOpener(QString());
+    }
+    QString folder, programFolder, record, recorder;
+};
+
+TEST_F(ShellTest, RunHiddenPassesArgumentsAndStartsInTheProgramFolder)
+{
+    const QStringList arguments{"/some/tmp.pdf", "/out dir/Book $1 \"x\".epub", "--no-default-epub-cover"};
+    ASSERT_TRUE(platform::ShellRunHidden(recorder, arguments));
+    QStringList expected{QFileInfo(programFolder).canonicalFilePath()};
+    expected += arguments;
+    EXPECT_EQ(waitForRecord(record), expected);
+}
+
+TEST_F(ShellTest, RunHiddenOfAMissingProgramReportsFailure)
+{
+    EXPECT_FALSE(platform::ShellRunHidden(folder + "/missing", {"x"}));
+    EXPECT_FALSE(platform::ShellRunHidden(QString(), {}));
+}
+
+TEST_F(ShellTest, OpenHandsADocumentToTheDesktopOpener)
+{
+    platform::SetDesktopOpener(recorder);
+    const QString document = TestEnvironment::writeFile(folder + "/My Book (1).docx", "x");
+    ASSERT_TRUE(platform::ShellOpen(document));
+    EXPECT_EQ(waitForRecord(record),
+              (QStringList{QFileInfo(programFolder).canonicalFilePath(), document}));
+}
+
+TEST_F(ShellTest, OpenGivesRelativeNamesAbsoluteSoTheyAreNeverOptions)
+{
+    platform::SetDesktopOpener(recorder);
+    const QString document = TestEnvironment::writeFile(programFolder + "/--help", "x");
+    ASSERT_TRUE(platform::ShellOpen("--help"));
+    const QStringList lines = waitForRecord(record);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines.at(1), document);
+}
+
+TEST_F(ShellTest, OpenPassesWebAddressesUnchanged)
+{
+    platform::SetDesktopOpener(recorder);
+    ASSERT_TRUE(platform::ShellOpen("https://example.org/a?b=c&d=e"));
+    const QStringList lines = waitForRecord(record);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines.at(1), "https://example.org/a?b=c&d=e");
+}
+
+TEST_F(ShellTest, OpenWithParametersStartsTheProgramDirectly)
+{
+    platform::SetDesktopOpener(folder + "/not-used");
+    ASSERT_TRUE(platform::ShellOpen(recorder, {"/a folder/file.txt", "$HOME"}));
+    EXPECT_EQ(waitForRecord(record), (QStringList{QFileInfo(programFolder).canonicalFilePath(),
+                                                   "/a folder/file.txt", "$HOME"}));
+    EXPECT_FALSE(platform::ShellOpen(folder + "/missing", {"x"}));
+}
+
+} // namespace
