@@ -1,0 +1,274 @@
+// vellengine: the document engine. LibreOffice runs inside this process and stays loaded
+// across documents; the client sends one request per line and gets one answer per line:
+//
+//   {"id":1,"cmd":"open","path":"/abs/doc.docx"}        -> {"id":1,"ok":true}
+//   {"id":2,"cmd":"export","path":"/abs/out.pdf","item":0}
+//   {"id":3,"cmd":"close"}   {"id":4,"cmd":"ping"}   {"id":5,"cmd":"quit"}
+//
+// A failure answers {"id":n,"ok":false,"error":"..."} with LibreOffice's own text where it
+// gives one. Once LibreOffice is up the engine says {"ok":true,"ready":true,"pid":...}.
+//
+// Usage: vellengine --profile <folder> --temp <folder> [--office <LibreOffice program folder>]
+
+#include "enginechannel.h"
+#include "officesession.h"
+#include "privatecopy.h"
+#include "propertiespage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// What Word's print item numbers name; only the document itself and its properties can be
+// rendered here.
+const char *const kItemNames[] = {"DocumentContent", "Properties", "Comments", "Styles",
+                                  "AutoTextEntries", "KeyAssignments", "Envelope"};
+constexpr int kItemContent = 0;
+constexpr int kItemProperties = 1;
+
+struct Options {
+    QString profile;
+    QString temp;
+    QString office;
+};
+
+bool parseOptions(int argc, char **argv, Options *options)
+{
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const QString name = QString::fromLocal8Bit(argv[i]);
+        const QString value = QFile::decodeName(argv[i + 1]);
+        if (name == "--profile")
+            options->profile = value;
+        else if (name == "--temp")
+            options->temp = value;
+        else if (name == "--office")
+            options->office = value;
+        else
+            return false;
+    }
+    return argc % 2 == 1 && !options->profile.isEmpty() && !options->temp.isEmpty();
+}
+
+// The engine is useless without its client; if the client dies while LibreOffice is busy
+// (or stuck), nobody would ever read the answer.
+void endWithParent()
+{
+    const pid_t parent = ::getppid();
+    std::thread([parent] {
+        for (;;) {
+            ::sleep(1);
+            if (::getppid() != parent)
+                ::_exit(3);
+        }
+    }).detach();
+}
+
+// Moves a finished file to where the client wants it; a partly written target never appears.
+bool placeFile(const QString &from, const QString &to, QString *error)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::rename(source.constData(), target.constData()) == 0)
+        return true;
+    if (errno == EXDEV) {
+        const QString part = to + ".part";
+        QFile::remove(part);
+        if (QFile::copy(from, part)
+            && ::rename(QFile::encodeName(part).constData(), target.constData()) == 0)
+            return true;
+        QFile::remove(part);
+    }
+    *error = QString("The PDF cannot be written to %1: %2").arg(to, QString::fromLocal8Bit(std::strerror(errno)));
+    return false;
+}
+
+class Engine {
+public:
+    Engine(OfficeSession &office, QString temp) : m_office(office), m_temp(std::move(temp)) {}
+
+    QJsonObject handle(const QJsonObject &request, bool *quit)
+    {
+        const QString command = request.value("cmd").toString();
+        QString error;
+        bool ok = false;
+        if (command == "ping") {
+            ok = true;
+        } else if (command == "open") {
+            ok = open(request.value("path").toString(), &error);
+        } else if (command == "export") {
+            ok = exportPdf(request.value("path").toString(), request.value("item").toInt(kItemContent), &error);
+        } else if (command == "close") {
+            close();
+            ok = true;
+        } else if (command == "quit") {
+            close();
+            ok = true;
+            *quit = true;
+        } else {
+            error = "Unknown request: " + command;
+        }
+        QJsonObject answer{{"ok", ok}};
+        if (request.contains("id"))
+            answer.insert("id", request.value("id"));
+        if (!ok)
+            answer.insert("error", error);
+        return answer;
+    }
+
+    void close()
+    {
+        m_office.closeDocument();
+        if (!m_documentFolder.isEmpty())
+            QDir(m_documentFolder).removeRecursively();
+        m_documentFolder.clear();
+        m_source.clear();
+    }
+
+private:
+    bool open(const QString &path, QString *error)
+    {
+        close();
+        if (path.isEmpty() || !QFileInfo(path).isAbsolute()) {
+            *error = "The document path must be absolute: " + path;
+            return false;
+        }
+        if (!QFileInfo(path).isFile()) {
+            *error = "The document does not exist: " + path;
+            return false;
+        }
+        m_documentFolder = QDir(m_temp).filePath(QString("document-%1").arg(++m_serial));
+        const QString copy = MakePrivateCopy(path, m_documentFolder, error);
+        if (copy.isEmpty() || !m_office.load(copy, error)) {
+            close();
+            return false;
+        }
+        m_source = path;
+        return true;
+    }
+
+    bool exportPdf(const QString &target, int item, QString *error)
+    {
+        if (!m_office.hasDocument()) {
+            *error = "No document is open";
+            return false;
+        }
+        if (target.isEmpty() || !QFileInfo(target).isAbsolute()) {
+            *error = "The PDF path must be absolute: " + target;
+            return false;
+        }
+        // Word prints the document for a number it does not know.
+        if (item < 0 || item > 6)
+            item = kItemContent;
+        if (item != kItemContent && item != kItemProperties) {
+            *error = QString("%1 cannot be printed by the document engine").arg(kItemNames[item]);
+            return false;
+        }
+        const QString rendered = QDir(m_documentFolder).filePath("rendered.pdf");
+        QFile::remove(rendered);
+        const bool done = item == kItemContent ? m_office.saveAs(rendered, "pdf", error)
+                                               : renderProperties(rendered, error);
+        return done && placeFile(rendered, target, error);
+    }
+
+    // The properties page is a small document of its own; the open document is loaded again
+    // afterwards so that it stays the one the client works with.
+    bool renderProperties(const QString &pdf, QString *error)
+    {
+        const QString flat = QDir(m_documentFolder).filePath("properties-source.fodt");
+        if (!m_office.saveAs(flat, "fodt", error))
+            return false;
+        QFile flatFile(flat);
+        if (!flatFile.open(QIODevice::ReadOnly)) {
+            *error = "The document's properties cannot be read";
+            return false;
+        }
+        const PropertyList properties = ReadDocumentProperties(flatFile.readAll(), m_source);
+        flatFile.close();
+
+        const QString page = QDir(m_documentFolder).filePath("properties.fodt");
+        QFile pageFile(page);
+        const QByteArray pageBytes = PropertiesPageDocument(properties);
+        if (!pageFile.open(QIODevice::WriteOnly | QIODevice::Truncate) || pageFile.write(pageBytes) != pageBytes.size()) {
+            *error = "The properties page cannot be written";
+            return false;
+        }
+        pageFile.close();
+
+        const QString copy = QDir(m_documentFolder).filePath(QFileInfo(m_source).fileName());
+        const bool rendered = m_office.load(page, error) && m_office.saveAs(pdf, "pdf", error);
+        QString reloadError;
+        if (!m_office.load(copy, &reloadError) && rendered) {
+            *error = reloadError;
+            return false;
+        }
+        return rendered;
+    }
+
+    OfficeSession &m_office;
+    const QString m_temp;
+    QString m_documentFolder;
+    QString m_source;
+    int m_serial = 0;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Options options;
+    if (!parseOptions(argc, argv, &options)) {
+        std::fprintf(stderr, "usage: vellengine --profile <folder> --temp <folder> [--office <folder>]\n");
+        return 2;
+    }
+    EngineChannel channel;
+    if (!channel.claimStandardStreams()) {
+        std::fprintf(stderr, "vellengine: standard streams unavailable\n");
+        return 2;
+    }
+    endWithParent();
+
+    OfficeSession office;
+    QString error;
+    const QString installPath = OfficeSession::findInstallPath(options.office);
+    if (installPath.isEmpty())
+        error = "LibreOffice is not installed";
+    if (!QDir().mkpath(options.temp))
+        error = "The engine's folder cannot be made: " + options.temp;
+    if (!error.isEmpty() || !office.start(installPath, options.profile, &error)) {
+        channel.send({{"ok", false}, {"error", error}});
+        return 1;
+    }
+    if (!channel.send({{"ok", true}, {"ready", true}, {"pid", qint64(::getpid())}, {"office", office.versionInfo()}}))
+        return 1;
+
+    Engine engine(office, options.temp);
+    bool quit = false;
+    while (!quit) {
+        const std::optional<QByteArray> line = channel.readLine();
+        if (!line)
+            break;
+        if (line->trimmed().isEmpty())
+            continue;
+        QJsonParseError parseError{};
+        const QJsonDocument request = QJsonDocument::fromJson(*line, &parseError);
+        QJsonObject answer;
+        if (!request.isObject())
+            answer = {{"ok", false}, {"error", "Malformed request: " + parseError.errorString()}};
+        else
+            answer = engine.handle(request.object(), &quit);
+        if (!channel.send(answer))
+            break;
+    }
+    engine.close();
+    return 0;
+}

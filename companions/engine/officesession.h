@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace lok {
+class Office;
+class Document;
+}
+
+// LibreOffice running inside this process through LibreOfficeKit, with at most one
+// document loaded at a time.
+class OfficeSession {
+public:
+    OfficeSession();
+    OfficeSession(const OfficeSession &) = delete;
+    OfficeSession &operator=(const OfficeSession &) = delete;
+    ~OfficeSession();
+
+    // The LibreOffice program folder: the hint when it holds the office library, else the
+    // folder of the soffice found on PATH, else the usual install places. Empty when none.
+    static QString findInstallPath(const QString &hint = {});
+
+    // Starts LibreOffice with its user profile in profileFolder (created when missing).
+    bool start(const QString &installPath, const QString &profileFolder, QString *error);
+
+    // Loads a document, closing the one loaded before.
+    bool load(const QString &path, QString *error);
+    bool hasDocument() const { return m_document != nullptr; }
+    // Stores the loaded document with one of LibreOffice's format names ("pdf", "fodt").
+    bool saveAs(const QString &path, const char *format, QString *error);
+    void closeDocument();
+
+    QString versionInfo();
+
+private:
+    QString takeError(const QString &fallback);
+
+    std::unique_ptr<lok::Office> m_office;
+    std::unique_ptr<lok::Document> m_document;
+};
