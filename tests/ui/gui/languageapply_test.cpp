@@ -197,3 +197,19 @@ TEST(ApplyLanguage, AMissingFileChangesNothing)
     EXPECT_EQ(form.combo->count(), 2);
     EXPECT_EQ(form.property("charSet").toInt(), 1);
 }
+
+TEST(ApplyLanguage, TheShippedEnglishFileLocalisesTheWorkFolderDialog)
+{
+    QDialog dialog;
+    dialog.setObjectName("frmSelectFolder");
+    auto *drives = new QComboBox(&dialog);
+    drives->setObjectName("cmbDir");
+    auto *ok = new QPushButton(&dialog);
+    ok->setObjectName("btnok");
+    ApplyLanguage(&dialog, ORVALIS_PROGRAM_DIR "/English.lng");
+    EXPECT_EQ(dialog.windowTitle(), QString("Select Temp Folder"));
+    EXPECT_EQ(ok->text(), QString("OK"));
+    ASSERT_EQ(drives->count(), 4);
+    EXPECT_EQ(drives->itemText(0), QString("Drive C:"));
+    EXPECT_EQ(drives->itemText(3), QString("Drive F:"));
+}
