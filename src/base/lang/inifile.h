@@ -8,7 +8,7 @@
 
 // A read-only INI file as the language file uses it. Written here rather than taken from
 // QSettings, whose INI format rewrites keys, splits values at commas, treats backslashes
-// specially and percent-decodes: a language text must come back exactly as written.
+// as escapes and percent-decodes: a language text must come back exactly as written.
 //
 // - the file is UTF-8; a leading byte-order mark and CR LF line ends are accepted;
 // - "[name]" opens a section; section names compare case-insensitively, and a section
