@@ -10,6 +10,9 @@ int main(int argc, char **argv)
 {
     testing::InitGoogleTest(&argc, argv);
     TestEnvironment::redirectUserFolders();
+    // Widget tests draw offscreen; listing the tests at build time needs no display either.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
