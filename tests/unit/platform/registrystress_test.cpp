@@ -2,9 +2,9 @@
 // the DISABLED_ cases below do a child's work when asked to through the environment.
 #include "platform/registry.h"
 
+#include "platformtesthelpers.h"
 #include "testenv.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -21,24 +21,10 @@ const char kPrefixVariable[] = "ORVALIS_TEST_PREFIX";
 const char kCountVariable[] = "ORVALIS_TEST_COUNT";
 const QString kKey = QStringLiteral("Software\\Korvena\\Stress");
 
-QProcess *startChild(const QString &test, const QString &hive, const QString &prefix, int count)
+std::unique_ptr<QProcess> startWriter(const QString &hive, const QString &prefix, int count)
 {
-    auto *child = new QProcess;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kHiveVariable, hive);
-    env.insert(kPrefixVariable, prefix);
-    env.insert(kCountVariable, QString::number(count));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    child->setProcessEnvironment(env);
-    child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child->start(QCoreApplication::applicationFilePath(),
-                 {"--gtest_also_run_disabled_tests", "--gtest_filter=RegistryChild." + test});
-    return child;
-}
-
-bool childAsked()
-{
-    return qEnvironmentVariableIsSet(kHiveVariable);
+    return PlatformTest::startChild("RegistryChild.DISABLED_Writer",
+                                    {{kHiveVariable, hive}, {kPrefixVariable, prefix}, {kCountVariable, QString::number(count)}});
 }
 
 } // namespace
@@ -46,7 +32,7 @@ bool childAsked()
 // Child: sets <count> values "<prefix>-<n>" = n, one change each, announcing each on stdout.
 TEST(RegistryChild, DISABLED_Writer)
 {
-    if (!childAsked())
+    if (!PlatformTest::isChild())
         GTEST_SKIP() << "runs only as a child of the stress tests";
     RegistryHive hive(qEnvironmentVariable(kHiveVariable));
     const QString prefix = qEnvironmentVariable(kPrefixVariable);
@@ -69,8 +55,8 @@ TEST(RegistryStress, TwoProcessesWritingAtOnceLoseNothing)
     QTemporaryDir dir(TestEnvironment::root() + "/stress-XXXXXX");
     const QString path = dir.path() + "/Korvena/HKEY_CURRENT_USER.reg";
     const int count = 500;
-    std::unique_ptr<QProcess> first(startChild("DISABLED_Writer", path, "first", count));
-    std::unique_ptr<QProcess> second(startChild("DISABLED_Writer", path, "second", count));
+    std::unique_ptr<QProcess> first = startWriter(path, "first", count);
+    std::unique_ptr<QProcess> second = startWriter(path, "second", count);
     for (QProcess *child : {first.get(), second.get()}) {
         const bool finished = child->waitForFinished(100000);
         if (!finished)
@@ -96,13 +82,10 @@ TEST(RegistryStress, WriterKilledMidWriteNeverLeavesABrokenHive)
     RegistryHive hive(path);
     int lastSeen = -1;
     for (int round = 0; round < 12; ++round) {
-        std::unique_ptr<QProcess> child(startChild("DISABLED_Writer", path, "killed", 1000000));
+        std::unique_ptr<QProcess> child = startWriter(path, "killed", 1000000);
         // Let it get going, then kill it after a varying number of its own writes.
         QByteArray out;
-        const int writes = 1 + round % 4;
-        while (out.count("wrote ") < writes && child->waitForReadyRead(30000))
-            out += child->readAllStandardOutput();
-        ASSERT_GE(out.count("wrote "), writes) << "child did not start writing";
+        ASSERT_TRUE(PlatformTest::waitForOutput(*child, "wrote ", 1 + round % 4, out)) << "child did not start writing";
         ::kill(pid_t(child->processId()), SIGKILL);
         ASSERT_TRUE(child->waitForFinished(30000));
 

@@ -1,0 +1,124 @@
+#include "platform/userfolders.h"
+
+#include "platformtesthelpers.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace platform;
+using PlatformTest::ScopedEnv;
+
+namespace {
+
+struct stat statOf(const QString &path)
+{
+    struct stat st {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st;
+}
+
+class TempFolderTest : public ::testing::Test {
+protected:
+    QTemporaryDir m_base{TestEnvironment::root() + "/tmpdir-XXXXXX"};
+    ScopedEnv m_tmpdir{"TMPDIR", m_base.path()};
+    QString m_wanted = m_base.path() + "/orvalis-" + QString::number(::geteuid());
+
+    // A usable answer: a real folder of ours, closed to everybody else.
+    void expectPrivate(const QString &folder)
+    {
+        ASSERT_FALSE(folder.isEmpty());
+        const struct stat st = statOf(folder);
+        EXPECT_TRUE(S_ISDIR(st.st_mode)) << folder.toStdString();
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+    }
+};
+
+} // namespace
+
+TEST(UserFolders, FollowTheXdgVariables)
+{
+    QTemporaryDir dir(TestEnvironment::root() + "/xdg-XXXXXX");
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", dir.path() + "/c/");
+        ScopedEnv data("XDG_DATA_HOME", dir.path() + "/d");
+        EXPECT_EQ(UserFolders::config(), dir.path() + "/c/Korvena");
+        EXPECT_EQ(UserFolders::data(), dir.path() + "/d");
+    }
+    // Unset or relative variables count as absent, as the XDG rules say.
+    ScopedEnv home("HOME", dir.path() + "/home");
+    ScopedEnv config("XDG_CONFIG_HOME", QString());
+    ScopedEnv data("XDG_DATA_HOME", "relative/data");
+    EXPECT_EQ(UserFolders::config(), dir.path() + "/home/.config/Korvena");
+    EXPECT_EQ(UserFolders::data(), dir.path() + "/home/.local/share");
+}
+
+TEST_F(TempFolderTest, IsCreatedPrivateUnderTmpdir)
+{
+    const QString folder = UserFolders::temp();
+    EXPECT_EQ(folder, m_wanted);
+    expectPrivate(folder);
+    EXPECT_EQ(UserFolders::temp(), folder);
+}
+
+TEST_F(TempFolderTest, RefusesAFolderItCannotTrust)
+{
+    struct Case {
+        const char *what;
+        std::function<bool(const char *wanted)> prepare; // false when it cannot be set up
+        bool needsRoot = false;
+    };
+    QTemporaryDir elsewhere(TestEnvironment::root() + "/elsewhere-XXXXXX");
+    ::chmod(QFile::encodeName(elsewhere.path()).constData(), 0700);
+    const QByteArray elsewherePath = QFile::encodeName(elsewhere.path());
+    const std::vector<Case> cases = {
+        {"symlink to a private folder", [&](const char *w) { return ::symlink(elsewherePath.constData(), w) == 0; }},
+        {"open to others", [](const char *w) { return ::mkdir(w, 0700) == 0 && ::chmod(w, 0777) == 0; }},
+        {"open to the group", [](const char *w) { return ::mkdir(w, 0700) == 0 && ::chmod(w, 0750) == 0; }},
+        {"a plain file", [](const char *w) { return !TestEnvironment::writeFile(QFile::decodeName(w), "x").isEmpty(); }},
+        {"another user's folder", [](const char *w) { return ::mkdir(w, 0700) == 0 && ::chown(w, 65534, 65534) == 0; }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && ::geteuid() != 0)
+            continue; // only root can give a folder away
+        QTemporaryDir base(TestEnvironment::root() + "/tmpdir-XXXXXX");
+        ScopedEnv tmpdir("TMPDIR", base.path());
+        m_wanted = base.path() + "/orvalis-" + QString::number(::geteuid());
+        ASSERT_TRUE(c.prepare(QFile::encodeName(m_wanted).constData()));
+        const QString folder = UserFolders::temp();
+        EXPECT_NE(folder, m_wanted);
+        EXPECT_TRUE(folder.startsWith(m_wanted + "-")) << folder.toStdString();
+        expectPrivate(folder);
+        EXPECT_EQ(UserFolders::temp(), folder) << "the fallback is kept for the process";
+        EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    }
+}
+
+TEST_F(TempFolderTest, RuntimeFolderIsXdgRuntimeDirWhenPrivate)
+{
+    QTemporaryDir runtime(TestEnvironment::root() + "/runtime-XXXXXX");
+    ScopedEnv variable("XDG_RUNTIME_DIR", runtime.path());
+    ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
+    EXPECT_EQ(UserFolders::runtime(), runtime.path());
+    ::chmod(QFile::encodeName(runtime.path()).constData(), 0755);
+    EXPECT_EQ(UserFolders::runtime(), m_wanted);
+    ScopedEnv unset("XDG_RUNTIME_DIR", QString());
+    EXPECT_EQ(UserFolders::runtime(), m_wanted);
+}
+
+TEST(UserFolders, MakePrivatePathCreatesEveryMissingLevelClosed)
+{
+    QTemporaryDir dir(TestEnvironment::root() + "/mk-XXXXXX");
+    ASSERT_TRUE(UserFolders::makePrivatePath(dir.path() + "/a/b/c"));
+    for (const char *sub : {"/a", "/a/b", "/a/b/c"})
+        EXPECT_EQ(statOf(dir.path() + sub).st_mode & 0777, 0700u) << sub;
+    TestEnvironment::writeFile(dir.path() + "/file", "x");
+    EXPECT_FALSE(UserFolders::makePrivatePath(dir.path() + "/file/sub"));
+}
