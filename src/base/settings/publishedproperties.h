@@ -126,6 +126,20 @@ template <class V> Value toValue(const V &v)
         return qint64(v);
 }
 
+// Whether a generic value has the form that a property of type V takes.
+template <class V> bool fits(const Value &value)
+{
+    constexpr Kind kind = kindOf<V>();
+    if constexpr (kind == Kind::Float)
+        return std::holds_alternative<double>(value);
+    else if constexpr (kind == Kind::String || kind == Kind::WideString)
+        return std::holds_alternative<QString>(value);
+    else if constexpr (kind == Kind::StringList)
+        return std::holds_alternative<QStringList>(value);
+    else
+        return std::holds_alternative<qint64>(value);
+}
+
 // Converts a generic value back; a value of the wrong alternative leaves `current`.
 template <class V> V fromValue(const Value &value, const V &current)
 {
@@ -196,7 +210,11 @@ Property accessor(const char *name, R (Owner::*getter)() const, void (Owner::*se
     p.get = [getter](const TComponent &object) {
         return detail::toValue<V>((static_cast<const Owner &>(object).*getter)());
     };
+    // A value of the wrong form never reaches the setter, whose effects could differ
+    // from a plain assignment.
     p.set = [getter, setter](TComponent &object, const Value &value) {
+        if (!detail::fits<V>(value))
+            return;
         Owner &owner = static_cast<Owner &>(object);
         (owner.*setter)(detail::fromValue<V>(value, (owner.*getter)()));
     };

@@ -8,8 +8,15 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 // One row of a class's published property table as the settings records define it.
 struct ExpectedProperty {
