@@ -173,8 +173,20 @@ int hexDigit(char c)
 // Reads a quoted string starting at line[pos] == '"'; pos ends after the closing quote.
 bool readQuoted(QByteArrayView line, qsizetype &pos, QString &out)
 {
+    const qsizetype start = pos + 1;
+    // Most strings hold no escapes and are taken in one piece.
+    for (qsizetype i = start; i < line.size(); ++i) {
+        if (line[i] == '"') {
+            out = QString::fromUtf8(line.sliced(start, i - start));
+            pos = i + 1;
+            return true;
+        }
+        if (line[i] == '\\')
+            break;
+    }
     QByteArray bytes;
-    for (++pos; pos < line.size(); ++pos) {
+    bytes.reserve(line.size() - start);
+    for (pos = start; pos < line.size(); ++pos) {
         const char c = line[pos];
         if (c == '"') {
             ++pos;
@@ -219,6 +231,7 @@ bool parseHexBytes(QByteArrayView list, QByteArray &out)
     list = list.trimmed();
     if (list.isEmpty())
         return true;
+    out.reserve(list.size() / 3 + 1);
     qsizetype start = 0;
     for (;;) {
         qsizetype comma = list.indexOf(',', start);
@@ -477,14 +490,19 @@ bool RegistryData::parse(const QByteArray &text, QString *error)
                 return fail("invalid dword");
             value = RegistryValue::fromDword(v);
         } else if (data.startsWith("hex:")) {
-            QByteArray list = data.sliced(4).toByteArray();
+            QByteArrayView list = data.sliced(4);
+            QByteArray joined;
             // A trailing backslash continues the list on the next line.
-            while (list.endsWith('\\')) {
-                list.chop(1);
-                QByteArrayView more;
-                if (!lines.next(more))
-                    return fail("unterminated hex list");
-                list += more.trimmed();
+            if (list.endsWith('\\')) {
+                joined = list.toByteArray();
+                while (joined.endsWith('\\')) {
+                    joined.chop(1);
+                    QByteArrayView more;
+                    if (!lines.next(more))
+                        return fail("unterminated hex list");
+                    joined += more.trimmed();
+                }
+                list = joined;
             }
             QByteArray bytes;
             if (!parseHexBytes(list, bytes))
@@ -493,7 +511,7 @@ bool RegistryData::parse(const QByteArray &text, QString *error)
         } else {
             return fail("unsupported value type");
         }
-        current->values.insert_or_assign(name, value);
+        current->values.insert_or_assign(name, std::move(value));
     }
     return true;
 }
@@ -515,7 +533,7 @@ QString RegistryHive::defaultPath(RegistryRoot root)
 RegistryData RegistryHive::read() const
 {
     std::optional<RegistryData> data = readChecked();
-    return data ? *data : RegistryData(m_root);
+    return data ? std::move(*data) : RegistryData(m_root);
 }
 
 std::optional<RegistryData> RegistryHive::readChecked(QString *error) const

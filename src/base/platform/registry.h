@@ -55,6 +55,8 @@ public:
     explicit RegistryData(RegistryRoot root);
     RegistryData(const RegistryData &other);
     RegistryData &operator=(const RegistryData &other);
+    RegistryData(RegistryData &&other) noexcept = default;
+    RegistryData &operator=(RegistryData &&other) noexcept = default;
 
     bool keyExists(const QString &path) const;
     // Creates the key and its parents when missing.
