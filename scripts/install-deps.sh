@@ -15,7 +15,7 @@ packages=(
   # desktop integration and fonts
   xdg-utils fonts-dejavu-core
   # checking outputs in tests
-  poppler-utils epubcheck
+  poppler-utils epubcheck unzip
 )
 
 missing=()

@@ -1,0 +1,123 @@
+#include "documenttext.h"
+
+#include "toolrunner.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <vector>
+
+QStringList NormalisedWords(const QString &text)
+{
+    static const QRegularExpression separators("[^\\p{L}\\p{N}]+");
+    return text.toLower().split(separators, Qt::SkipEmptyParts);
+}
+
+namespace {
+
+qsizetype longestCommonSubsequence(const QStringList &a, const QStringList &b)
+{
+    std::vector<qsizetype> previous(size_t(b.size()) + 1, 0), current(size_t(b.size()) + 1, 0);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            current[size_t(j)] = a[i - 1] == b[j - 1] ? previous[size_t(j - 1)] + 1
+                                                      : std::max(previous[size_t(j)], current[size_t(j - 1)]);
+        }
+        std::swap(previous, current);
+    }
+    return previous[size_t(b.size())];
+}
+
+// Character data of an XML document, with a blank after each element whose end separates words.
+QString xmlText(const QByteArray &xml, const QStringList &textElements, const QStringList &breakElements)
+{
+    QString text;
+    QXmlStreamReader reader(xml);
+    bool inText = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && textElements.contains(reader.name().toString()))
+            inText = true;
+        else if (reader.isEndElement() && textElements.contains(reader.name().toString()))
+            inText = false;
+        else if (reader.isCharacters() && (inText || textElements.isEmpty()))
+            text += reader.text();
+        if ((reader.isEndElement() || reader.isStartElement()) && breakElements.contains(reader.name().toString()))
+            text += ' ';
+    }
+    return text;
+}
+
+} // namespace
+
+double SimilarityRatio(const QStringList &a, const QStringList &b)
+{
+    if (a.isEmpty() && b.isEmpty())
+        return 1.0;
+    return 2.0 * double(longestCommonSubsequence(a, b)) / double(a.size() + b.size());
+}
+
+double Coverage(const QStringList &expected, const QStringList &actual)
+{
+    if (expected.isEmpty())
+        return 1.0;
+    return double(longestCommonSubsequence(expected, actual)) / double(expected.size());
+}
+
+QString DocxText(const QString &docx)
+{
+    const QStringList breaks{"p", "tab", "br", "tc"};
+    return xmlText(ZipEntry(docx, "word/document.xml"), {"t"}, breaks) + ' '
+        + xmlText(ZipEntry(docx, "word/footnotes.xml"), {"t"}, breaks);
+}
+
+QString WriteFileText(const QByteArray &bytes)
+{
+    if (bytes.size() < 128)
+        return {};
+    const auto byteAt = [&](int i) { return quint32(quint8(bytes[i])); };
+    const quint32 end = byteAt(14) | byteAt(15) << 8 | byteAt(16) << 16 | byteAt(17) << 24;
+    const QByteArray text = bytes.mid(128, qsizetype(std::min<quint32>(end, quint32(bytes.size()))) - 128);
+    QString decoded;
+    for (const char c : text) {
+        const auto byte = quint8(c);
+        // The few Windows-1252 characters a test letter may use beyond Latin-1.
+        static const QHash<quint8, QChar> high{{0x80, QChar(0x20AC)}, {0x91, QChar(0x2018)}, {0x92, QChar(0x2019)},
+                                               {0x93, QChar(0x201C)}, {0x94, QChar(0x201D)}, {0x96, QChar(0x2013)},
+                                               {0x97, QChar(0x2014)}};
+        decoded += high.value(byte, QChar(byte));
+    }
+    return decoded;
+}
+
+QString EpubText(const QString &epub)
+{
+    // META-INF/container.xml names the package document; its spine lists the reading order.
+    QXmlStreamReader container(ZipEntry(epub, "META-INF/container.xml"));
+    QString packagePath;
+    while (!container.atEnd() && packagePath.isEmpty()) {
+        if (container.readNext() == QXmlStreamReader::StartElement && container.name() == QLatin1String("rootfile"))
+            packagePath = container.attributes().value("full-path").toString();
+    }
+    const QString base = packagePath.contains('/') ? packagePath.left(packagePath.lastIndexOf('/') + 1) : QString();
+    QHash<QString, QString> manifest;
+    QStringList spine;
+    QXmlStreamReader package(ZipEntry(epub, packagePath));
+    while (!package.atEnd()) {
+        if (package.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto attributes = package.attributes();
+        if (package.name() == QLatin1String("item") && !attributes.value("properties").contains(QLatin1String("nav")))
+            manifest.insert(attributes.value("id").toString(), attributes.value("href").toString());
+        else if (package.name() == QLatin1String("itemref"))
+            spine << attributes.value("idref").toString();
+    }
+    QString text;
+    for (const QString &id : spine) {
+        if (manifest.contains(id))
+            text += xmlText(ZipEntry(epub, base + manifest.value(id)), {"body"}, {"p", "div", "h1", "h2", "h3", "li", "br"}) + ' ';
+    }
+    return text;
+}

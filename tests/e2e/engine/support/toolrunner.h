@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+// Runs the outside tools the checks use (pdftotext, qpdf, unzip, epubcheck, the companions)
+// with an argument vector and a time limit; a tool that runs out of time is killed.
+struct ToolResult {
+    bool finished = false; // ended by itself within the limit
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ToolResult RunTool(const QString &program, const QStringList &arguments, int timeoutSeconds = 120,
+                   const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+
+// The text pdftotext finds in a PDF, in the order the page draws it (table rows stay rows).
+QString PdfText(const QString &pdf);
+// The number of pages pdfinfo reports, 0 when it cannot read the file.
+int PdfPageCount(const QString &pdf);
+// The titles in a PDF's outline (bookmarks), through qpdf's JSON view.
+QStringList PdfOutlineTitles(const QString &pdf);
+// One member of a ZIP container (a DOCX, an ePub), empty when missing.
+QByteArray ZipEntry(const QString &zip, const QString &entry);
