@@ -309,6 +309,20 @@ RegistryData &RegistryData::operator=(const RegistryData &other)
     return *this;
 }
 
+RegistryData::RegistryData(RegistryData &&other)
+    : m_root(std::exchange(other.m_root, std::make_unique<RegistryNode>())), m_rootKind(other.m_rootKind)
+{
+}
+
+RegistryData &RegistryData::operator=(RegistryData &&other)
+{
+    if (this != &other) {
+        m_root = std::exchange(other.m_root, std::make_unique<RegistryNode>());
+        m_rootKind = other.m_rootKind;
+    }
+    return *this;
+}
+
 QString RegistryData::rootName(RegistryRoot root)
 {
     return root == RegistryRoot::ClassesRoot ? QStringLiteral("HKEY_CLASSES_ROOT") : QStringLiteral("HKEY_CURRENT_USER");

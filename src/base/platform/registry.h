@@ -55,8 +55,9 @@ public:
     explicit RegistryData(RegistryRoot root);
     RegistryData(const RegistryData &other);
     RegistryData &operator=(const RegistryData &other);
-    RegistryData(RegistryData &&other) noexcept = default;
-    RegistryData &operator=(RegistryData &&other) noexcept = default;
+    // Takes the content over; the source is left empty.
+    RegistryData(RegistryData &&other);
+    RegistryData &operator=(RegistryData &&other);
 
     bool keyExists(const QString &path) const;
     // Creates the key and its parents when missing.

@@ -213,4 +213,12 @@ TEST(RegistryData, CopiesAreIndependent)
     EXPECT_EQ(a.value("K\\Sub", "v"), RegistryValue::fromDword(1));
     a = b;
     EXPECT_FALSE(a.keyExists("K"));
+
+    RegistryData source;
+    source.setValue("M", "v", RegistryValue::fromDword(3));
+    RegistryData moved = std::move(source);
+    EXPECT_EQ(moved.value("M", "v"), RegistryValue::fromDword(3));
+    EXPECT_TRUE(source.isEmpty()); // still usable after the move
+    source.setValue("N", "v", RegistryValue::fromDword(4));
+    EXPECT_FALSE(moved.keyExists("N"));
 }
