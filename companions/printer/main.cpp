@@ -1,0 +1,53 @@
+// VellConvertToPDF: the virtual printer's side. Started by the program for each print job:
+//   VellConvertToPDF --work-folder <dir> [--page-type 0|1|2] [--from N --to N] <job.pdf>
+// Leaves "tmp.pdf" in the work folder and then answers "0" (success) or "1" (failure) in
+// "ProcessResult.dat". Stopped by a signal, it ends its tools and leaves no answer.
+
+#include "platform/atomicfile.h"
+#include "printer/printjob.h"
+#include "printjobrun.h"
+#include "toolrunner.h"
+#include "util/paths.h"
+#include "workfolder/exchangefiles.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+int reportFailure(const QString &reason)
+{
+    std::fprintf(stderr, "VellConvertToPDF: %s\n", qPrintable(reason));
+    return 1;
+}
+
+bool writeAnswer(const QString &workFolder, const char *answer, QString *error)
+{
+    const QString path = util::IncludeTrailingBackslash(workFolder) + QLatin1String(ProcessResultFileName);
+    return platform::writeFileAtomically(path, ExchangeFileBytes({QString::fromLatin1(answer)}), error);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    ToolRunner::InstallStopHandlers();
+    QCoreApplication app(argc, argv);
+
+    PrintJob job;
+    QString error;
+    const bool parsed = ParsePrintJob(app.arguments().mid(1), job, &error);
+    if (job.workFolder.isEmpty() || !QFileInfo(job.workFolder).isDir())
+        return reportFailure(parsed ? QStringLiteral("the work folder %1 does not exist").arg(job.workFolder) : error);
+
+    const bool printed = parsed && RunPrintJob(job, &error);
+    if (const int signal = ToolRunner::StopSignal())
+        return 128 + signal;
+
+    QString answerError;
+    if (!writeAnswer(job.workFolder, printed ? ResultSucceeded : ResultFailed, &answerError))
+        return reportFailure(QStringLiteral("the answer cannot be written: %1").arg(answerError));
+    return printed ? 0 : reportFailure(error);
+}

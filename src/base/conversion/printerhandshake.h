@@ -1,0 +1,28 @@
+#pragma once
+
+#include "workfolder/guardedstring.h"
+
+#include <QString>
+
+#include <atomic>
+
+// The outcome of one print to the virtual printer, shared by the user-interface thread
+// (the printer poll) and the conversion's worker thread.
+extern std::atomic<bool> PrinterWaiting;    // printed, waiting for the printer's answer
+extern std::atomic<bool> PrinterSucceeded;  // the last answer was success
+extern std::atomic<bool> DocumentConverted; // the current document reached the ePub step
+extern std::atomic<bool> CancelRequested;   // the user asked to stop
+
+// The most recent per-document status text.
+extern GuardedString LastStatusText;
+// The output folder of the current batch run or hot directory conversion.
+extern GuardedString OutputFolder;
+
+// One printer poll, called on every tick of the main window's status timer while a
+// conversion may be waiting: reads the answer with ReadProcessResult (which sets the file
+// back to "2"). "0" marks success and ends the wait; "1" marks failure, sets
+// LastStatusText to Strings[106] and ends the wait; anything else changes nothing. A poll
+// that starts while another still runs does nothing. Answers what was read ("2" also when
+// the poll was skipped).
+QString PrinterPoll();
+QString PrinterPollIn(const QString &workFolder);

@@ -1,0 +1,99 @@
+#include "printer/printjob.h"
+
+namespace {
+
+bool fail(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+bool parsePageNumber(const QString &text, std::optional<int> &page)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok)
+        return false;
+    page = value;
+    return true;
+}
+
+} // namespace
+
+QStringList PrintJobArguments(const PrintJob &job)
+{
+    QStringList arguments{QStringLiteral("--work-folder"), job.workFolder};
+    if (job.pageType != PrintJob::PageType::AllPages)
+        arguments << QStringLiteral("--page-type") << QString::number(int(job.pageType));
+    if (job.fromPage)
+        arguments << QStringLiteral("--from") << QString::number(*job.fromPage);
+    if (job.toPage)
+        arguments << QStringLiteral("--to") << QString::number(*job.toPage);
+    // "--" keeps a job file whose name begins with a dash from being read as an option.
+    arguments << QStringLiteral("--") << job.jobPdf;
+    return arguments;
+}
+
+bool ParsePrintJob(const QStringList &arguments, PrintJob &job, QString *error)
+{
+    job = PrintJob();
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        const bool isOption = !optionsEnded && argument.startsWith(QLatin1String("--"));
+        if (!isOption) {
+            if (!job.jobPdf.isEmpty())
+                return fail(error, QStringLiteral("more than one job file: %1").arg(argument));
+            job.jobPdf = argument;
+            continue;
+        }
+        if (argument == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (i + 1 >= arguments.size())
+            return fail(error, QStringLiteral("%1 needs a value").arg(argument));
+        const QString value = arguments.at(++i);
+        if (argument == QLatin1String("--work-folder")) {
+            job.workFolder = value;
+        } else if (argument == QLatin1String("--page-type")) {
+            if (value == QLatin1String("0"))
+                job.pageType = PrintJob::PageType::AllPages;
+            else if (value == QLatin1String("1"))
+                job.pageType = PrintJob::PageType::OddPages;
+            else if (value == QLatin1String("2"))
+                job.pageType = PrintJob::PageType::EvenPages;
+            else
+                return fail(error, QStringLiteral("page type %1 is not 0, 1 or 2").arg(value));
+        } else if (argument == QLatin1String("--from")) {
+            if (!parsePageNumber(value, job.fromPage))
+                return fail(error, QStringLiteral("--from %1 is not a page number").arg(value));
+        } else if (argument == QLatin1String("--to")) {
+            if (!parsePageNumber(value, job.toPage))
+                return fail(error, QStringLiteral("--to %1 is not a page number").arg(value));
+        } else {
+            return fail(error, QStringLiteral("unknown option %1").arg(argument));
+        }
+    }
+    if (job.workFolder.isEmpty())
+        return fail(error, QStringLiteral("no --work-folder given"));
+    if (job.jobPdf.isEmpty())
+        return fail(error, QStringLiteral("no job file given"));
+    return true;
+}
+
+QList<int> SelectPages(int pageCount, const PrintJob &job)
+{
+    const int first = qMax(1, job.fromPage.value_or(1));
+    const int last = qMin(pageCount, job.toPage.value_or(pageCount));
+    QList<int> pages;
+    for (int page = first; page <= last; ++page) {
+        const bool odd = page % 2 == 1;
+        if ((job.pageType == PrintJob::PageType::OddPages && !odd)
+            || (job.pageType == PrintJob::PageType::EvenPages && odd))
+            continue;
+        pages.append(page);
+    }
+    return pages;
+}

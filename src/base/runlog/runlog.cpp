@@ -1,0 +1,78 @@
+#include "runlog/runlog.h"
+
+#include "workfolder/workfolder.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+// A lock held longer than this belongs to a stuck writer; the line is then appended
+// without it (a single append to a file opened for appending still lands whole).
+constexpr int LockWaitMs = 2000;
+
+bool lockWithin(int fd, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+} // namespace
+
+QString RunLogFilePath(const QString &workFolder, const QDateTime &when)
+{
+    const QString date = when.isValid() ? when.toString(QStringLiteral("yyyy_MM_dd")) : QString();
+    const QString name = date.isEmpty() ? QStringLiteral("Korvena.log") : QStringLiteral("Korvena %1.log").arg(date);
+    return workFolder + name;
+}
+
+QByteArray RunLogLine(const QDateTime &when, const QString &message)
+{
+    const QString stamp = when.isValid() ? when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+    return (stamp + QLatin1String(": ") + message).toUtf8() + "\r\n";
+}
+
+void WriteRunLogAt(const QDateTime &when, const QString &message)
+{
+    const QString path = RunLogFilePath(WorkFolder.get(), when);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    const bool locked = lockWithin(fd, LockWaitMs);
+    writeAll(fd, RunLogLine(when, message));
+    if (locked)
+        ::flock(fd, LOCK_UN);
+    ::close(fd);
+}
+
+void WriteRunLog(const QString &message)
+{
+    WriteRunLogAt(QDateTime::currentDateTime(), message);
+}

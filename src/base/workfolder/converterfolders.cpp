@@ -1,0 +1,33 @@
+#include "workfolder/converterfolders.h"
+
+#include "platform/userfolders.h"
+#include "util/paths.h"
+#include "workfolder/cleanfolder.h"
+
+QString GetTempFolder()
+{
+    return util::IncludeTrailingBackslash(platform::UserFolders::temp());
+}
+
+QString ConverterFolder()
+{
+    const QString temp = GetTempFolder();
+    return temp.isEmpty() ? QString() : temp + QLatin1String("VellConvertToPDF/");
+}
+
+QString DocumentFolder()
+{
+    const QString converter = ConverterFolder();
+    return converter.isEmpty() ? QString() : converter + QLatin1String("doc/");
+}
+
+QString PrepareConverterFolders()
+{
+    const QString documents = DocumentFolder();
+    if (documents.isEmpty())
+        return {};
+    platform::UserFolders::makePrivatePath(ConverterFolder());
+    platform::UserFolders::makePrivatePath(documents);
+    CleanFolder(documents);
+    return documents;
+}

@@ -1,0 +1,180 @@
+#include "workfolder/exchangefiles.h"
+
+#include "platform/atomicfile.h"
+#include "platform/findghostscript.h"
+#include "platform/programfile.h"
+#include "platform/userfolders.h"
+#include "workfolder/converterfolders.h"
+#include "workfolder/workfolder.h"
+
+#include <QDir>
+#include <QThread>
+
+namespace {
+
+constexpr int SaveAttempts = 6;
+constexpr int SaveRetryPauseMs = 100;
+
+bool fail(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+bool saveExchangeFile(const QString &path, const QStringList &lines, QString *error)
+{
+    return platform::writeFileAtomically(path, ExchangeFileBytes(lines), error);
+}
+
+bool loadExchangeFile(const QString &path, QStringList &lines, QString *error)
+{
+    QByteArray bytes;
+    QString reason;
+    switch (platform::readWholeFile(path, bytes, &reason)) {
+    case platform::FileReadResult::Read:
+        lines = ExchangeFileLines(bytes);
+        return true;
+    case platform::FileReadResult::Missing:
+        return fail(error, QStringLiteral("%1 does not exist").arg(path));
+    case platform::FileReadResult::Failed:
+        break;
+    }
+    return fail(error, QStringLiteral("%1 cannot be read: %2").arg(path, reason));
+}
+
+QString withoutTrailingSeparators(QString folder)
+{
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return folder;
+}
+
+} // namespace
+
+QByteArray ExchangeFileBytes(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    return bytes;
+}
+
+QStringList ExchangeFileLines(const QByteArray &bytes)
+{
+    QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QString &line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    return lines;
+}
+
+QStringList FreshConfigLines(const QString &programFolder, const QString &ghostscriptFolder,
+                             const QString &converterFolder)
+{
+    return {programFolder, QString::fromLatin1(ProductName), ghostscriptFolder, QStringLiteral(" "),
+            converterFolder};
+}
+
+bool WriteExchangeFilesTo(const QString &folder, QString *error)
+{
+    if (folder.isEmpty())
+        return fail(error, QStringLiteral("No work folder was found on any drive"));
+    const QString converter = ConverterFolder();
+    platform::UserFolders::makePrivatePath(converter);
+    const QStringList config =
+        FreshConfigLines(platform::ProgramFolder(), platform::FindGhostscript(), converter);
+    if (!saveExchangeFile(folder + QLatin1String(ConfigFileName), config, error)
+        || !saveExchangeFile(folder + QLatin1String(ProcessResultFileName), {QString::fromLatin1(ResultNothing)}, error)
+        || !saveExchangeFile(folder + QLatin1String(OutputNameFileName), {QStringLiteral("noname")}, error))
+        return false;
+    WorkFolder.set(folder);
+    return true;
+}
+
+bool WriteExchangeFiles(QString *error)
+{
+    return WriteExchangeFilesTo(FindWorkFolder(), error);
+}
+
+bool SetConfigOutputFolderIn(const QString &workFolder, const QString &outputFolder, QString *error)
+{
+    if (workFolder.isEmpty())
+        return fail(error, QStringLiteral("No work folder holds %1").arg(QLatin1String(ConfigFileName)));
+    const QString path = workFolder + QLatin1String(ConfigFileName);
+    QStringList lines;
+    if (!loadExchangeFile(path, lines, error))
+        return false;
+    if (lines.size() < 4)
+        return fail(error, QStringLiteral("%1 has %2 lines, fewer than four").arg(path).arg(lines.size()));
+    lines[3] = withoutTrailingSeparators(outputFolder);
+    return saveExchangeFile(path, lines, error);
+}
+
+bool SetConfigOutputFolder(const QString &outputFolder, QString *error)
+{
+    const QString folder = ConversionWorkFolder(error);
+    return !folder.isEmpty() && SetConfigOutputFolderIn(folder, outputFolder, error);
+}
+
+bool WriteOutputFileName(const QString &workFolder, const QString &baseName, QString *error)
+{
+    if (workFolder.isEmpty())
+        return fail(error, QStringLiteral("No work folder for %1").arg(QLatin1String(OutputNameFileName)));
+    return saveExchangeFile(workFolder + QLatin1String(OutputNameFileName), {baseName}, error);
+}
+
+QString ReadProcessResultIn(const QString &workFolder, const ExchangeFileWriter &write)
+{
+    QString answer = QString::fromLatin1(ResultNothing);
+    if (workFolder.isEmpty())
+        return answer;
+    const QString path = workFolder + QLatin1String(ProcessResultFileName);
+    QStringList lines;
+    if (!loadExchangeFile(path, lines, nullptr))
+        return answer;
+    // An empty file has nothing to report yet.
+    if (lines.isEmpty())
+        return answer;
+    answer = lines.first().trimmed();
+    if (answer == QLatin1String(ResultNothing))
+        return answer;
+
+    lines.first() = QString::fromLatin1(ResultNothing);
+    const QByteArray bytes = ExchangeFileBytes(lines);
+    for (int attempt = 1; attempt <= SaveAttempts; ++attempt) {
+        const bool saved = write ? write(path, bytes) : platform::writeFileAtomically(path, bytes);
+        if (saved || attempt == SaveAttempts)
+            break;
+        QThread::msleep(SaveRetryPauseMs);
+    }
+    return answer;
+}
+
+QString ReadProcessResult()
+{
+    return ReadProcessResultIn(FindExchangeFolder());
+}
+
+QString ReadConfigProduct(QString *error)
+{
+    const QString folder = ConversionWorkFolder(error);
+    if (folder.isEmpty())
+        return {};
+    QStringList lines;
+    if (!loadExchangeFile(folder + QLatin1String(ConfigFileName), lines, error))
+        return {};
+    return lines.size() >= 2 ? lines.at(1) : QString();
+}
+
+bool ConfigBelongsToOtherProduct(QString *error)
+{
+    QString reason;
+    const QString product = ReadConfigProduct(&reason);
+    if (!reason.isEmpty())
+        return fail(error, reason);
+    return product.toUpper() != QString::fromLatin1(ProductName).toUpper();
+}
