@@ -26,6 +26,12 @@ void redirectUserFolders()
     setenv("TMPDIR", qPrintable(base + "/tmp"), 1);
 }
 
+void removeUserFolders()
+{
+    delete g_root;
+    g_root = nullptr;
+}
+
 QString root()
 {
     return g_root ? g_root->path() : QString();

@@ -9,6 +9,9 @@ namespace TestEnvironment {
 // temporary folder for this process, so no test touches the user's own files.
 void redirectUserFolders();
 
+// Removes the redirected folders at the end of the run.
+void removeUserFolders();
+
 // The root of the redirected folders.
 QString root();
 
