@@ -1,0 +1,301 @@
+#include "documentconversion.h"
+
+#include "conversion/defaultprinter.h"
+#include "conversion/printerhandshake.h"
+#include "conversion/wordobject.h"
+#include "engine/documentengine.h"
+#include "lang/languagestrings.h"
+#include "platform/findghostscript.h"
+#include "platform/printerlist.h"
+#include "platform/process.h"
+#include "platform/programfile.h"
+#include "printer/printerhelpers.h"
+#include "printer/printernames.h"
+#include "runlog/runlog.h"
+#include "settings/securityset.h"
+#include "util/paths.h"
+#include "workfolder/exchangefiles.h"
+#include "workfolder/workfolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A stuck engine or printer is given up on after the time-out setting, never less than this.
+constexpr int MinimumTimeoutSeconds = 60;
+
+int TimeoutSeconds()
+{
+    const int configured = SecuritySet ? SecuritySet->hTimeout : MinimumTimeoutSeconds;
+    return std::max(configured, MinimumTimeoutSeconds);
+}
+
+struct PrintOptions {
+    int pageType = 0;
+    int item = 0;
+    int fromPage = 0;
+    int toPage = 0;
+    bool useRange = false;
+};
+
+PrintOptions CurrentPrintOptions()
+{
+    PrintOptions o;
+    if (SecuritySet) {
+        o.pageType = SecuritySet->hPrint;
+        o.item = SecuritySet->hMulitplepages;
+        o.fromPage = SecuritySet->hPrintFrom;
+        o.toPage = SecuritySet->hPrintTo;
+        o.useRange = SecuritySet->hPagerange;
+    }
+    return o;
+}
+
+void Print(const QString &workFolder)
+{
+    const PrintOptions o = CurrentPrintOptions();
+    WordObject->PrintDocument(o.pageType, o.item, o.fromPage, o.toPage, o.useRange, workFolder);
+}
+
+QString BaseName(const QString &path)
+{
+    return util::FileNameWithoutExt(path);
+}
+
+void Sleep(std::chrono::milliseconds duration)
+{
+    QThread::msleep(static_cast<unsigned long>(duration.count()));
+}
+
+void PrepareEngine()
+{
+    engine::DocumentEngine::instance().setDocumentTimeout(TimeoutSeconds());
+}
+
+} // namespace
+
+bool IsAcceptedDocument(const QString &path)
+{
+    static const QStringList accepted = {QStringLiteral(".DOC"), QStringLiteral(".DOCX"), QStringLiteral(".DOT"),
+                                         QStringLiteral(".TXT"), QStringLiteral(".RTF"),  QStringLiteral(".WRI")};
+    const QString name = QFileInfo(path).fileName();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot >= 0 && accepted.contains(name.mid(dot).toUpper());
+}
+
+QString EpubPathFor(const QString &outputFolder, const QString &documentPath)
+{
+    return outputFolder + QLatin1Char('/') + BaseName(documentPath) + QStringLiteral(".epub");
+}
+
+void ConvertDocument(const QString &documentPath, const ConversionHooks &hooks)
+{
+    QString reason;
+    const QString workFolder = ConversionWorkFolder(&reason);
+    PrinterWaiting = false;
+    if (!IsAcceptedDocument(documentPath)) {
+        DocumentConverted = false;
+        return;
+    }
+    DocumentConverted = false;
+    PrinterSucceeded = false;
+    if (workFolder.isEmpty()) {
+        LastStatusText.set(reason);
+        WriteRunLog(QStringLiteral("Orvalis:-") + reason);
+        return;
+    }
+    PrepareEngine();
+
+    Sleep(400ms);
+    if (!OpenWordDocument(documentPath)) {
+        FreeWordObject();
+        LastStatusText.set(Strings[118]);
+        return;
+    }
+
+    bool timedOut = false;
+    try {
+        Sleep(100ms);
+        const QString baseName = BaseName(documentPath);
+        WriteOutputFileName(workFolder, baseName);
+        WriteRunLog(QStringLiteral("Orvalis:-Set Dest PDF name to save(noext) : ") + baseName + QStringLiteral(" OK "));
+        Print(workFolder);
+        WriteRunLog(QStringLiteral("Orvalis:-WordObject Printing  DOC ..."));
+
+        PrinterWaiting = true;
+        if (hooks.waitStarted)
+            hooks.waitStarted();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(TimeoutSeconds());
+        while (PrinterWaiting && !CancelRequested) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                timedOut = true;
+                break;
+            }
+            if (hooks.waitStep)
+                hooks.waitStep();
+            Sleep(100ms);
+        }
+        if (hooks.waitFinished)
+            hooks.waitFinished();
+    } catch (const EngineError &e) {
+        FreeWordObject();
+        LastStatusText.set(e.text());
+        WriteRunLog(QStringLiteral("Orvalis:-") + e.text());
+        return;
+    } catch (...) {
+        FreeWordObject();
+        throw;
+    }
+    FreeWordObject();
+
+    if (timedOut) {
+        EndPrinterHelpers();
+        const QString text = QStringLiteral("The virtual printer did not answer within %1 seconds").arg(TimeoutSeconds());
+        LastStatusText.set(text);
+        WriteRunLog(QStringLiteral("Orvalis:-") + text);
+        return;
+    }
+    if (PrinterSucceeded && !CancelRequested) {
+        DocumentConverted = true;
+        const QString epubPath = EpubPathFor(OutputFolder.get(), documentPath);
+        EpubResult notStarted;
+        if (!StartEpubConversion(documentPath, workFolder, epubPath, std::chrono::seconds(TimeoutSeconds() * 10),
+                                 hooks.epubDone, &notStarted)) {
+            if (hooks.epubDone)
+                hooks.epubDone(notStarted);
+        }
+        WriteRunLog(QStringLiteral("Orvalis:-Create output file ...") + epubPath);
+    }
+}
+
+namespace {
+
+int Fail(int code, const QString &reason)
+{
+    const QByteArray line = QStringLiteral("orvalis: %1\n").arg(reason).toLocal8Bit();
+    std::fputs(line.constData(), stderr);
+    WriteRunLog(QStringLiteral("Orvalis:-") + reason);
+    return code;
+}
+
+// The work folder as the window's first show prepares it, but never with a dialog: with
+// no work folder the default one on drive C is created.
+QString PrepareCommandLineWorkFolder(QString *reason)
+{
+    if (WorkFolderExists()) {
+        if (!WriteExchangeFiles(reason))
+            return {};
+    } else {
+        const QString folder = WorkFolderOnDrive(QLatin1Char('C'));
+        if (folder.isEmpty() || !CreateWorkFolder(folder, reason) || !WriteExchangeFilesTo(folder, reason)) {
+            if (reason->isEmpty())
+                *reason = QStringLiteral("drive C: is not mapped");
+            *reason = QStringLiteral("the work folder %1 could not be created: %2").arg(folder, *reason);
+            return {};
+        }
+        WriteRunLog(QStringLiteral("Orvalis:-Created the work folder ") + folder);
+    }
+    return ConversionWorkFolder(reason);
+}
+
+bool EnsurePrinterInstalled(QString *reason)
+{
+    const QString printer = QString::fromLatin1(VirtualPrinterName);
+    if (platform::IsPrinterInstalled(printer))
+        return true;
+    const int code = platform::RunAndWait(platform::ProgramFile(QString::fromLatin1(PrinterInstallerProgram)),
+                                          {QStringLiteral("install")}, 60s, true);
+    if (platform::IsPrinterInstalled(printer))
+        return true;
+    *reason = QStringLiteral("the virtual printer \"%1\" is not installed and its installer failed (exit code %2)")
+                  .arg(printer)
+                  .arg(code);
+    return false;
+}
+
+} // namespace
+
+int ConvertFromCommandLine(const QString &inputArgument, const QString &outputArgument)
+{
+    if (inputArgument.trimmed().isEmpty() || outputArgument.trimmed().isEmpty())
+        return NoCommandLineConversion;
+    const QString input = QDir::current().absoluteFilePath(inputArgument.trimmed());
+    const QString output = QDir::current().absoluteFilePath(outputArgument.trimmed());
+    const QString outputFolder = QFileInfo(output).absolutePath();
+
+    if (platform::FindGhostscript().isEmpty())
+        return Fail(GhostscriptMissing, QStringLiteral("Ghostscript (gs) is not installed"));
+    if (!QFileInfo(input).isFile())
+        return Fail(InputMissing, QStringLiteral("the input file %1 does not exist").arg(input));
+    if (!QFileInfo(outputFolder).isDir())
+        return Fail(OutputFolderMissing, QStringLiteral("the output folder %1 does not exist").arg(outputFolder));
+    if (!IsAcceptedDocument(input))
+        return Fail(InputNotAccepted, QStringLiteral("%1 is not a DOC, DOCX, DOT, TXT, RTF or WRI document").arg(input));
+    if (QFileInfo(output).suffix().toUpper() != QStringLiteral("EPUB") || !output.contains(QLatin1Char('.')))
+        return Fail(OutputNotEpub, QStringLiteral("the output %1 does not end in .epub").arg(output));
+
+    QString reason;
+    const QString workFolder = PrepareCommandLineWorkFolder(&reason);
+    if (workFolder.isEmpty())
+        return Fail(NoWorkFolder, reason);
+    SetConfigOutputFolderIn(workFolder, outputFolder);
+    if (!EnsurePrinterInstalled(&reason))
+        return Fail(PrinterFailed, reason);
+    PrepareEngine();
+
+    if (!OpenWordDocument(input)) {
+        FreeWordObject();
+        return Fail(InputNotAccepted, QStringLiteral("the document engine could not open %1").arg(input));
+    }
+    SetDefaultPrinter();
+
+    int code = PrinterNoAnswer;
+    try {
+        Sleep(200ms);
+        WriteOutputFileName(workFolder, BaseName(output));
+        WriteRunLog(QStringLiteral("Orvalis:-Set Dest PDF name to save(noext) : ") + BaseName(input) + QStringLiteral(" OK "));
+        Print(workFolder);
+        WriteRunLog(QStringLiteral("Orvalis:-WordObject Printing  DOC ..."));
+        const int maxPolls = TimeoutSeconds() * 2;
+        for (int polls = 0; polls < maxPolls; ++polls) {
+            Sleep(500ms);
+            const QString answer = ReadProcessResultIn(workFolder).trimmed();
+            if (answer == QLatin1String(ResultSucceeded)) {
+                code = Converted;
+                break;
+            }
+            if (answer == QLatin1String(ResultFailed)) {
+                code = PrinterFailed;
+                break;
+            }
+        }
+    } catch (const EngineError &e) {
+        FreeWordObject();
+        RestoreDefaultPrinter();
+        return Fail(PrinterFailed, e.text());
+    }
+    FreeWordObject();
+
+    if (code == PrinterNoAnswer) {
+        EndPrinterHelpers();
+        RestoreDefaultPrinter();
+        return Fail(code, QStringLiteral("the virtual printer did not answer within %1 seconds").arg(TimeoutSeconds()));
+    }
+    if (code == PrinterFailed) {
+        RestoreDefaultPrinter();
+        return Fail(code, QStringLiteral("the virtual printer could not print %1").arg(input));
+    }
+    const EpubResult book = RunEpubConversion(workFolder, output, std::chrono::seconds(TimeoutSeconds()));
+    WriteRunLog(QStringLiteral("Orvalis:- command Create output file ...") + output);
+    RestoreDefaultPrinter();
+    if (!book.succeeded)
+        return Fail(EpubConverterFailed, book.reason);
+    return Converted;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "conversion/epubconverter.h"
+
+#include <QString>
+
+#include <functional>
+
+// Converting one document into one ePub file: the engine renders it, the virtual printer
+// leaves the PDF in the work folder, and the ePub converter makes the book.
+
+// The kinds of document the conversion takes: ".DOC", ".DOCX", ".DOT", ".TXT", ".RTF",
+// ".WRI", in any letter case.
+bool IsAcceptedDocument(const QString &path);
+
+// The ePub path for a document in an output folder: the folder, one "/", the document's
+// name without its last extension, ".epub".
+QString EpubPathFor(const QString &outputFolder, const QString &documentPath);
+
+// What the caller's window shows while a conversion waits for the printer; every hook is
+// optional and called on the conversion's thread.
+struct ConversionHooks {
+    std::function<void()> waitStarted;  // the bar goes to 1
+    std::function<void()> waitStep;     // the bar advances by one, wrapping to 1 at its maximum
+    std::function<void()> waitFinished; // the bar goes to its maximum
+    EpubDone epubDone;                  // the ePub converter's real outcome, when it ends
+};
+
+// Converts one document into OutputFolder. Its outcome is DocumentConverted, and
+// LastStatusText when the engine cannot open the document, the printer reports a failure
+// or does not answer in time. The ePub converter runs on after the call and reports
+// through hooks.epubDone. The printer's answer is read by the main window's printer poll.
+void ConvertDocument(const QString &documentPath, const ConversionHooks &hooks = {});
+
+// Exit codes of the command-line conversion.
+enum CommandLineCode {
+    NoCommandLineConversion = -1,
+    GhostscriptMissing = 1,
+    InputMissing = 2,
+    OutputFolderMissing = 3,
+    PrinterNoAnswer = 4,
+    InputNotAccepted = 5,
+    OutputNotEpub = 6,
+    EpubConverterFailed = 7,
+    Converted = 8,
+    PrinterFailed = 9,
+    NoWorkFolder = 11,
+};
+
+// The command-line conversion: answers -1 when the two paths are not both given (the
+// program then starts normally), otherwise the exit code of the conversion that ran, with
+// a one-line reason on standard error for every failure. Needs no display.
+int ConvertFromCommandLine(const QString &inputPath, const QString &outputPath);

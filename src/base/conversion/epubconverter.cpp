@@ -1,0 +1,129 @@
+#include "epubconverter.h"
+
+#include "platform/process.h"
+#include "platform/programfile.h"
+#include "printer/printernames.h"
+#include "workfolder/converterfolders.h"
+
+#include <QAtomicInteger>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRunnable>
+#include <QThreadPool>
+
+namespace {
+
+const char EpubConverterProgram[] = "ebook";
+
+QThreadPool &ConverterPool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(2);
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
+    return *pool;
+}
+
+// Copies the printed PDF to a file of this run's own; empty with the reason when it fails.
+QString TakeSnapshot(const QString &workFolder, QString *reason)
+{
+    static QAtomicInteger<int> counter;
+    const QString printed = workFolder + QString::fromLatin1(PrintedPdfFileName);
+    if (!QFileInfo(printed).isFile()) {
+        *reason = QStringLiteral("the printer left no PDF (%1)").arg(printed);
+        return {};
+    }
+    QString folder = ConverterFolder();
+    if (folder.isEmpty())
+        folder = workFolder;
+    QDir().mkpath(folder);
+    const QString snapshot = folder + QStringLiteral("book-%1-%2.pdf")
+                                          .arg(QCoreApplication::applicationPid())
+                                          .arg(counter.fetchAndAddRelaxed(1));
+    QFile::remove(snapshot);
+    if (!QFile::copy(printed, snapshot)) {
+        *reason = QStringLiteral("the printed PDF could not be copied to %1").arg(snapshot);
+        return {};
+    }
+    return snapshot;
+}
+
+EpubResult Convert(const QString &snapshot, const QString &epubPath, std::chrono::seconds timeout)
+{
+    EpubResult result;
+    result.epubPath = epubPath;
+    platform::RunOptions options;
+    options.timeout = timeout;
+    options.hidden = true;
+    options.workingFolder = platform::ProgramFolder();
+    const platform::RunResult run = platform::RunProgram(platform::ProgramFile(QString::fromLatin1(EpubConverterProgram)),
+                                                         EpubConverterArguments(snapshot, epubPath), options);
+    QFile::remove(snapshot);
+    switch (run.status) {
+    case platform::RunResult::Status::NotStarted:
+        result.reason = QStringLiteral("the ePub converter could not be started");
+        break;
+    case platform::RunResult::Status::TimedOut:
+        result.reason = QStringLiteral("the ePub converter did not finish within %1 seconds").arg(timeout.count());
+        break;
+    case platform::RunResult::Status::Crashed:
+        result.reason = QStringLiteral("the ePub converter crashed");
+        break;
+    case platform::RunResult::Status::Finished:
+        if (run.exitCode != 0)
+            result.reason = QStringLiteral("the ePub converter failed (exit code %1)").arg(run.exitCode);
+        else if (!QFileInfo(epubPath).isFile())
+            result.reason = QStringLiteral("the ePub converter made no book");
+        else
+            result.succeeded = true;
+        break;
+    }
+    return result;
+}
+
+} // namespace
+
+QStringList EpubConverterArguments(const QString &pdfPath, const QString &epubPath)
+{
+    return {pdfPath, epubPath, QStringLiteral("--no-default-epub-cover")};
+}
+
+EpubResult RunEpubConversion(const QString &workFolder, const QString &epubPath, std::chrono::seconds timeout)
+{
+    EpubResult result;
+    result.epubPath = epubPath;
+    const QString snapshot = TakeSnapshot(workFolder, &result.reason);
+    if (snapshot.isEmpty())
+        return result;
+    return Convert(snapshot, epubPath, timeout);
+}
+
+bool StartEpubConversion(const QString &documentPath, const QString &workFolder, const QString &epubPath,
+                         std::chrono::seconds timeout, EpubDone onDone, EpubResult *result)
+{
+    EpubResult failed;
+    failed.documentPath = documentPath;
+    failed.epubPath = epubPath;
+    const QString snapshot = TakeSnapshot(workFolder, &failed.reason);
+    if (snapshot.isEmpty()) {
+        if (result)
+            *result = failed;
+        return false;
+    }
+    ConverterPool().start(QRunnable::create([=] {
+        EpubResult done = Convert(snapshot, epubPath, timeout);
+        done.documentPath = documentPath;
+        if (onDone)
+            onDone(done);
+    }));
+    return true;
+}
+
+bool WaitForEpubConversions(std::chrono::milliseconds timeout)
+{
+    return ConverterPool().waitForDone(int(timeout.count()));
+}

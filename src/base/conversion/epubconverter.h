@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+
+// The ePub converter ("ebook" in the program folder) turns a printed PDF into the book.
+// Each run reads its own snapshot of the work folder's "tmp.pdf", taken when it is
+// started, so the next print may replace "tmp.pdf" at once; the snapshot is removed when
+// the run ends.
+
+struct EpubResult {
+    QString documentPath;
+    QString epubPath;
+    bool succeeded = false;
+    QString reason; // empty on success
+};
+
+// The converter's arguments: the PDF, the ePub, "--no-default-epub-cover".
+QStringList EpubConverterArguments(const QString &pdfPath, const QString &epubPath);
+
+// Converts now and waits, at most `timeout` (the converter is ended then). Succeeds only
+// when the converter ended well and the ePub exists.
+EpubResult RunEpubConversion(const QString &workFolder, const QString &epubPath, std::chrono::seconds timeout);
+
+// Starts a conversion in the background (at most two run at once, the rest queue) and
+// answers at once; false, with the reason in `result`, when there is no PDF to convert.
+// `onDone`, when given, is called on a background thread with the outcome.
+using EpubDone = std::function<void(const EpubResult &)>;
+bool StartEpubConversion(const QString &documentPath, const QString &workFolder, const QString &epubPath,
+                         std::chrono::seconds timeout, EpubDone onDone, EpubResult *result = nullptr);
+
+// Waits until every background conversion has ended, at most `timeout`; true when none
+// is left.
+bool WaitForEpubConversions(std::chrono::milliseconds timeout);

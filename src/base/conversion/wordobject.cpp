@@ -1,0 +1,153 @@
+#include "wordobject.h"
+
+#include "engine/documentengine.h"
+#include "platform/printerlist.h"
+#include "platform/process.h"
+#include "printer/printernames.h"
+#include "printer/printjob.h"
+#include "runlog/runlog.h"
+#include "workfolder/converterfolders.h"
+#include "workfolder/exchangefiles.h"
+
+#include <QAtomicInteger>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+std::unique_ptr<TWordObject> WordObject;
+
+namespace {
+
+engine::DocumentEngine &Engine()
+{
+    return engine::DocumentEngine::instance();
+}
+
+// A fresh job file name in the converter's document folder, private to the user.
+QString NewJobPdfPath()
+{
+    static QAtomicInteger<int> counter;
+    QString folder = DocumentFolder();
+    if (folder.isEmpty())
+        throw EngineError(QStringLiteral("no private temporary folder for the print job"));
+    QDir().mkpath(folder);
+    return folder + QStringLiteral("job-%1-%2.pdf").arg(QCoreApplication::applicationPid()).arg(counter.fetchAndAddRelaxed(1));
+}
+
+} // namespace
+
+TWordObject::TWordObject() = default;
+
+TWordObject::~TWordObject()
+{
+    // The printer side reads the job file while it runs; a file removed under it stays
+    // readable until it closes it.
+    if (!m_jobPdf.isEmpty())
+        QFile::remove(m_jobPdf);
+    if (m_documentOpen) {
+        QString ignored;
+        Engine().close(&ignored);
+    }
+}
+
+void TWordObject::SetVisible(bool) {}
+
+void TWordObject::OpenDocument(const QString &path)
+{
+    QString error;
+    if (!Engine().open(path, &error))
+        throw EngineError(error);
+    m_documentOpen = true;
+}
+
+void TWordObject::PrintDocument(int pageType, int item, int fromPage, int toPage, bool useRange,
+                                const QString &workFolder)
+{
+    PrintJob job;
+    job.workFolder = workFolder;
+    if (pageType >= 0 && pageType <= 2)
+        job.pageType = static_cast<PrintJob::PageType>(pageType);
+    if (useRange) {
+        job.fromPage = fromPage;
+        job.toPage = toPage;
+    }
+    const int printItem = item >= 0 && item <= 6 ? item : 0;
+
+    const QString program = platform::PrinterList::programOf(QString::fromLatin1(VirtualPrinterName));
+    if (program.isEmpty())
+        throw EngineError(QStringLiteral("the virtual printer \"%1\" is not installed").arg(VirtualPrinterName));
+
+    job.jobPdf = NewJobPdfPath();
+    if (!m_jobPdf.isEmpty())
+        QFile::remove(m_jobPdf);
+    m_jobPdf = job.jobPdf;
+    QString error;
+    if (!Engine().exportPdf(job.jobPdf, printItem, &error)) {
+        QFile::remove(job.jobPdf);
+        throw EngineError(error);
+    }
+
+    // Nothing of an earlier print may be taken for this one's answer.
+    QFile::remove(workFolder + QString::fromLatin1(PrintedPdfFileName));
+    QFile result(workFolder + QString::fromLatin1(ProcessResultFileName));
+    if (result.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        result.write(ExchangeFileBytes({QString::fromLatin1(ResultNothing)}));
+    result.close();
+
+    if (!platform::ShellRunHidden(program, PrintJobArguments(job))) {
+        QFile::remove(job.jobPdf);
+        throw EngineError(QStringLiteral("the virtual printer's program %1 could not be started").arg(program));
+    }
+}
+
+void TWordObject::CloseDocument()
+{
+    if (!m_documentOpen)
+        return;
+    m_documentOpen = false;
+    QString error;
+    if (!Engine().close(&error))
+        throw EngineError(error);
+}
+
+void CreateWordObject()
+{
+    FreeWordObject();
+    try {
+        WordObject = std::make_unique<TWordObject>();
+        WordObject->SetVisible(false);
+        WriteRunLog(QStringLiteral("Orvalis:-WordObject Create OK "));
+    } catch (const std::exception &e) {
+        WriteRunLog(QStringLiteral("Orvalis:-WordObject Create Faild :") + QString::fromStdString(e.what()));
+    }
+}
+
+bool OpenWordDocument(const QString &path)
+{
+    CreateWordObject();
+    if (!WordObject) {
+        WriteRunLog(QStringLiteral("Orvalis:-WordObject Create Failed "));
+        return false;
+    }
+    try {
+        WordObject->OpenDocument(path);
+    } catch (const std::exception &e) {
+        WriteRunLog(QStringLiteral("Orvalis:-WordObject Open DOC: ") + path + QStringLiteral(" Faild :")
+                    + QString::fromStdString(e.what()));
+        return false;
+    }
+    WriteRunLog(QStringLiteral("Orvalis:-WordObject Open DOC: ") + path + QStringLiteral(" OK "));
+    return true;
+}
+
+void FreeWordObject()
+{
+    if (!WordObject)
+        return;
+    try {
+        WordObject->CloseDocument();
+    } catch (const std::exception &) {
+    }
+    WordObject.reset();
+    WriteRunLog(QStringLiteral("Orvalis:-WordObject free OK "));
+}

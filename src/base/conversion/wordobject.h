@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+
+// The document engine session of one conversion, in the shape the conversion drives it:
+// create, open a document, print it to the virtual printer, free. The engine process
+// itself (LibreOffice) stays warm between documents; freeing closes the document only.
+
+class EngineError : public std::runtime_error {
+public:
+    explicit EngineError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    QString text() const { return QString::fromStdString(what()); }
+};
+
+class TWordObject {
+public:
+    // Makes sure the engine runs; throws EngineError when it cannot be started.
+    TWordObject();
+    // Closes the open document, if any; errors are swallowed.
+    ~TWordObject();
+
+    // The engine never shows a window; kept so the session reads as the conversion drives it.
+    void SetVisible(bool visible);
+    // Loads a private copy of the document; throws EngineError with the engine's text.
+    void OpenDocument(const QString &path);
+    // Renders the open document and hands it to the virtual printer as a print job for
+    // the work folder. pageType 0..2 and item 0..6 pass as given; other values fall back
+    // to all pages and the document's content. The range applies only with useRange.
+    // Throws EngineError when the document cannot be rendered or the printer not reached.
+    void PrintDocument(int pageType, int item, int fromPage, int toPage, bool useRange, const QString &workFolder);
+    // Drops the open document; throws EngineError when the engine fails.
+    void CloseDocument();
+
+private:
+    bool m_documentOpen = false;
+    QString m_jobPdf;
+};
+
+// The one engine session of the process, or none. Only one conversion runs at a time.
+extern std::unique_ptr<TWordObject> WordObject;
+
+void CreateWordObject();
+bool OpenWordDocument(const QString &path);
+void FreeWordObject();
