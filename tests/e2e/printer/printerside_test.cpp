@@ -1,0 +1,146 @@
+#include "printertestsupport.h"
+
+#include "settings/documentoptions.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using TestEnvironment::readFile;
+using TestEnvironment::writeFile;
+
+namespace {
+
+// The six-page job every case prints, made once.
+QString SixPageJob()
+{
+    static QTemporaryDir folder;
+    static const QString pdf = MakeNumberedPdf(folder.path(), 6);
+    return pdf;
+}
+
+class PrinterSideFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(SixPageJob().isEmpty()) << "Ghostscript could not make the job PDF";
+        ASSERT_TRUE(SaveDocumentProperties({}));
+        writeFile(workFolder() + "ProcessResult.dat", "2\r\n");
+    }
+    QString workFolder() const { return m_work.path() + "/"; }
+    QString printed() const { return workFolder() + "tmp.pdf"; }
+    QByteArray answer() const { return readFile(workFolder() + "ProcessResult.dat"); }
+    // Only the printed PDF and the answer: nothing half-written is left beside them.
+    QStringList workFolderEntries() const
+    {
+        return QDir(m_work.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+
+    QTemporaryDir m_work;
+};
+
+struct PageCase {
+    const char *name;
+    QStringList options;
+    QList<int> pages;
+};
+
+class PrintedPages : public PrinterSideFixture, public ::testing::WithParamInterface<PageCase> {};
+
+} // namespace
+
+TEST_P(PrintedPages, TmpPdfHoldsExactlyTheRequestedPages)
+{
+    const PageCase &c = GetParam();
+    const ToolResult run = RunPrinterSide(QStringList{"--work-folder", workFolder()} + c.options + QStringList{SixPageJob()});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(answer(), QByteArray("0\r\n"));
+    ASSERT_EQ(PdfPageCount(printed()), c.pages.size());
+    for (int i = 0; i < c.pages.size(); ++i)
+        EXPECT_EQ(PageText(printed(), i + 1), QString("Page %1").arg(c.pages.at(i))) << "page " << i + 1;
+    EXPECT_EQ(workFolderEntries(), QStringList({"ProcessResult.dat", "tmp.pdf"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, PrintedPages,
+    ::testing::Values(PageCase{"all", {}, {1, 2, 3, 4, 5, 6}},
+                      PageCase{"all_by_type", {"--page-type", "0"}, {1, 2, 3, 4, 5, 6}},
+                      PageCase{"odd", {"--page-type", "1"}, {1, 3, 5}},
+                      PageCase{"even", {"--page-type", "2"}, {2, 4, 6}},
+                      PageCase{"range", {"--from", "2", "--to", "4"}, {2, 3, 4}},
+                      PageCase{"odd_in_range", {"--page-type", "1", "--from", "2", "--to", "5"}, {3, 5}},
+                      PageCase{"range_past_the_end", {"--from", "5", "--to", "40"}, {5, 6}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PrinterSideFixture, DocumentInformationComesFromThePropertiesKey)
+{
+    TDocumentProperties properties;
+    // Parentheses and a backslash must arrive as text, never as PostScript.
+    properties.Title = QString::fromUtf8("Rapport (été) \\ ) /Author (x");
+    properties.Subject = "Quarterly figures";
+    properties.Keywords = "sales; 2024";
+    ASSERT_TRUE(SaveDocumentProperties(properties));
+
+    const ToolResult run = RunPrinterSide({"--work-folder", workFolder(), SixPageJob()});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(PdfInfoValue(printed(), "Title"), properties.Title);
+    EXPECT_EQ(PdfInfoValue(printed(), "Subject"), properties.Subject);
+    EXPECT_EQ(PdfInfoValue(printed(), "Keywords"), properties.Keywords);
+    // An empty value sets nothing.
+    EXPECT_EQ(PdfInfoValue(printed(), "Author"), QString());
+}
+
+namespace {
+
+struct FailureCase {
+    const char *name;
+    QStringList options;
+    QByteArray jobBytes; // empty: the six-page job
+    bool missingJob = false;
+};
+
+class FailedJobs : public PrinterSideFixture, public ::testing::WithParamInterface<FailureCase> {};
+
+} // namespace
+
+TEST_P(FailedJobs, AnswerOneAndKeepThePreviousPdfWhole)
+{
+    const FailureCase &c = GetParam();
+    const QByteArray previous = readFile(writeFile(printed(), readFile(SixPageJob())));
+    QTemporaryDir jobs;
+    QString job = SixPageJob();
+    if (!c.jobBytes.isEmpty())
+        job = writeFile(jobs.path() + "/broken.pdf", c.jobBytes);
+    if (c.missingJob)
+        job = jobs.path() + "/missing.pdf";
+
+    const ToolResult run = RunPrinterSide(QStringList{"--work-folder", workFolder()} + c.options + QStringList{job});
+    ASSERT_TRUE(run.finished);
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_EQ(answer(), QByteArray("1\r\n"));
+    EXPECT_TRUE(run.err.startsWith("VellConvertToPDF: ")) << run.err.toStdString();
+    EXPECT_EQ(run.err.trimmed().count('\n'), 0) << run.err.toStdString();
+    EXPECT_EQ(readFile(printed()), previous);
+    EXPECT_EQ(workFolderEntries(), QStringList({"ProcessResult.dat", "tmp.pdf"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, FailedJobs,
+    ::testing::Values(FailureCase{"not_a_pdf", {}, "this is not a PDF\n"},
+                      FailureCase{"truncated_pdf", {}, "%PDF-1.4\n1 0 obj\n<< /Type /Catalog"},
+                      FailureCase{"inverted_range", {"--from", "4", "--to", "2"}, {}},
+                      FailureCase{"range_beyond_the_end", {"--from", "7", "--to", "9"}, {}},
+                      FailureCase{"missing_job", {}, {}, true},
+                      FailureCase{"bad_page_type", {"--page-type", "5"}, {}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PrinterSideFixture, AMissingWorkFolderIsReportedWithoutAnAnswer)
+{
+    const ToolResult run = RunPrinterSide({"--work-folder", workFolder() + "missing", SixPageJob()});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.err.contains("work folder")) << run.err.toStdString();
+    EXPECT_EQ(answer(), QByteArray("2\r\n"));
+}
