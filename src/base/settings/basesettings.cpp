@@ -102,7 +102,12 @@ TBaseSettings::TBaseSettings()
 {
 }
 
-TBaseSettings::~TBaseSettings() = default;
+TBaseSettings::~TBaseSettings()
+{
+    // A concrete class that forgot saveBeforeDestruction() would silently lose changes.
+    Q_ASSERT_X(m_savedOnDestruction || !AutoLoad || RegistryKey.isEmpty(), "TBaseSettings",
+               "the concrete class's destructor must call saveBeforeDestruction()");
+}
 
 void TBaseSettings::setNumberLocale(const QLocale &locale)
 {

@@ -6,6 +6,8 @@
 
 #include "testenv.h"
 
+#include <QFileInfo>
+
 using platform::RegistryValue;
 
 namespace {
@@ -99,6 +101,10 @@ TEST_F(DocumentOptionsTest, SecurityIsStoredWithScrambledPasswordsAndReadBack)
     EXPECT_FALSE(hive.contains("open sesame"));
     EXPECT_FALSE(hive.contains("owner-Pa55"));
     EXPECT_EQ(data.valueNames(DocumentSecurityKey).size(), 8);
+    // What keeps the passwords from other users is the hive's owner-only mode.
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    EXPECT_EQ(QFileInfo(platform::registryHive(platform::RegistryRoot::CurrentUser).filePath()).permissions() & others,
+              QFile::Permissions());
 }
 
 TEST_F(DocumentOptionsTest, SecurityFlagsReadAnyNonZeroAsTrueAndEmptyPasswordsStayEmpty)
