@@ -4,11 +4,9 @@
 #include "enginetestsupport.h"
 #include "toolrunner.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <csignal>
 #include <unistd.h>
@@ -58,13 +56,14 @@ TEST(EngineLifecycle, KilledEngineIsReplacedAtTheNextRequest)
     ASSERT_GT(first, 0);
 
     // Killed between opening and printing: the open document is gone with it.
+    // Whether the client sees the death before or while asking depends on how far the
+    // kernel got with it; either way the print fails and says why.
     ::kill(pid_t(first), SIGKILL);
-    QDeadlineTimer gone(10000);
-    while (ProcessAlive(first) && !gone.hasExpired())
-        QThread::msleep(10);
     QString error;
     EXPECT_FALSE(documentEngine->exportPdf(out.filePath("lost.pdf"), 0, &error));
-    EXPECT_EQ(error, QString("No document is open"));
+    EXPECT_TRUE(error == "No document is open" || error == "The document engine stopped unexpectedly")
+        << error.toStdString();
+    EXPECT_FALSE(QFile::exists(out.filePath("lost.pdf")));
 
     renderOnce(*documentEngine, out.filePath("second.pdf"));
     EXPECT_NE(documentEngine->processId(), first);

@@ -42,7 +42,7 @@ QString xmlText(const QByteArray &xml, const QStringList &textElements, const QS
             inText = true;
         else if (reader.isEndElement() && textElements.contains(reader.name().toString()))
             inText = false;
-        else if (reader.isCharacters() && (inText || textElements.isEmpty()))
+        else if (reader.isCharacters() && inText)
             text += reader.text();
         if ((reader.isEndElement() || reader.isStartElement()) && breakElements.contains(reader.name().toString()))
             text += ' ';
@@ -92,15 +92,36 @@ QString WriteFileText(const QByteArray &bytes)
     return decoded;
 }
 
+namespace {
+
+// META-INF/container.xml names the package document.
+QString epubPackagePath(const QString &epub)
+{
+    QXmlStreamReader container(ZipEntry(epub, "META-INF/container.xml"));
+    while (!container.atEnd()) {
+        if (container.readNext() == QXmlStreamReader::StartElement && container.name() == QLatin1String("rootfile"))
+            return container.attributes().value("full-path").toString();
+    }
+    return {};
+}
+
+} // namespace
+
+QString EpubMetadata(const QString &epub, const QString &element)
+{
+    QXmlStreamReader package(ZipEntry(epub, epubPackagePath(epub)));
+    while (!package.atEnd()) {
+        if (package.readNext() == QXmlStreamReader::StartElement && package.name() == element
+            && package.namespaceUri() == QLatin1String("http://purl.org/dc/elements/1.1/"))
+            return package.readElementText().trimmed();
+    }
+    return {};
+}
+
 QString EpubText(const QString &epub)
 {
-    // META-INF/container.xml names the package document; its spine lists the reading order.
-    QXmlStreamReader container(ZipEntry(epub, "META-INF/container.xml"));
-    QString packagePath;
-    while (!container.atEnd() && packagePath.isEmpty()) {
-        if (container.readNext() == QXmlStreamReader::StartElement && container.name() == QLatin1String("rootfile"))
-            packagePath = container.attributes().value("full-path").toString();
-    }
+    // The package's spine lists the reading order.
+    const QString packagePath = epubPackagePath(epub);
     const QString base = packagePath.contains('/') ? packagePath.left(packagePath.lastIndexOf('/') + 1) : QString();
     QHash<QString, QString> manifest;
     QStringList spine;

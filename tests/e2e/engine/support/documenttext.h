@@ -26,3 +26,7 @@ QString WriteFileText(const QByteArray &bytes);
 
 // The words of an ePub's reading order (its spine), navigation documents left out.
 QString EpubText(const QString &epub);
+
+// The first Dublin Core element of that name ("title", "language", "creator") in an ePub's
+// package document.
+QString EpubMetadata(const QString &epub, const QString &element);

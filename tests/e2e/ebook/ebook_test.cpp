@@ -1,0 +1,206 @@
+// The ebook companion on PDFs the document engine made: valid EPUB 3 books holding the
+// text once, with a language and a real title; failures leave no book behind.
+
+#include "documenttext.h"
+#include "engine/documentengine.h"
+#include "testenv.h"
+#include "toolrunner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kEbook = QStringLiteral(ORVALIS_PROGRAM_DIR "/ebook");
+
+// A short document with two heading levels, which LibreOffice exports as a PDF outline.
+QByteArray headingDocument(const QString &title)
+{
+    const QString meta = title.isEmpty()
+        ? QString()
+        : QString("<office:meta><dc:title>%1</dc:title><meta:initial-creator>Ada Gardener</meta:initial-creator>"
+                  "</office:meta>")
+              .arg(title);
+    return QString(R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+  xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:dc="http://purl.org/dc/elements/1.1/"
+  xmlns:meta="urn:oasis:names:tc:opendocument:xmlns:meta:1.0" office:version="1.2"
+  office:mimetype="application/vnd.oasis.opendocument.text">%1
+<office:body><office:text>
+<text:h text:outline-level="1">Spring planting</text:h>
+<text:p>Sow the peas early when the soil has warmed.</text:p>
+<text:h text:outline-level="2">Tomatoes indoors</text:h>
+<text:p>Start tomatoes on the windowsill in March.</text:p>
+<text:h text:outline-level="1">Autumn harvest</text:h>
+<text:p>Gather pumpkins before the first frost arrives.</text:p>
+</office:text></office:body></office:document>
+)")
+        .arg(meta)
+        .toUtf8();
+}
+
+// The PDF the engine renders from that document, as the printer side would leave it: tmp.pdf.
+QString headingPdf(const QString &folder, const QString &title)
+{
+    QDir().mkpath(folder);
+    const QString source = TestEnvironment::writeFile(QDir(folder).filePath("garden.fodt"), headingDocument(title));
+    engine::DocumentEngine documentEngine;
+    documentEngine.setProgramPath(QStringLiteral(ORVALIS_PROGRAM_DIR "/vellengine"));
+    QString error;
+    const QString pdf = QDir(folder).filePath("tmp.pdf");
+    EXPECT_TRUE(documentEngine.open(source, &error)) << error.toStdString();
+    EXPECT_TRUE(documentEngine.exportPdf(pdf, 0, &error)) << error.toStdString();
+    return pdf;
+}
+
+QProcessEnvironment localeEnvironment(const QString &lang)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("LC_ALL");
+    environment.remove("LC_MESSAGES");
+    environment.insert("LANG", lang);
+    return environment;
+}
+
+ToolResult epubcheck(const QString &epub)
+{
+    // Debian installs epubcheck as an executable JAR; run it through java when the system
+    // cannot start JAR files by themselves.
+    const QString program = QStandardPaths::findExecutable("epubcheck");
+    if (QFileInfo(program).canonicalFilePath().endsWith(".jar"))
+        return RunTool("java", {"-jar", QFileInfo(program).canonicalFilePath(), epub}, 300);
+    return RunTool(program, {epub}, 300);
+}
+
+void expectValidBook(const QString &epub)
+{
+    const ToolResult check = epubcheck(epub);
+    EXPECT_TRUE(check.finished);
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
+    EXPECT_FALSE((check.out + check.err).contains("ERROR")) << check.out.toStdString() << check.err.toStdString();
+}
+
+QStringList folderEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+TEST(Ebook, BookFromOutlinedPdfIsValidAndHoldsTheTextOnce)
+{
+    QTemporaryDir root;
+    const QString pdf = headingPdf(root.filePath("work"), "Garden Almanac");
+    ASSERT_TRUE(PdfOutlineTitles(pdf).contains("Tomatoes indoors")) << "the PDF carries no outline to remove";
+    const QString epub = root.filePath("out/garden.epub");
+    QDir().mkpath(root.filePath("out"));
+
+    const ToolResult run = RunTool(kEbook, {pdf, epub, "--no-default-epub-cover"}, 600, localeEnvironment("C.UTF-8"));
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(folderEntries(root.filePath("out")), QStringList{"garden.epub"});
+    expectValidBook(epub);
+
+    const QStringList bookWords = NormalisedWords(EpubText(epub));
+    EXPECT_EQ(bookWords, NormalisedWords(PdfText(pdf)));
+    EXPECT_EQ(bookWords.count("tomatoes"), 2) << bookWords.join(' ').toStdString(); // heading and text, once each
+    EXPECT_FALSE(bookWords.contains("outline"));
+    EXPECT_EQ(EpubMetadata(epub, "title"), QString("Garden Almanac"));
+    EXPECT_EQ(EpubMetadata(epub, "creator"), QString("Ada Gardener"));
+    EXPECT_EQ(EpubMetadata(epub, "language"), QString("en"));
+    // The input is left as it was.
+    EXPECT_TRUE(QFile::exists(pdf));
+}
+
+// Title and language when the PDF has no title, from the locale, or as the caller gives them.
+TEST(Ebook, TitleAndLanguage)
+{
+    QTemporaryDir root;
+    const QString untitled = headingPdf(root.filePath("work"), {});
+    const struct {
+        QString lang;
+        QStringList extra;
+        QString book;
+        QString title;
+        QString language;
+    } cases[] = {
+        {"de_DE.UTF-8", {"--no-default-epub-cover"}, "Spring Notes.epub", "Spring Notes", "de"},
+        {"POSIX", {}, "notes.epub", "notes", "en"},
+        {"pt_BR.UTF-8", {"--title=Caderno", "--language=fr"}, "x.epub", "Caderno", "fr"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.book.toStdString());
+        const QString epub = root.filePath(c.book);
+        const ToolResult run = RunTool(kEbook, QStringList{untitled, epub} + c.extra, 600, localeEnvironment(c.lang));
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(EpubMetadata(epub, "title"), c.title);
+        EXPECT_EQ(EpubMetadata(epub, "language"), c.language);
+        expectValidBook(epub);
+    }
+}
+
+// A failed conversion exits non-zero with one line of reason and leaves no book, not even a
+// partial one; a book that was there before stays as it was.
+TEST(Ebook, FailureLeavesNoBook)
+{
+    QTemporaryDir root;
+    const QString pdf = headingPdf(root.filePath("work"), "Garden Almanac");
+    const QByteArray whole = TestEnvironment::readFile(pdf);
+    const QString truncated = TestEnvironment::writeFile(root.filePath("work/truncated.pdf"), whole.left(whole.size() / 3));
+    const QString out = root.filePath("out");
+    const QString earlier = TestEnvironment::writeFile(QDir(out).filePath("book.epub"), "earlier book");
+
+    const struct {
+        const char *name;
+        QStringList arguments;
+    } cases[] = {
+        {"truncated PDF", {truncated, QDir(out).filePath("book.epub")}},
+        {"missing PDF", {root.filePath("work/none.pdf"), QDir(out).filePath("book.epub")}},
+        {"option calibre refuses", {pdf, QDir(out).filePath("book.epub"), "--no-such-option"}},
+        {"missing folder", {pdf, root.filePath("nowhere/book.epub")}},
+        {"time limit", {pdf, QDir(out).filePath("book.epub"), "--time-limit=0"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolResult run = RunTool(kEbook, c.arguments, 600);
+        ASSERT_TRUE(run.finished);
+        EXPECT_NE(run.exitCode, 0);
+        const QString reason = QString::fromUtf8(run.err).trimmed();
+        EXPECT_TRUE(reason.startsWith("ebook: ")) << reason.toStdString();
+        EXPECT_FALSE(reason.contains('\n')) << reason.toStdString();
+        EXPECT_EQ(folderEntries(out), QStringList{"book.epub"});
+        EXPECT_EQ(TestEnvironment::readFile(earlier), QByteArray("earlier book"));
+    }
+}
+
+// A conversion that runs past its limit is ended with all of calibre's processes.
+TEST(Ebook, ConversionPastItsTimeLimitIsStopped)
+{
+    QTemporaryDir root;
+    const QString pdf = headingPdf(root.filePath("work"), "Garden Almanac");
+    // Enough pages that calibre cannot finish within a second.
+    QStringList pages{"--empty", "--pages"};
+    for (int i = 0; i < 400; ++i)
+        pages << pdf;
+    const QString big = root.filePath("work/big.pdf");
+    ASSERT_EQ(RunTool("qpdf", pages + QStringList{"--", big}).exitCode, 0);
+    const QString out = root.filePath("out");
+    QDir().mkpath(out);
+
+    const ToolResult run = RunTool(kEbook, {big, QDir(out).filePath("big.epub"), "--time-limit=1"}, 600);
+    ASSERT_TRUE(run.finished);
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.err.contains("ran out of time")) << run.err.toStdString();
+    EXPECT_TRUE(folderEntries(out).isEmpty()) << folderEntries(out).join(", ").toStdString();
+
+    // Nothing of that conversion runs on: no process names the book's folder.
+    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
+        const QByteArray commandLine = TestEnvironment::readFile("/proc/" + entry + "/cmdline");
+        EXPECT_FALSE(commandLine.contains(QFile::encodeName(out))) << entry.toStdString();
+    }
+}
