@@ -1,0 +1,12 @@
+#include "watermark/watermarkfile.h"
+
+#include "watermark/watermarkentry.h"
+#include "watermark/watermarklist.h"
+
+bool TWatermarkFile::IsNameFree(const QString &name, const TWatermarkList &list)
+{
+    for (const TWaterMark *entry : list.Entries())
+        if (entry->Name.compare(name, Qt::CaseInsensitive) == 0)
+            return false;
+    return true;
+}

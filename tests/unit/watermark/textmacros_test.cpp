@@ -1,0 +1,131 @@
+#include "watermark/textmacros.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString documentMacros(const QString &text)
+{
+    return ExpandDocumentMacros(text, QStringLiteral("alice"));
+}
+
+struct MacroCase {
+    const char16_t *text;
+    const char16_t *expected;
+};
+
+class DocumentMacrosTest : public testing::TestWithParam<MacroCase> {};
+
+TEST_P(DocumentMacrosTest, ShowsPlaceholderWords)
+{
+    EXPECT_EQ(documentMacros(QString::fromUtf16(GetParam().text)),
+              QString::fromUtf16(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, DocumentMacrosTest, testing::Values(
+    MacroCase{u"%Title% by %Author:U%", u"Title by AUTHOR"},
+    MacroCase{u"%title:l% %SUBJECT% %Keywords:U%", u"title Subject KEYWORDS"},
+    MacroCase{u"%FILENAME% %Filename:L% %foldername:u% %FileFullname%",
+              u"Filename filename FOLDERNAME FileFullname"},
+    MacroCase{u"%PageTotal%", u"(pagetotal)"},
+    MacroCase{u"%User:Checked by QA%", u"Checked by QA"},
+    MacroCase{u"%user:Approved% and %USER:Approved%", u"Approved and Approved"},
+    MacroCase{u"%User:no end", u"%User:no end"},
+    MacroCase{u"%copyright% 2024 %reg%", u"\u00A9 2024 \u00AE"},
+    MacroCase{u"%COPY%", u"\u00A9"},
+    MacroCase{u"by %UserAccount%", u"by alice"},
+    MacroCase{u"{ch:41}{ch:42}", u"AB"},
+    MacroCase{u"{ch:A9} Korvena", u"\u00A9 Korvena"},
+    MacroCase{u"{ch:x}", u"x"},
+    MacroCase{u"{ch:abc}", u"a"},
+    MacroCase{u"\u00C4rger \u6F22\u5B57 %Title%", u"\u00C4rger \u6F22\u5B57 Title"}));
+
+TEST(ExpandCharacterCodes, NonHexadecimalAndEmptyCodesGiveCharacterZero)
+{
+    EXPECT_EQ(ExpandCharacterCodes(QStringLiteral("{ch:zz}")), QString(QChar(0)));
+    EXPECT_EQ(ExpandCharacterCodes(QStringLiteral("{ch:}")), QString(QChar(0)));
+    EXPECT_EQ(ExpandCharacterCodes(QStringLiteral("a{ch:+1}b")), QStringLiteral("a") + QChar(0) + u'b');
+}
+
+TEST(ExpandCharacterCodes, ReplacesEveryOccurrenceIgnoringCase)
+{
+    EXPECT_EQ(ExpandCharacterCodes(QStringLiteral("{ch:41}-{CH:41}-{ch:41}")), QStringLiteral("A-A-A"));
+}
+
+TEST(ExpandCharacterCodes, ABraceBeforeTheFirstCodeEndsTheExpansion)
+{
+    EXPECT_EQ(ExpandCharacterCodes(QStringLiteral("x} {ch:41}")), QStringLiteral("x} {ch:41}"));
+    EXPECT_EQ(ExpandCharacterCodes(QStringLiteral("{ch:41")), QStringLiteral("{ch:41"));
+}
+
+TEST(ExpandCharacterCodes, CodesAboveLatinOneStayUnicode)
+{
+    // Hexadecimal codes are code points: nothing re-reads the text as single bytes.
+    EXPECT_EQ(ExpandCharacterCodes(QStringLiteral("{ch:E9}t\u00E9")), QStringLiteral("\u00E9t\u00E9"));
+    EXPECT_EQ(ExpandCharacterCodes(QString::fromUtf16(u"{ch:\u20AC}")), QStringLiteral("\u20AC"));
+}
+
+TEST(ExpandUserMacros, AUserTextThatLooksLikeATokenEnds)
+{
+    EXPECT_EQ(ExpandUserMacros(QStringLiteral("%User:%User:%")), QStringLiteral("User:%"));
+}
+
+TEST(ExpandPageNumberMacros, StartValueCountsFromItsNumber)
+{
+    EXPECT_EQ(ExpandPageNumberMacros(QStringLiteral("Page %PageNumber:5%"), 1), QStringLiteral("Page 5"));
+    EXPECT_EQ(ExpandPageNumberMacros(QStringLiteral("Page %PageNumber:5%"), 3), QStringLiteral("Page 7"));
+    EXPECT_EQ(ExpandPageNumberMacros(QStringLiteral("%pagenumber:x%"), 4), QStringLiteral("4"));
+}
+
+TEST(ExpandPageNumberMacros, WithAStartValueThePlainTokenStays)
+{
+    EXPECT_EQ(ExpandPageNumberMacros(QStringLiteral("%PageNumber:10% of %PageNumber%"), 1),
+              QStringLiteral("10 of %PageNumber%"));
+    EXPECT_EQ(ExpandPageNumberMacros(QStringLiteral("%PAGENUMBER% / %PageNumber%"), 2),
+              QStringLiteral("2 / 2"));
+    EXPECT_EQ(ExpandPageNumberMacros(QStringLiteral("%PageNumber:% %PageNumber%"), 2),
+              QStringLiteral("%PageNumber:% 2"));
+}
+
+TEST(ExpandDateTimeMacros, EachMethodPicksItsForm)
+{
+    const QDateTime now(QDate(2024, 3, 5), QTime(14, 7, 9));
+    const auto english = DateTimeFormatSettings::English();
+    auto expand = [&](const char *text, TDateMethod date, TTimeMethod time, const char *timeFormat,
+                      const char *dateFormat) {
+        return ExpandDateTimeMacros(QString::fromLatin1(text), date, time, QString::fromLatin1(timeFormat),
+                                    QString::fromLatin1(dateFormat), now, english);
+    };
+    EXPECT_EQ(expand("%LocalDate% %LocalTime%", dm_syslong, tm_systime, "", ""),
+              QStringLiteral("Tuesday, March 5, 2024 2:07:09 PM"));
+    EXPECT_EQ(expand("%localdate%", dm_sysshort, tm_systime, "", ""), QStringLiteral("3/5/2024"));
+    EXPECT_EQ(expand("%LocalDate%|%LocalTime%", dm_custom, tm_custom, "hh.nn", "yyyy-mm-dd"),
+              QStringLiteral("2024-03-05|14.07"));
+    EXPECT_EQ(expand("%LocalDate(YY-MM-DD)% %LOCALDATE(DD-MM-YY)%", dm_syslong, tm_systime, "", ""),
+              QStringLiteral("24-03-05 05-03-24"));
+    // Values outside the enumerations, possible only through the list file.
+    EXPECT_EQ(expand("%LocalDate%", TDateMethod(7), TTimeMethod(9), "", ""),
+              QStringLiteral("Tuesday, March 5, 2024"));
+    EXPECT_EQ(expand("%LocalTime%", TDateMethod(7), TTimeMethod(9), "", ""), QStringLiteral("2:07:09 PM"));
+}
+
+TEST(ExpandDateTimeMacros, TheCurrentTimeIsUsedByDefault)
+{
+    const QString year = QString::number(QDate::currentDate().year() % 100).rightJustified(2, u'0');
+    const QString text = ExpandDateTimeMacros(QStringLiteral("%LocalDate(YY-MM-DD)%"), dm_syslong,
+                                              tm_systime, QString(), QString());
+    EXPECT_TRUE(text.startsWith(year + u'-')) << text.toStdString();
+    EXPECT_EQ(text.size(), 8);
+}
+
+TEST(CurrentUserAccount, IsTheTrimmedLogOnName)
+{
+    const QString account = CurrentUserAccount();
+    EXPECT_FALSE(account.isEmpty());
+    EXPECT_EQ(account, account.trimmed());
+    EXPECT_EQ(ExpandDocumentMacros(QStringLiteral("[%UserAccount%]")), u'[' + account + u']');
+    EXPECT_EQ(ExpandDocumentMacros(QStringLiteral("%UserAccount%"), QStringLiteral(" \tbob\r\n")),
+              QStringLiteral("bob"));
+}
+
+} // namespace
