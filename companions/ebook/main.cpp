@@ -104,7 +104,10 @@ int main(int argc, char **argv)
     // The outline-free copy has lost the document information, so it travels as options.
     QStringList convertArguments = extra;
     if (!HasOption(extra, "--title")) {
-        const QString title = metadata.title.isEmpty() ? output.completeBaseName() : metadata.title;
+        // A title that only repeats the input's file name ("tmp") says nothing about the book.
+        const bool titled = !metadata.title.isEmpty() && metadata.title != QFileInfo(input).completeBaseName()
+            && metadata.title != QFileInfo(input).fileName();
+        const QString title = titled ? metadata.title : output.completeBaseName();
         convertArguments << "--title" << title;
     }
     if (!HasOption(extra, "--authors") && !metadata.author.isEmpty())

@@ -23,6 +23,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <unistd.h>
@@ -242,8 +243,12 @@ int main(int argc, char **argv)
     const QString installPath = OfficeSession::findInstallPath(options.office);
     if (installPath.isEmpty())
         error = "LibreOffice is not installed";
-    if (!QDir().mkpath(options.temp))
+    // LibreOffice's own temporary files go into the engine's folder, which the client removes
+    // even when it had to kill the engine.
+    const QString officeTemp = QDir(options.temp).filePath("office");
+    if (!QDir().mkpath(officeTemp))
         error = "The engine's folder cannot be made: " + options.temp;
+    ::setenv("TMPDIR", QFile::encodeName(officeTemp).constData(), 1);
     if (!error.isEmpty() || !office.start(installPath, options.profile, &error)) {
         channel.send({{"ok", false}, {"error", error}});
         return 1;

@@ -122,21 +122,25 @@ TEST(Ebook, TitleAndLanguage)
 {
     QTemporaryDir root;
     const QString untitled = headingPdf(root.filePath("work"), {});
+    const QString titledTmp = headingPdf(root.filePath("titled-tmp"), "tmp");
     const struct {
+        const QString &pdf;
         QString lang;
         QStringList extra;
         QString book;
         QString title;
         QString language;
     } cases[] = {
-        {"de_DE.UTF-8", {"--no-default-epub-cover"}, "Spring Notes.epub", "Spring Notes", "de"},
-        {"POSIX", {}, "notes.epub", "notes", "en"},
-        {"pt_BR.UTF-8", {"--title=Caderno", "--language=fr"}, "x.epub", "Caderno", "fr"},
+        {untitled, "de_DE.UTF-8", {"--no-default-epub-cover"}, "Spring Notes.epub", "Spring Notes", "de"},
+        {untitled, "POSIX", {}, "notes.epub", "notes", "en"},
+        {untitled, "pt_BR.UTF-8", {"--title=Caderno", "--language=fr"}, "x.epub", "Caderno", "fr"},
+        // A title that is only the printer's file name is no title.
+        {titledTmp, "en_GB.UTF-8", {}, "Allotment Diary.epub", "Allotment Diary", "en"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.book.toStdString());
         const QString epub = root.filePath(c.book);
-        const ToolResult run = RunTool(kEbook, QStringList{untitled, epub} + c.extra, 600, localeEnvironment(c.lang));
+        const ToolResult run = RunTool(kEbook, QStringList{c.pdf, epub} + c.extra, 600, localeEnvironment(c.lang));
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(EpubMetadata(epub, "title"), c.title);
         EXPECT_EQ(EpubMetadata(epub, "language"), c.language);
