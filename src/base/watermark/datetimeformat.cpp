@@ -276,7 +276,6 @@ QString QtPatternToDateTimeFormat(const QString &pattern)
             out += QString(qMin<qsizetype>(n, 4), u'd');
             break;
         case u'M':
-        case u'L':
             out += QString(qMin<qsizetype>(n, 4), u'm');
             break;
         case u'y':

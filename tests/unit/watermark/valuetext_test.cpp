@@ -22,6 +22,7 @@ INSTANTIATE_TEST_SUITE_P(Values, FloatToText8Test, testing::Values(
     FloatCase{0.5, "0.50000000"},
     FloatCase{72.0, "72.00000000"},
     FloatCase{-3.25, "-3.25000000"},
+    FloatCase{-0.5, "-0.50000000"},
     FloatCase{0.25, "0.25000000"},
     FloatCase{0.123456789, "0.12345678"},
     FloatCase{0.999999999, "0.99999999"},   // cut, not rounded up to 1
