@@ -1,11 +1,10 @@
 #include "platform/process.h"
 
+#include "platform/desktopshell.h"
 #include "platform/processes.h"
 #include "platform/programfile.h"
 
 #include <QFileInfo>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QProcess>
 
 #include <climits>
@@ -27,9 +26,6 @@ void startOwnSession()
 {
     ::setsid();
 }
-
-QMutex openerMutex;
-QString openerOverride;
 
 } // namespace
 
@@ -94,18 +90,6 @@ int RunAndWait(const QString &program, const QStringList &arguments, std::chrono
     return RunProgram(program, arguments, options).exitCode;
 }
 
-QString DesktopOpener()
-{
-    QMutexLocker lock(&openerMutex);
-    return openerOverride.isEmpty() ? QStringLiteral("xdg-open") : openerOverride;
-}
-
-void SetDesktopOpener(const QString &program)
-{
-    QMutexLocker lock(&openerMutex);
-    openerOverride = program;
-}
-
 namespace {
 
 bool startDetached(const QString &program, const QStringList &arguments, const QString &workingFolder,
@@ -133,16 +117,12 @@ bool ShellOpen(const QString &target, const QStringList &parameters)
     if (!parameters.isEmpty())
         return startDetached(target, parameters, ProgramFolder(), false);
 
-    // A local path is handed over absolute, so a name beginning with "-" is never taken
-    // for an option of the opener.
+    // Relative names mean files beside the program, where they exist there.
     QString what = target;
-    const bool looksLikeAddress = target.contains(QLatin1String("://")) || target.startsWith(QLatin1String("mailto:"));
-    if (!looksLikeAddress) {
-        const QFileInfo info(target);
-        if (info.isRelative())
-            what = QFileInfo(ProgramFolder() + target).exists() ? ProgramFolder() + target : info.absoluteFilePath();
-    }
-    return startDetached(DesktopOpener(), {what}, ProgramFolder(), false);
+    const QFileInfo info(target);
+    if (info.isRelative() && QFileInfo::exists(ProgramFolder() + target))
+        what = ProgramFolder() + target;
+    return DesktopShell::instance().open(what);
 }
 
 bool ShellRunHidden(const QString &program, const QStringList &arguments)

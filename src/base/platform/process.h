@@ -42,20 +42,15 @@ RunResult RunProgram(const QString &program, const QStringList &arguments, const
 int RunAndWait(const QString &program, const QStringList &arguments, std::chrono::milliseconds timeout,
                bool hidden = false);
 
-// Hands a document, folder or web address to the desktop's default application
-// (xdg-open) when parameters is empty; otherwise target is a program started with the
-// parameters as its arguments. Working folder: the program folder. Does not wait;
-// answers whether the start succeeded.
+// With no parameters: hands a document, folder or web address to the desktop's default
+// application (DesktopShell::instance()); a relative name is looked up in the program
+// folder first. With parameters: target is a program, started with them as its arguments
+// in the program folder. Does not wait; answers whether the start succeeded.
 bool ShellOpen(const QString &target, const QStringList &parameters = {});
 
 // Starts a program with the arguments, without a window or terminal output, in the
 // program folder (see ProgramFolder). Does not wait; answers whether the start succeeded (callers may
 // ignore it).
 bool ShellRunHidden(const QString &program, const QStringList &arguments);
-
-// The program ShellOpen hands documents to: "xdg-open" unless a test set another one
-// (an empty text restores xdg-open).
-QString DesktopOpener();
-void SetDesktopOpener(const QString &program);
 
 } // namespace platform

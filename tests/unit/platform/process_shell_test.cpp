@@ -1,3 +1,4 @@
+#include "platform/desktopshell.h"
 #include "platform/process.h"
 #include "platform/programfile.h"
 
@@ -40,7 +41,7 @@ protected:
     void TearDown() override
     {
         platform::SetProgramFolder(QString());
-        platform::SetDesktopOpener(QString());
+        platform::DesktopShell::install(nullptr);
     }
     QString folder, programFolder, record, recorder;
 };
@@ -60,41 +61,37 @@ TEST_F(ShellTest, RunHiddenOfAMissingProgramReportsFailure)
     EXPECT_FALSE(platform::ShellRunHidden(QString(), {}));
 }
 
-TEST_F(ShellTest, OpenHandsADocumentToTheDesktopOpener)
+TEST_F(ShellTest, OpenHandsDocumentsFoldersAndAddressesToTheDesktop)
 {
-    platform::SetDesktopOpener(recorder);
+    platform::RecordingDesktopShell desktop;
+    platform::DesktopShell::install(&desktop);
     const QString document = TestEnvironment::writeFile(folder + "/My Book (1).docx", "x");
-    ASSERT_TRUE(platform::ShellOpen(document));
-    EXPECT_EQ(waitForRecord(record),
-              (QStringList{QFileInfo(programFolder).canonicalFilePath(), document}));
+    EXPECT_TRUE(platform::ShellOpen(document));
+    EXPECT_TRUE(platform::ShellOpen(folder));
+    EXPECT_TRUE(platform::ShellOpen("https://example.org/a?b=c&d=e"));
+    EXPECT_EQ(desktop.opened, (QStringList{document, folder, "https://example.org/a?b=c&d=e"}));
+    EXPECT_FALSE(platform::ShellOpen(QString()));
 }
 
-TEST_F(ShellTest, OpenGivesRelativeNamesAbsoluteSoTheyAreNeverOptions)
+TEST_F(ShellTest, OpenFindsRelativeNamesInTheProgramFolder)
 {
-    platform::SetDesktopOpener(recorder);
-    const QString document = TestEnvironment::writeFile(programFolder + "/--help", "x");
-    ASSERT_TRUE(platform::ShellOpen("--help"));
-    const QStringList lines = waitForRecord(record);
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines.at(1), document);
-}
-
-TEST_F(ShellTest, OpenPassesWebAddressesUnchanged)
-{
-    platform::SetDesktopOpener(recorder);
-    ASSERT_TRUE(platform::ShellOpen("https://example.org/a?b=c&d=e"));
-    const QStringList lines = waitForRecord(record);
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines.at(1), "https://example.org/a?b=c&d=e");
+    platform::RecordingDesktopShell desktop;
+    platform::DesktopShell::install(&desktop);
+    const QString helpFile = TestEnvironment::writeFile(programFolder + "/Command line.txt", "x");
+    EXPECT_TRUE(platform::ShellOpen("Command line.txt"));
+    EXPECT_TRUE(platform::ShellOpen("elsewhere.txt"));
+    EXPECT_EQ(desktop.opened, (QStringList{helpFile, "elsewhere.txt"}));
 }
 
 TEST_F(ShellTest, OpenWithParametersStartsTheProgramDirectly)
 {
-    platform::SetDesktopOpener(folder + "/not-used");
+    platform::RecordingDesktopShell desktop;
+    platform::DesktopShell::install(&desktop);
     ASSERT_TRUE(platform::ShellOpen(recorder, {"/a folder/file.txt", "$HOME"}));
     EXPECT_EQ(waitForRecord(record), (QStringList{QFileInfo(programFolder).canonicalFilePath(),
                                                    "/a folder/file.txt", "$HOME"}));
     EXPECT_FALSE(platform::ShellOpen(folder + "/missing", {"x"}));
+    EXPECT_TRUE(desktop.opened.isEmpty());
 }
 
 } // namespace
