@@ -1,15 +1,33 @@
-#include <QApplication>
-#include <QLabel>
+#include "commandwords.h"
+#include "orvalisentry.h"
 
-// Start-up: the main window arrives with the application frame; until then the program
-// opens an empty window with its caption.
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Orvalis");
-    QLabel window("Orvalis");
-    window.setWindowTitle("Orvalis");
-    window.resize(808, 511);
-    window.show();
-    return app.exec();
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    // The command-line conversion and the verb's command words run without a display.
+    std::unique_ptr<QCoreApplication> app;
+    if (StartNeedsDisplay(arguments))
+        app = std::make_unique<QApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Orvalis"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORVALIS_VERSION));
+    QCoreApplication::setOrganizationName(QStringLiteral("Korvena"));
+
+    try {
+        return RunOrvalis(arguments);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "Orvalis: %s\n", error.what());
+        return 1;
+    }
 }

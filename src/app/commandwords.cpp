@@ -1,0 +1,43 @@
+#include "commandwords.h"
+
+namespace {
+
+QString argument(const QStringList &arguments, int index)
+{
+    return index < arguments.size() ? arguments[index].trimmed() : QString();
+}
+
+} // namespace
+
+CommandWord ParseCommandWord(const QStringList &arguments)
+{
+    const QString word = argument(arguments, 0).toLower();
+    if (word == QLatin1String("plugin_settings"))
+        return CommandWord::PluginSettings;
+    if (word == QLatin1String("removepopmenu"))
+        return CommandWord::RemovePopMenu;
+    if (word == QLatin1String("installpopmenu"))
+        return CommandWord::InstallPopMenu;
+    return CommandWord::None;
+}
+
+bool HasConversionPaths(const QStringList &arguments)
+{
+    return !argument(arguments, 0).isEmpty() && !argument(arguments, 1).isEmpty();
+}
+
+bool HasSingleDocumentPath(const QStringList &arguments)
+{
+    return !argument(arguments, 0).isEmpty() && argument(arguments, 1).isEmpty();
+}
+
+bool StartNeedsDisplay(const QStringList &arguments)
+{
+    switch (ParseCommandWord(arguments)) {
+    case CommandWord::RemovePopMenu:
+    case CommandWord::InstallPopMenu: return false;
+    case CommandWord::PluginSettings: return true;
+    case CommandWord::None: break;
+    }
+    return !HasConversionPaths(arguments);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The start's command words, matched against the first argument lower-cased and trimmed.
+enum class CommandWord { None, PluginSettings, RemovePopMenu, InstallPopMenu };
+
+// The arguments are those after the program's own name.
+CommandWord ParseCommandWord(const QStringList &arguments);
+
+// A document and an output path, both non-blank after trimming: the command-line conversion.
+bool HasConversionPaths(const QStringList &arguments);
+
+// A document path alone (as the file manager's verb gives it).
+bool HasSingleDocumentPath(const QStringList &arguments);
+
+// Whether the start shows windows and so needs a display: everything but the two command
+// words that only change the verb and the command-line conversion.
+bool StartNeedsDisplay(const QStringList &arguments);

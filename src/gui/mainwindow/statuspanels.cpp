@@ -1,0 +1,65 @@
+#include "gui/mainwindow/statuspanels.h"
+
+#include <QLabel>
+#include <QProgressBar>
+
+TStatusPanels::TStatusPanels(QWidget *parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("sbStatus"));
+    setFixedHeight(BarHeight);
+    for (int i = 0; i < 4; ++i) {
+        auto *label = new QLabel(this);
+        label->setObjectName(QStringLiteral("sbStatusPanel%1").arg(i));
+        label->setFrameShape(QFrame::StyledPanel);
+        label->setFrameShadow(QFrame::Sunken);
+        label->setContentsMargins(3, 0, 3, 0);
+        m_panels << label;
+    }
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("pbStatus"));
+    m_progress->setTextVisible(false);
+    m_progress->hide();
+    placeChildren();
+}
+
+void TStatusPanels::setPanelText(int index, const QString &text)
+{
+    if (QLabel *label = panel(index))
+        label->setText(text);
+}
+
+QString TStatusPanels::panelText(int index) const
+{
+    const QLabel *label = panel(index);
+    return label ? label->text() : QString();
+}
+
+QLabel *TStatusPanels::panel(int index) const
+{
+    return index >= 0 && index < m_panels.size() ? m_panels[index] : nullptr;
+}
+
+int TStatusPanels::panelLeft(int index)
+{
+    int left = 0;
+    for (int i = 0; i < index && i < 4; ++i)
+        left += PanelWidths[i];
+    return left;
+}
+
+void TStatusPanels::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    placeChildren();
+}
+
+void TStatusPanels::placeChildren()
+{
+    for (int i = 0; i < m_panels.size(); ++i) {
+        // The last panel takes what is left of the bar.
+        const int width = i == 3 ? qMax(PanelWidths[3], this->width() - panelLeft(3)) : PanelWidths[i];
+        m_panels[i]->setGeometry(panelLeft(i), 0, width, height());
+    }
+    m_progress->setGeometry(panelLeft(2), 2, PanelWidths[2], height() - 1 - 2);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QFrame>
+#include <QList>
+
+class QLabel;
+class QProgressBar;
+
+// The main window's status bar `sbStatus`: four text panels of fixed widths side by side
+// (120, 200, 320 and 50 pixels) and the run's progress bar lying over panel 2.
+class TStatusPanels : public QFrame {
+    Q_OBJECT
+public:
+    static constexpr int PanelWidths[4] = {120, 200, 320, 50};
+    static constexpr int BarHeight = 22;
+
+    explicit TStatusPanels(QWidget *parent = nullptr);
+
+    void setPanelText(int index, const QString &text);
+    QString panelText(int index) const;
+    QLabel *panel(int index) const;
+    // Left edge of a panel.
+    static int panelLeft(int index);
+
+    QProgressBar *progressBar() const { return m_progress; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void placeChildren();
+    QList<QLabel *> m_panels;
+    QProgressBar *m_progress = nullptr;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+// The progress window shared by the folder scan and the batch run: created at start,
+// only shown and hidden afterwards. Always on top, and its frame neither moves nor closes
+// it; Cancel is the only way out the user has.
+class TfrmAddDirProgressing : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmAddDirProgressing(QWidget *parent = nullptr);
+
+    QLabel *labelSorvane() const { return m_upper; }
+    QLabel *fileName() const { return m_lower; }
+    QProgressBar *progressBar() const { return m_bar; }
+    QPushButton *button1() const { return m_cancel; }
+
+Q_SIGNALS:
+    // Button1 ("&Cancel").
+    void cancelClicked();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void reject() override;
+
+private:
+    QLabel *m_upper = nullptr;
+    QLabel *m_lower = nullptr;
+    QProgressBar *m_bar = nullptr;
+    QPushButton *m_cancel = nullptr;
+};

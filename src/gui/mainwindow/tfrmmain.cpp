@@ -1,0 +1,738 @@
+#include "gui/mainwindow/tfrmmain.h"
+
+#include "conversion/defaultprinter.h"
+#include "conversion/printerhandshake.h"
+#include "engine/documentengine.h"
+#include "gui/about/tfrmabout.h"
+#include "gui/dialogs/userprompt.h"
+#include "gui/lang/applylanguage.h"
+#include "gui/mainwindow/programstart.h"
+#include "gui/mainwindow/runningwork.h"
+#include "gui/mainwindow/statuspanels.h"
+#include "gui/mainwindow/tfrmadddirprogressing.h"
+#include "gui/mainwindow/weblinks.h"
+#include "gui/options/tfrmoption.h"
+#include "gui/util/centeronscreen.h"
+#include "lang/languagefile.h"
+#include "lang/languagestrings.h"
+#include "platform/desktopshell.h"
+#include "platform/findghostscript.h"
+#include "platform/printerlist.h"
+#include "platform/process.h"
+#include "platform/programfile.h"
+#include "printer/printerhelpers.h"
+#include "printer/printernames.h"
+#include "runlog/runlog.h"
+#include "settings/securityset.h"
+#include "workfolder/exchangefiles.h"
+#include "workfolder/workfolder.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// Without the work folder dialog, the work folder is made where the dialog would propose it.
+bool createWorkFolderOnC(QWidget *)
+{
+    const QString folder = WorkFolderOnDrive(u'C');
+    return !folder.isEmpty() && CreateWorkFolder(folder) && WriteExchangeFilesTo(folder);
+}
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &text)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setMinimumWidth(96);
+    return button;
+}
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+// A label that acts as a link: clicks are caught by the window's event filter.
+QLabel *makeLinkLabel(QWidget *parent, const char *name, const QString &text)
+{
+    QLabel *label = makeLabel(parent, name, text);
+    label->setCursor(Qt::PointingHandCursor);
+    label->setStyleSheet(QStringLiteral("color: #1a5fb4; text-decoration: underline;"));
+    return label;
+}
+
+QPixmap bandPicture(const QSize &size)
+{
+    QPixmap picture(size);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, size.width(), 0);
+    gradient.setColorAt(0, QColor(0x1a, 0x4f, 0x8b));
+    gradient.setColorAt(1, QColor(0x3d, 0x8f, 0xd1));
+    painter.fillRect(picture.rect(), gradient);
+    return picture;
+}
+
+QIcon programIcon()
+{
+    QPixmap picture(64, 64);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0x1a, 0x4f, 0x8b));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
+    painter.setPen(QPen(Qt::white, 7));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QRectF(16, 16, 32, 32));
+    return QIcon(picture);
+}
+
+// Handles events until done() answers true or the time runs out; the work being waited
+// for may itself be waiting on this thread.
+bool waitHandlingEvents(const std::function<bool()> &done, std::chrono::milliseconds timeout)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.hasExpired(timeout.count()))
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+} // namespace
+
+MainWindowServices MainWindowServices::standard()
+{
+    MainWindowServices services;
+    services.findGhostscript = [] { return platform::FindGhostscript(); };
+    services.createWorkFolder = createWorkFolderOnC;
+    services.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    services.endPrinterHelpers = [] { EndPrinterHelpers(); };
+    services.endEngine = [] { engine::DocumentEngine::instance().shutdown(); };
+    return services;
+}
+
+TfrmMain::TfrmMain(const MainWindowServices &services, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , m_services(services)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Orvalis"));
+    setWindowIcon(programIcon());
+    setFixedSize(ClientWidth, ClientHeight);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildTopBand();
+    layout->addWidget(m_paneltopback);
+
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("Panelclient"));
+    auto *clientLayout = new QVBoxLayout(client);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->setSpacing(0);
+    m_panelcover = new QWidget(client);
+    m_panelnormal = new QWidget(client);
+    m_panelhotdir = new QWidget(client);
+    for (QWidget *panel : {m_panelcover, m_panelnormal, m_panelhotdir})
+        clientLayout->addWidget(panel);
+    buildCoverPanel();
+    buildNormalPanel();
+    buildHotdirPanel();
+    layout->addWidget(client, 1);
+
+    m_status = new TStatusPanels(this);
+    layout->addWidget(m_status);
+
+    m_timersta = new QTimer(this);
+    m_timersta->setObjectName(QStringLiteral("Timersta"));
+    m_timersta->setInterval(1000);
+    m_trHotdir = new QTimer(this);
+    m_trHotdir->setObjectName(QStringLiteral("trHotdir"));
+    m_trHotdir->setInterval(800);
+
+    m_popTray = new QMenu(this);
+    m_popTray->setObjectName(QStringLiteral("popTray"));
+    auto addTrayItem = [this](const char *name, const QString &text, auto slot) {
+        QAction *action = m_popTray->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, slot);
+    };
+    addTrayItem("Open1", QStringLiteral("&Show"), &TfrmMain::trayToggle);
+    addTrayItem("Setting1", QStringLiteral("&Settings..."), &TfrmMain::sbtSettingClick);
+    addTrayItem("About1", QStringLiteral("&About..."), &TfrmMain::sbtAboutClick);
+    addTrayItem("Exit1", QStringLiteral("&Close"), &TfrmMain::close);
+
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain()
+{
+    FormDestroy();
+}
+
+void TfrmMain::buildTopBand()
+{
+    auto *band = new QLabel(this);
+    band->setObjectName(QStringLiteral("Paneltopback"));
+    band->setFixedSize(ClientWidth, TopBandHeight);
+    band->setPixmap(bandPicture(band->size()));
+    m_paneltopback = band;
+
+    auto *name = makeLabel(band, "lbproduct", QStringLiteral("Orvalis"));
+    QFont nameFont = name->font();
+    nameFont.setPointSizeF(nameFont.pointSizeF() * 2.2);
+    nameFont.setBold(true);
+    name->setFont(nameFont);
+    name->setStyleSheet(QStringLiteral("color: white;"));
+    auto *tagline = makeLabel(band, "lbtagline", QStringLiteral("Word-processor documents into ePub books"));
+    tagline->setStyleSheet(QStringLiteral("color: white;"));
+    auto *bandLayout = new QVBoxLayout(band);
+    bandLayout->setContentsMargins(24, 16, 24, 16);
+    bandLayout->addWidget(name);
+    bandLayout->addWidget(tagline);
+    bandLayout->addStretch();
+
+    // The hot-directory header, lying over the band.
+    m_panelTop = new QLabel(band);
+    m_panelTop->setObjectName(QStringLiteral("panelTop"));
+    m_panelTop->setGeometry(0, 0, ClientWidth, TopBandHeight);
+    static_cast<QLabel *>(m_panelTop)->setPixmap(bandPicture(m_panelTop->size()));
+    auto *title = makeLabel(m_panelTop, "lbtitle", QStringLiteral("Orvalis"));
+    title->setFont(nameFont);
+    title->setStyleSheet(QStringLiteral("color: white;"));
+    auto *description = makeLabel(m_panelTop, "lbdes",
+                                  QStringLiteral("Convert DOC, DOCX, DOT, RTF, TXT and WRI documents into ePub books"));
+    description->setStyleSheet(QStringLiteral("color: white;"));
+    auto *topLayout = new QVBoxLayout(m_panelTop);
+    topLayout->setContentsMargins(24, 16, 24, 16);
+    topLayout->addWidget(title);
+    topLayout->addWidget(description);
+    topLayout->addStretch();
+    m_panelTop->hide();
+}
+
+void TfrmMain::buildCoverPanel()
+{
+    m_panelcover->setObjectName(QStringLiteral("Panelcover"));
+    // The cover picture fills the panel behind its controls.
+    auto *cover = new QLabel(m_panelcover);
+    cover->setObjectName(QStringLiteral("Imagecover"));
+    cover->setAutoFillBackground(true);
+    auto *coverLayout = new QVBoxLayout(m_panelcover);
+    coverLayout->setContentsMargins(0, 0, 0, 0);
+    coverLayout->addWidget(cover);
+
+    auto *layout = new QVBoxLayout(cover);
+    layout->setContentsMargins(32, 18, 32, 14);
+    layout->setSpacing(6);
+    QLabel *heading = makeLabel(cover, "lbcovertitle", QStringLiteral("How do you want to work?"));
+    QFont headingFont = heading->font();
+    headingFont.setBold(true);
+    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.3);
+    heading->setFont(headingFont);
+    layout->addWidget(heading);
+
+    m_rbtbatch = new QRadioButton(QStringLiteral("&Batch Mode"), cover);
+    m_rbtbatch->setObjectName(QStringLiteral("rbtbatch"));
+    m_rbtbatch->setChecked(true);
+    layout->addWidget(m_rbtbatch);
+    QLabel *batchText = makeLabel(cover, "lbbatchdes",
+                                  QStringLiteral("Collect documents in a list and convert them all into an output folder."));
+    batchText->setContentsMargins(24, 0, 0, 6);
+    layout->addWidget(batchText);
+
+    m_rdohotdir = new QRadioButton(QStringLiteral("&Hot Directory Mode"), cover);
+    m_rdohotdir->setObjectName(QStringLiteral("rdohotdir"));
+    layout->addWidget(m_rdohotdir);
+    QLabel *hotdirText = makeLabel(cover, "lbhotdirdes",
+                                   QStringLiteral("Watch an input folder and convert every document copied into it."));
+    hotdirText->setContentsMargins(24, 0, 0, 6);
+    layout->addWidget(hotdirText);
+
+    layout->addStretch();
+    QLabel *cmdLink = makeLinkLabel(cover, "labelcmdlink", QStringLiteral("Converting from the command line"));
+    QLabel *helpLink = makeLinkLabel(cover, "labelhelplink", QStringLiteral("User guide"));
+    for (QLabel *link : {cmdLink, helpLink}) {
+        link->installEventFilter(this);
+        layout->addWidget(link);
+    }
+    layout->addSpacing(8);
+
+    auto *buttons = new QHBoxLayout;
+    QPushButton *settings = makeButton(cover, "btnCoverSetting", QStringLiteral("&Settings"));
+    QPushButton *about = makeButton(cover, "btnCoverAbout", QStringLiteral("A&bout"));
+    QPushButton *next = makeButton(cover, "btnNext", QStringLiteral("&Next >"));
+    QPushButton *exit = makeButton(cover, "sbtexit", QStringLiteral("E&xit"));
+    next->setDefault(true);
+    buttons->addWidget(settings);
+    buttons->addWidget(about);
+    buttons->addStretch();
+    buttons->addWidget(next);
+    buttons->addWidget(exit);
+    layout->addLayout(buttons);
+
+    connect(settings, &QPushButton::clicked, this, &TfrmMain::sbtSettingClick);
+    connect(about, &QPushButton::clicked, this, &TfrmMain::sbtAboutClick);
+    connect(next, &QPushButton::clicked, this, &TfrmMain::btnNextClick);
+    connect(exit, &QPushButton::clicked, this, &TfrmMain::sbtexitClick);
+}
+
+void TfrmMain::buildNormalPanel()
+{
+    m_panelnormal->setObjectName(QStringLiteral("Panelnormal"));
+    auto *layout = new QVBoxLayout(m_panelnormal);
+    layout->setContentsMargins(8, 8, 8, 8);
+    // The document list and its buttons go here.
+    auto *list = new QWidget(m_panelnormal);
+    list->setObjectName(QStringLiteral("Panellist"));
+    layout->addWidget(list, 1);
+
+    auto *buttons = new QHBoxLayout;
+    QPushButton *convert = makeButton(m_panelnormal, "sbtSorvaneAs", QStringLiteral("Convert And &Save As"));
+    QPushButton *hotdir = makeButton(m_panelnormal, "sbthotdir", QStringLiteral("Hot Directories &Mode"));
+    QPushButton *settings = makeButton(m_panelnormal, "sbtSetting", QStringLiteral("&Settings"));
+    QPushButton *help = makeButton(m_panelnormal, "sbtHelp", QStringLiteral("&Help"));
+    QPushButton *about = makeButton(m_panelnormal, "sbtAbout", QStringLiteral("A&bout"));
+    buttons->addWidget(convert);
+    buttons->addWidget(hotdir);
+    buttons->addStretch();
+    buttons->addWidget(settings);
+    buttons->addWidget(help);
+    buttons->addWidget(about);
+    layout->addLayout(buttons);
+
+    connect(hotdir, &QPushButton::clicked, this, &TfrmMain::showHotdirPanel);
+    connect(settings, &QPushButton::clicked, this, &TfrmMain::sbtSettingClick);
+    connect(help, &QPushButton::clicked, this, &TfrmMain::sbtHelpClick);
+    connect(about, &QPushButton::clicked, this, &TfrmMain::sbtAboutClick);
+}
+
+void TfrmMain::buildHotdirPanel()
+{
+    m_panelhotdir->setObjectName(QStringLiteral("Panelhotdir"));
+    auto *picture = new QLabel(m_panelhotdir);
+    picture->setObjectName(QStringLiteral("Imagehotdir"));
+    picture->setAutoFillBackground(true);
+    picture->lower();
+}
+
+void TfrmMain::FormCreate()
+{
+    m_firstShowDone = false;
+    PrepareProgramStart();
+
+    for (const char *name : {"Imagecover", "Imagehotdir"}) {
+        if (auto *picture = findChild<QLabel *>(QString::fromLatin1(name))) {
+            QPalette palette = picture->palette();
+            palette.setColor(QPalette::Window, Qt::white);
+            picture->setPalette(palette);
+        }
+    }
+
+    // The command-line conversion ran before any window existed; a start that gets here
+    // goes on with the window.
+    m_startupContinue = true;
+
+    ApplyLanguage(this, LanguageFile);
+    setWindowTitle(QStringLiteral("Orvalis"));
+
+    if (m_services.findGhostscript().isEmpty()) {
+        const auto answer = UserPrompt::current().ask(this, QMessageBox::Question, QCoreApplication::applicationName(),
+                                                      Strings[90], QMessageBox::Ok | QMessageBox::Cancel,
+                                                      QMessageBox::Ok);
+        if (answer == QMessageBox::Ok)
+            platform::DesktopShell::instance().open(GhostscriptDownloadPage);
+        m_startupContinue = false;
+        return;
+    }
+
+    m_timersta->start();
+
+    showOnly(m_panelcover);
+    m_status->progressBar()->hide();
+    const int runType = SecuritySet ? SecuritySet->hAutoRuntype : 0;
+    if (runType == 1) {
+        m_status->progressBar()->show();
+        m_panelTop->show();
+        showOnly(m_panelnormal);
+    } else if (runType == 2) {
+        m_status->progressBar()->show();
+        m_panelTop->show();
+        showOnly(m_panelhotdir);
+    }
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Shown by the program (first show, back from the tray), not a desktop restore.
+    if (!event->spontaneous() && !m_programEnded)
+        FormShow();
+}
+
+void TfrmMain::FormShow()
+{
+    CenterOnScreen(this);
+    if (!prepareWorkFolder())
+        return;
+    WriteRunLog(QStringLiteral("Orvalis0: CreatetmpFolder OK "));
+    WriteRunLog(QStringLiteral("Orvalis0: G_Logdir:  ") + WorkFolder.get());
+    if (m_progressWindow)
+        m_progressWindow->hide();
+    if (!ensureVirtualPrinter())
+        return;
+    WriteRunLog(QStringLiteral("Orvalis1: VELL WRITER Print OK "));
+    QString error;
+    if (!SetDefaultPrinter(&error))
+        WriteRunLog(QStringLiteral("Orvalis:-2: SetDefaultPrinter failed: ") + error);
+    else
+        WriteRunLog(QStringLiteral("Orvalis:-2: SetDefaultPrinter OK "));
+
+    if (!m_firstShowDone) {
+        m_firstShowDone = true;
+        if (SecuritySet && SecuritySet->hAutoRuntype == 2)
+            startHotdirServiceAfterFirstShow();
+    }
+}
+
+bool TfrmMain::prepareWorkFolder()
+{
+    if (WorkFolderExists()) {
+        QString error;
+        if (!WriteExchangeFiles(&error))
+            WriteRunLog(QStringLiteral("Orvalis0: WriteExchangeFiles failed: ") + error);
+        return true;
+    }
+    if (m_services.createWorkFolder(this))
+        return true;
+    endProgram(0);
+    return false;
+}
+
+bool TfrmMain::ensureVirtualPrinter()
+{
+    if (platform::IsPrinterInstalled(QString::fromLatin1(VirtualPrinterName)))
+        return true;
+    const QString installer = platform::ProgramFile(QString::fromLatin1(PrinterInstallerProgram));
+    platform::RunOptions options;
+    options.timeout = m_services.printerInstallTimeout;
+    options.hidden = true;
+    const platform::RunResult result = platform::RunProgram(installer, {QStringLiteral("install")}, options);
+    const bool installed = result.status == platform::RunResult::Status::Finished && result.exitCode == 0
+        && platform::IsPrinterInstalled(QString::fromLatin1(VirtualPrinterName));
+    if (installed) {
+        UserPrompt::current().inform(this, Strings[109], Strings[114]);
+        endProgram(0);
+        return false;
+    }
+    QString reason;
+    switch (result.status) {
+    case platform::RunResult::Status::NotStarted: reason = QStringLiteral("the installer could not be started"); break;
+    case platform::RunResult::Status::TimedOut: reason = QStringLiteral("the installer did not finish in time"); break;
+    case platform::RunResult::Status::Crashed: reason = QStringLiteral("the installer crashed"); break;
+    case platform::RunResult::Status::Finished:
+        reason = result.exitCode == 0 ? QStringLiteral("the installer ended but the printer is still missing")
+                                      : QStringLiteral("the installer ended with code %1").arg(result.exitCode);
+        break;
+    }
+    WriteRunLog(QStringLiteral("Orvalis1: VELL WRITER install failed: ") + reason);
+    UserPrompt::current().ask(this, QMessageBox::Critical, Strings[130],
+                              QStringLiteral("The virtual printer \"%1\" is missing and could not be installed: %2.\n\n"
+                                             "Orvalis cannot convert without it. Run \"%3 install\" or reinstall "
+                                             "Orvalis, then start it again.")
+                                  .arg(QString::fromLatin1(VirtualPrinterName), reason, installer),
+                              QMessageBox::Ok, QMessageBox::Ok);
+    endProgram(1);
+    return false;
+}
+
+void TfrmMain::startHotdirServiceAfterFirstShow()
+{
+    // Let the window finish appearing before the service starts.
+    QTimer::singleShot(0, this, [this] {
+        QCoreApplication::processEvents();
+        if (m_programEnded)
+            return;
+        auto *start = m_panelhotdir->findChild<QAbstractButton *>(QStringLiteral("sbtrun"));
+        if (start && start->isEnabled())
+            start->click();
+    });
+}
+
+void TfrmMain::showOnly(QWidget *panel)
+{
+    for (QWidget *each : {m_panelcover, m_panelnormal, m_panelhotdir})
+        each->setVisible(each == panel);
+}
+
+void TfrmMain::btnNextClick()
+{
+    if (m_rbtbatch->isChecked())
+        showBatchPanel();
+    else
+        showHotdirPanel();
+}
+
+void TfrmMain::showBatchPanel()
+{
+    m_status->progressBar()->show();
+    showOnly(m_panelnormal);
+    m_panelTop->hide();
+}
+
+void TfrmMain::showHotdirPanel()
+{
+    m_status->progressBar()->show();
+    m_panelTop->show();
+    showOnly(m_panelhotdir);
+}
+
+void TfrmMain::sbtexitClick()
+{
+    close();
+}
+
+void TfrmMain::labelcmdlinkClick()
+{
+    platform::DesktopShell::instance().open(platform::ProgramFile(CommandLineHelpFile));
+}
+
+void TfrmMain::sbtHelpClick()
+{
+    platform::DesktopShell::instance().open(platform::ProgramFile(UserGuideFile));
+}
+
+void TfrmMain::sbtAboutClick()
+{
+    TfrmAbout about(isVisible() ? this : nullptr);
+    about.exec();
+}
+
+void TfrmMain::sbtSettingClick()
+{
+    if (!m_options) {
+        m_options = new TfrmOption(this);
+        m_options->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    m_options->exec();
+}
+
+void TfrmMain::setOptionsDialog(TfrmOption *dialog)
+{
+    m_options = dialog;
+}
+
+void TfrmMain::setProgressWindow(TfrmAddDirProgressing *window)
+{
+    m_progressWindow = window;
+}
+
+void TfrmMain::registerWork(RunningWork *work)
+{
+    if (work && !m_work.contains(work))
+        m_work << work;
+}
+
+void TfrmMain::unregisterWork(RunningWork *work)
+{
+    m_work.removeAll(work);
+}
+
+bool TfrmMain::hotdirServiceRunning() const
+{
+    const auto *start = m_panelhotdir->findChild<QAbstractButton *>(QStringLiteral("sbtrun"));
+    return start && !start->isEnabled();
+}
+
+bool TfrmMain::batchRunning() const
+{
+    return m_progressWindow && m_progressWindow->isVisible();
+}
+
+bool TfrmMain::trayIconShown() const
+{
+    return m_tray && m_tray->isVisible();
+}
+
+QSystemTrayIcon *TfrmMain::trayIcon()
+{
+    if (!m_tray) {
+        m_tray = new QSystemTrayIcon(windowIcon(), this);
+        m_tray->setObjectName(QStringLiteral("trayIcon"));
+        m_tray->setToolTip(QStringLiteral("Orvalis"));
+        m_tray->setContextMenu(m_popTray);
+        connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger)
+                trayToggle();
+        });
+    }
+    return m_tray;
+}
+
+void TfrmMain::minimizeToTray()
+{
+    if (!m_services.trayAvailable()) {
+        showMinimized();
+        return;
+    }
+    hide();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    trayIcon()->show();
+}
+
+void TfrmMain::trayToggle()
+{
+    const bool show = !isVisible();
+    setVisible(show);
+    if (show) {
+        raise();
+        activateWindow();
+    }
+    if (m_tray)
+        m_tray->hide();
+}
+
+void TfrmMain::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) && isVisible()
+        && m_services.trayAvailable()) {
+        // Leave the state change first, then go into the notification area.
+        QTimer::singleShot(0, this, &TfrmMain::minimizeToTray);
+    }
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (watched->objectName() == QLatin1String("labelcmdlink")) {
+            labelcmdlinkClick();
+            return true;
+        }
+        if (watched->objectName() == QLatin1String("labelhelplink")) {
+            sbtHelpClick();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TfrmMain::FormCloseQuery()
+{
+    if (m_noQuestions)
+        return true;
+    if (m_panelhotdir->isHidden() && !m_panelnormal->isHidden() && batchRunning()) {
+        const auto answer = UserPrompt::current().ask(this, QMessageBox::Question, Strings[130], Strings[131],
+                                                      QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
+        if (answer != QMessageBox::Ok)
+            return false;
+    }
+    if (!m_panelhotdir->isHidden() && hotdirServiceRunning()) {
+        const auto answer = UserPrompt::current().ask(this, QMessageBox::Warning, Strings[63], Strings[153],
+                                                      QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
+        if (answer != QMessageBox::Ok)
+            return false;
+    }
+    return true;
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    stopRunningWork();
+    if (m_tray)
+        m_tray->hide();
+    event->accept();
+    endProgram(0);
+}
+
+void TfrmMain::closeWithoutQuestions()
+{
+    m_noQuestions = true;
+    // A window hidden in the notification area closes the same way.
+    if (!close())
+        endProgram(0);
+}
+
+void TfrmMain::stopRunningWork()
+{
+    const bool hotdir = hotdirServiceRunning();
+    const bool anyWork = batchRunning() || hotdir
+        || std::any_of(m_work.cbegin(), m_work.cend(), [](const RunningWork *w) { return w->isRunning(); });
+    if (!anyWork)
+        return;
+    CancelRequested = true;
+    if (hotdir) {
+        if (auto *stop = m_panelhotdir->findChild<QAbstractButton *>(QStringLiteral("sbtend")); stop && stop->isEnabled())
+            stop->click();
+    }
+    for (RunningWork *work : std::as_const(m_work))
+        work->requestStop();
+    const bool ended = waitHandlingEvents(
+        [this] {
+            return std::none_of(m_work.cbegin(), m_work.cend(), [](const RunningWork *w) { return w->isRunning(); });
+        },
+        m_services.workStopTimeout);
+    if (!ended)
+        WriteRunLog(QStringLiteral("Orvalis: work still running at close"));
+    // Whatever was converting is ended with its engine and printer side.
+    if (m_services.endEngine)
+        m_services.endEngine();
+    if (m_services.endPrinterHelpers)
+        m_services.endPrinterHelpers();
+}
+
+void TfrmMain::batchFinished()
+{
+    if (m_endAfterFirstBatch) {
+        m_noQuestions = true;
+        close();
+    }
+}
+
+void TfrmMain::endProgram(int exitCode)
+{
+    if (m_programEnded)
+        return;
+    m_programEnded = true;
+    Q_EMIT programEndRequested(exitCode);
+}
+
+void TfrmMain::FormDestroy()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    if (m_services.endPrinterHelpers)
+        m_services.endPrinterHelpers();
+    QString error;
+    RestoreDefaultPrinter(&error);
+}

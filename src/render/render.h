@@ -1,2 +1,0 @@
-#pragma once
-// Drawing of previews onto QImage: no widgets here.
