@@ -1,0 +1,158 @@
+#include "gui/dialogs/userprompt.h"
+#include "gui/workfolder/createtmpfolder.h"
+#include "gui/workfolder/selectfolderdialog.h"
+#include "lang/languagestrings.h"
+#include "platform/drivemap.h"
+#include "testenv.h"
+#include "workfolder/exchangefiles.h"
+#include "workfolder/workfolder.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+
+namespace {
+
+// Answers every message box with OK and remembers what it was asked.
+class RecordingPrompt : public UserPrompt {
+public:
+    struct Question {
+        QMessageBox::Icon icon;
+        QString caption;
+        QString text;
+    };
+    QList<Question> questions;
+
+    QMessageBox::StandardButton ask(QWidget *, QMessageBox::Icon icon, const QString &caption, const QString &text,
+                                    QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        questions.append({icon, caption, text});
+        return QMessageBox::Ok;
+    }
+};
+
+// Acts on the work folder dialog once it is shown modally.
+void whenDialogShows(std::function<void(TfrmSelectFolder *)> action)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (auto *dialog = qobject_cast<TfrmSelectFolder *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            action(dialog);
+        }
+    });
+    timer->start();
+}
+
+class WorkFolderDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (char letter = 'A'; letter <= 'Z'; ++letter)
+            platform::DriveMap::unmap(QLatin1Char(letter));
+        ASSERT_TRUE(platform::DriveMap::map(QLatin1Char('C'), m_c.path()));
+        ASSERT_TRUE(platform::DriveMap::map(QLatin1Char('E'), m_e.path()));
+        WorkFolder.set(QString());
+        Strings.table()[105] = "The folder cannot be created";
+        Strings.table()[130] = "Orvalis";
+        UserPrompt::install(&m_prompt);
+    }
+    void TearDown() override
+    {
+        UserPrompt::install(nullptr);
+        platform::DriveMap::unmap(QLatin1Char('C'));
+        platform::DriveMap::unmap(QLatin1Char('E'));
+        WorkFolder.set(QString());
+    }
+
+    QTemporaryDir m_c;
+    QTemporaryDir m_e;
+    RecordingPrompt m_prompt;
+};
+
+} // namespace
+
+TEST_F(WorkFolderDialog, ShowsTheDrivesWithCSelectedAndItsFolder)
+{
+    TfrmSelectFolder dialog;
+    EXPECT_EQ(dialog.objectName(), QString("frmSelectFolder"));
+    EXPECT_EQ(dialog.windowTitle(), QString("Select Temp Folder"));
+    ASSERT_EQ(dialog.cmbDir->count(), 4);
+    EXPECT_EQ(dialog.cmbDir->itemText(1), QString("Drive D:"));
+    for (const char *name : {"cmbDir", "Labeldir", "btnok", "BitBtn2"})
+        EXPECT_NE(dialog.findChild<QWidget *>(name), nullptr) << name;
+
+    dialog.cmbDir->setCurrentIndex(2);
+    dialog.show();
+    EXPECT_EQ(dialog.cmbDir->currentIndex(), 0);
+    EXPECT_EQ(dialog.Labeldir->text(), m_c.path() + "/$VELL/tmp/");
+
+    dialog.cmbDir->setCurrentIndex(2);
+    EXPECT_EQ(dialog.Labeldir->text(), m_e.path() + "/$VELL/tmp/");
+    // D: is not a drive here: its drive name still shows which folder was meant.
+    dialog.cmbDir->setCurrentIndex(1);
+    EXPECT_EQ(dialog.Labeldir->text(), QString("D:\\$VELL\\tmp\\"));
+}
+
+TEST_F(WorkFolderDialog, AnIndexOutsideTheListMeansDriveC)
+{
+    for (int index : {-1, 0, 4, 99})
+        EXPECT_EQ(TfrmSelectFolder::FolderForIndex(index), m_c.path() + "/$VELL/tmp/") << index;
+    EXPECT_EQ(TfrmSelectFolder::FolderForIndex(3), QString());
+}
+
+TEST_F(WorkFolderDialog, OkCreatesThePrivateFolderAndWritesTheExchangeFiles)
+{
+    whenDialogShows([](TfrmSelectFolder *dialog) {
+        dialog->cmbDir->setCurrentIndex(2);
+        dialog->btnok->click();
+    });
+    ASSERT_TRUE(CreatetmpFolder());
+
+    const QString folder = m_e.path() + "/$VELL/tmp/";
+    EXPECT_EQ(WorkFolder.get(), folder);
+    EXPECT_EQ(TestEnvironment::readFile(folder + "ProcessResult.dat"), QByteArray("2\r\n"));
+    EXPECT_EQ(TestEnvironment::readFile(folder + "Outputfile.dat"), QByteArray("noname\r\n"));
+    EXPECT_EQ(ExchangeFileLines(TestEnvironment::readFile(folder + "config.dat")).value(1), QString("Orvalis"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(m_prompt.questions.isEmpty());
+}
+
+TEST_F(WorkFolderDialog, AFolderThatCannotBeCreatedKeepsTheDialogOpen)
+{
+    bool stillOpen = false;
+    whenDialogShows([&](TfrmSelectFolder *dialog) {
+        dialog->cmbDir->setCurrentIndex(1); // D: is not a drive
+        dialog->btnok->click();
+        stillOpen = dialog->isVisible() && dialog->result() != QDialog::Accepted;
+        dialog->cmbDir->setCurrentIndex(0);
+        dialog->btnok->click();
+    });
+    ASSERT_TRUE(CreatetmpFolder());
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(m_prompt.questions.size(), 1);
+    EXPECT_EQ(m_prompt.questions.first().icon, QMessageBox::Information);
+    EXPECT_EQ(m_prompt.questions.first().caption, QString("Orvalis"));
+    EXPECT_EQ(m_prompt.questions.first().text, QString("The folder cannot be created"));
+    EXPECT_EQ(WorkFolder.get(), m_c.path() + "/$VELL/tmp/");
+}
+
+TEST_F(WorkFolderDialog, CancelCreatesNothing)
+{
+    whenDialogShows([](TfrmSelectFolder *dialog) { dialog->BitBtn2->click(); });
+    EXPECT_FALSE(CreatetmpFolder());
+    EXPECT_FALSE(WorkFolderExists());
+    EXPECT_TRUE(WorkFolder.get().isEmpty());
+}
