@@ -158,7 +158,7 @@ bool DocumentEngine::ensureStarted(QString *error)
     // One engine at a time keeps the shared profile; another one gets a profile of its own
     // (slower to start, but two offices never write one profile).
     QString profile = defaultProfileFolder();
-    QDir().mkpath(QFileInfo(profile).absolutePath());
+    platform::UserFolders::makePrivatePath(QFileInfo(profile).absolutePath());
     m_profileLock = std::make_unique<QLockFile>(profile + ".lock");
     if (!m_profileLock->tryLock(0)) {
         m_profileLock.reset();
