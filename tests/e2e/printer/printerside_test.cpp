@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using TestEnvironment::readFile;
 using TestEnvironment::writeFile;
 
@@ -46,6 +48,12 @@ struct PageCase {
     QStringList options;
     QList<int> pages;
 };
+
+// Cases show by name in test listings.
+void PrintTo(const PageCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class PrintedPages : public PrinterSideFixture, public ::testing::WithParamInterface<PageCase> {};
 
@@ -101,6 +109,12 @@ struct FailureCase {
     QByteArray jobBytes; // empty: the six-page job
     bool missingJob = false;
 };
+
+// Cases show by name in test listings.
+void PrintTo(const FailureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class FailedJobs : public PrinterSideFixture, public ::testing::WithParamInterface<FailureCase> {};
 

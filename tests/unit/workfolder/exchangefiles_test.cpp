@@ -141,6 +141,12 @@ struct ProductCase {
     bool other;
 };
 
+// Cases show by name in test listings.
+void PrintTo(const ProductCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ConfigProduct : public DrivesFixture, public ::testing::WithParamInterface<ProductCase> {};
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using PageType = PrintJob::PageType;
@@ -14,6 +16,12 @@ struct SelectionCase {
     std::optional<int> to;
     QList<int> pages;
 };
+
+// Cases show by name in test listings.
+void PrintTo(const SelectionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class PageSelection : public ::testing::TestWithParam<SelectionCase> {};
 

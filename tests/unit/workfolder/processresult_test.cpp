@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <optional>
 
 using TestEnvironment::readFile;
@@ -17,6 +19,12 @@ struct ResultCase {
     const char *answer;
     std::optional<QByteArray> after;   // none: no file
 };
+
+// Cases show by name in test listings.
+void PrintTo(const ResultCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class ProcessResult : public ::testing::TestWithParam<ResultCase> {
 protected:

@@ -16,6 +16,12 @@ struct LookupCase {
     char reader;              // FindExchangeFolder's drive, 0 for none
 };
 
+// Cases show by name in test listings.
+void PrintTo(const LookupCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class WorkFolderLookup : public DrivesFixture, public ::testing::WithParamInterface<LookupCase> {};
 
 QString expectedFolder(char letter)
