@@ -1,5 +1,6 @@
 #include "runlog/runlog.h"
 
+#include "util/paths.h"
 #include "workfolder/workfolder.h"
 
 #include <QDeadlineTimer>
@@ -50,7 +51,7 @@ QString RunLogFilePath(const QString &workFolder, const QDateTime &when)
 {
     const QString date = when.isValid() ? when.toString(QStringLiteral("yyyy_MM_dd")) : QString();
     const QString name = date.isEmpty() ? QStringLiteral("Korvena.log") : QStringLiteral("Korvena %1.log").arg(date);
-    return workFolder + name;
+    return util::IncludeTrailingBackslash(workFolder) + name;
 }
 
 QByteArray RunLogLine(const QDateTime &when, const QString &message)

@@ -4,6 +4,7 @@
 #include "platform/findghostscript.h"
 #include "platform/programfile.h"
 #include "platform/userfolders.h"
+#include "util/paths.h"
 #include "workfolder/converterfolders.h"
 #include "workfolder/workfolder.h"
 
@@ -41,6 +42,12 @@ bool loadExchangeFile(const QString &path, QStringList &lines, QString *error)
         break;
     }
     return fail(error, QStringLiteral("%1 cannot be read: %2").arg(path, reason));
+}
+
+// A file of the work folder, whether or not the folder was given with its trailing "/".
+QString exchangeFilePath(const QString &folder, const char *name)
+{
+    return util::IncludeTrailingBackslash(folder) + QLatin1String(name);
 }
 
 QString withoutTrailingSeparators(QString folder)
@@ -87,11 +94,11 @@ bool WriteExchangeFilesTo(const QString &folder, QString *error)
     platform::UserFolders::makePrivatePath(converter);
     const QStringList config =
         FreshConfigLines(platform::ProgramFolder(), platform::FindGhostscript(), converter);
-    if (!saveExchangeFile(folder + QLatin1String(ConfigFileName), config, error)
-        || !saveExchangeFile(folder + QLatin1String(ProcessResultFileName), {QString::fromLatin1(ResultNothing)}, error)
-        || !saveExchangeFile(folder + QLatin1String(OutputNameFileName), {QStringLiteral("noname")}, error))
+    if (!saveExchangeFile(exchangeFilePath(folder, ConfigFileName), config, error)
+        || !saveExchangeFile(exchangeFilePath(folder, ProcessResultFileName), {QString::fromLatin1(ResultNothing)}, error)
+        || !saveExchangeFile(exchangeFilePath(folder, OutputNameFileName), {QStringLiteral("noname")}, error))
         return false;
-    WorkFolder.set(folder);
+    WorkFolder.set(util::IncludeTrailingBackslash(folder));
     return true;
 }
 
@@ -104,7 +111,7 @@ bool SetConfigOutputFolderIn(const QString &workFolder, const QString &outputFol
 {
     if (workFolder.isEmpty())
         return fail(error, QStringLiteral("No work folder holds %1").arg(QLatin1String(ConfigFileName)));
-    const QString path = workFolder + QLatin1String(ConfigFileName);
+    const QString path = exchangeFilePath(workFolder, ConfigFileName);
     QStringList lines;
     if (!loadExchangeFile(path, lines, error))
         return false;
@@ -124,7 +131,7 @@ bool WriteOutputFileName(const QString &workFolder, const QString &baseName, QSt
 {
     if (workFolder.isEmpty())
         return fail(error, QStringLiteral("No work folder for %1").arg(QLatin1String(OutputNameFileName)));
-    return saveExchangeFile(workFolder + QLatin1String(OutputNameFileName), {baseName}, error);
+    return saveExchangeFile(exchangeFilePath(workFolder, OutputNameFileName), {baseName}, error);
 }
 
 QString ReadProcessResultIn(const QString &workFolder, const ExchangeFileWriter &write)
@@ -132,7 +139,7 @@ QString ReadProcessResultIn(const QString &workFolder, const ExchangeFileWriter 
     QString answer = QString::fromLatin1(ResultNothing);
     if (workFolder.isEmpty())
         return answer;
-    const QString path = workFolder + QLatin1String(ProcessResultFileName);
+    const QString path = exchangeFilePath(workFolder, ProcessResultFileName);
     QStringList lines;
     if (!loadExchangeFile(path, lines, nullptr))
         return answer;
@@ -165,7 +172,7 @@ QString ReadConfigProduct(QString *error)
     if (folder.isEmpty())
         return {};
     QStringList lines;
-    if (!loadExchangeFile(folder + QLatin1String(ConfigFileName), lines, error))
+    if (!loadExchangeFile(exchangeFilePath(folder, ConfigFileName), lines, error))
         return {};
     return lines.size() >= 2 ? lines.at(1) : QString();
 }

@@ -62,6 +62,7 @@ TEST_F(RunLog, WithoutAValidTimeTheNameAndStampFallBack)
 {
     EXPECT_EQ(RunLogFilePath(folder(), QDateTime()), folder() + "Korvena.log");
     EXPECT_EQ(RunLogLine(QDateTime(), "x"), QByteArray(": x\r\n"));
+    EXPECT_EQ(RunLogFilePath(m_dir.path(), at(2024, 1, 31, 0, 0, 0)), folder() + "Korvena 2024_01_31.log");
 }
 
 TEST_F(RunLog, BeforeTheWorkFolderIsKnownLinesGoToTheCurrentFolder)

@@ -129,6 +129,9 @@ TEST_F(ExchangeFiles, OutputFileNameHoldsOneLine)
     const QString folder = workFolderOn('C');
     ASSERT_TRUE(WriteOutputFileName(folder, "Report.Final"));
     EXPECT_EQ(readFile(folder + "Outputfile.dat"), QByteArray("Report.Final\r\n"));
+    // The folder may come without its trailing separator.
+    ASSERT_TRUE(WriteOutputFileName(folder.chopped(1), "Other"));
+    EXPECT_EQ(readFile(folder + "Outputfile.dat"), QByteArray("Other\r\n"));
     EXPECT_FALSE(WriteOutputFileName(QString(), "x"));
 }
 
