@@ -100,7 +100,10 @@ TEST_F(ExchangeFiles, LineFourChangeFailsOnAShortConfigAndLeavesItAlone)
 // current folder.
 TEST_F(ExchangeFiles, ReadersWithoutAnExchangeFolderLeaveTheCurrentFolderAlone)
 {
-    workFolderOn('G');
+    // A work folder after F: found and written fresh, but never read.
+    const QString onG = workFolderOn('G');
+    ASSERT_TRUE(WriteExchangeFiles());
+    EXPECT_EQ(WorkFolder.get(), onG);
     QTemporaryDir current;
     const QString previous = QDir::currentPath();
     QDir::setCurrent(current.path());
