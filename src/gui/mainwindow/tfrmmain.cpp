@@ -13,6 +13,7 @@
 #include "gui/mainwindow/weblinks.h"
 #include "gui/options/tfrmoption.h"
 #include "gui/util/centeronscreen.h"
+#include "gui/workfolder/createtmpfolder.h"
 #include "lang/languagefile.h"
 #include "lang/languagestrings.h"
 #include "platform/desktopshell.h"
@@ -46,13 +47,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Without the work folder dialog, the work folder is made where the dialog would propose it.
-bool createWorkFolderOnC(QWidget *)
-{
-    const QString folder = WorkFolderOnDrive(u'C');
-    return !folder.isEmpty() && CreateWorkFolder(folder) && WriteExchangeFilesTo(folder);
-}
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &text)
 {
@@ -126,7 +120,7 @@ MainWindowServices MainWindowServices::standard()
 {
     MainWindowServices services;
     services.findGhostscript = [] { return platform::FindGhostscript(); };
-    services.createWorkFolder = createWorkFolderOnC;
+    services.createWorkFolder = [](QWidget *parent) { return CreatetmpFolder(parent); };
     services.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     services.endPrinterHelpers = [] { EndPrinterHelpers(); };
     services.endEngine = [] { engine::DocumentEngine::instance().shutdown(); };

@@ -38,8 +38,7 @@ struct MainWindowServices {
     // Ends the document engine (when closing stops work in the middle of a document).
     std::function<void()> endEngine;
 
-    // The real ones (the work folder dialog must be set by whoever has it; until then the
-    // work folder is made on drive C:).
+    // The real ones.
     static MainWindowServices standard();
 };
 

@@ -1,0 +1,167 @@
+#include "mainwindowtestsupport.h"
+
+#include "commandwords.h"
+#include "orvalisentry.h"
+
+#include "gui/mainwindow/tfrmadddirprogressing.h"
+#include "lang/languagestrings.h"
+#include "platform/singleinstancelock.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+
+#include <csignal>
+
+namespace {
+
+class EntryTest : public ::testing::Test {
+protected:
+    MainWindowEnvironment env;
+    ServiceCalls calls;
+
+    // The visible top-level windows once the start's event loop runs; then every window
+    // is closed so the start comes back.
+    QStringList runAndObserve(const QStringList &arguments, int &exitCode,
+                              const std::function<void()> &whileRunning = {})
+    {
+        QStringList seen;
+        std::function<void()> observe = [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && !w->inherits("QMenu"))
+                    seen << w->objectName();
+            seen.sort();
+            if (whileRunning)
+                whileRunning();
+            else
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (w->isVisible())
+                        w->close();
+        };
+        // Owned here, so a start that never runs its loop leaves no observation pending.
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, observe);
+        timer.start(200);
+        exitCode = RunOrvalis(arguments, env.services(calls));
+        return seen;
+    }
+};
+
+} // namespace
+
+TEST(CommandWords, FirstArgumentIsTrimmedAndLowerCased)
+{
+    const std::pair<QStringList, CommandWord> cases[] = {
+        {{"  PLUGIN_SETTINGS  "}, CommandWord::PluginSettings},
+        {{"plugin_settings", "x"}, CommandWord::PluginSettings},
+        {{"\tInstallPopMenu"}, CommandWord::InstallPopMenu},
+        {{"removepopmenu "}, CommandWord::RemovePopMenu},
+        {{"remove popmenu"}, CommandWord::None},
+        {{"/home/u/plugin_settings"}, CommandWord::None},
+        {{}, CommandWord::None},
+    };
+    for (const auto &[arguments, word] : cases)
+        EXPECT_EQ(ParseCommandWord(arguments), word) << qPrintable(arguments.join('|'));
+}
+
+TEST(CommandWords, OnlyWindowlessStartsGoWithoutDisplay)
+{
+    EXPECT_FALSE(StartNeedsDisplay({"a.doc", "b.epub"}));
+    EXPECT_FALSE(StartNeedsDisplay({"installpopmenu"}));
+    EXPECT_FALSE(StartNeedsDisplay({"REMOVEPOPMENU"}));
+    EXPECT_TRUE(StartNeedsDisplay({"plugin_settings"}));
+    EXPECT_TRUE(StartNeedsDisplay({"a.doc"}));
+    EXPECT_TRUE(StartNeedsDisplay({"a.doc", "   "}));
+    EXPECT_TRUE(StartNeedsDisplay({}));
+}
+
+TEST_F(EntryTest, SettingsWordInUpperCaseWithBlanksOpensOnlyTheOptionsDialog)
+{
+    int code = -1;
+    const QStringList seen = runAndObserve({"  PLUGIN_SETTINGS "}, code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(seen, QStringList{"frmOption"});
+}
+
+TEST_F(EntryTest, SecondSettingsStartShowsNothingAndEndsWithZero)
+{
+    platform::SingleInstanceLock running(SingleInstanceName);
+    ASSERT_EQ(running.acquire(), platform::SingleInstanceLock::Result::Acquired);
+    int code = -1;
+    const QStringList seen = runAndObserve({"plugin_settings"}, code);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(seen.isEmpty()) << qPrintable(seen.join(','));
+    EXPECT_TRUE(env.prompt.asked.isEmpty());
+}
+
+TEST_F(EntryTest, SecondInstanceEndsWithTenAndAsksOnlyWithoutBothPaths)
+{
+    platform::SingleInstanceLock running(SingleInstanceName);
+    ASSERT_EQ(running.acquire(), platform::SingleInstanceLock::Result::Acquired);
+    const std::pair<QStringList, bool> cases[] = {
+        {{"in.docx", "out.epub"}, false},
+        {{"in.docx"}, true},
+        {{"in.docx", " "}, true},
+        {{}, true},
+    };
+    for (const auto &[arguments, asks] : cases) {
+        env.prompt.asked.clear();
+        int code = -1;
+        const QStringList seen = runAndObserve(arguments, code);
+        EXPECT_EQ(code, SecondInstanceExitCode);
+        EXPECT_TRUE(seen.isEmpty());
+        ASSERT_EQ(env.prompt.asked.size(), asks ? 1 : 0) << qPrintable(arguments.join('|'));
+        if (asks) {
+            EXPECT_EQ(env.prompt.asked[0].text, Strings[132]);
+            EXPECT_EQ(env.prompt.asked[0].caption, Strings[130]);
+            EXPECT_EQ(env.prompt.asked[0].icon, QMessageBox::Information);
+        }
+    }
+}
+
+TEST_F(EntryTest, OneDocumentPathStartsTheWindowAndEndsAfterTheFirstBatch)
+{
+    int code = -1;
+    bool endsAfterBatch = false;
+    const QStringList seen = runAndObserve({"/home/user/report.docx"}, code, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *main = qobject_cast<TfrmMain *>(w)) {
+                endsAfterBatch = main->endAfterFirstBatch();
+                main->batchFinished();
+            }
+        }
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(seen, QStringList{"frmMain"});
+    EXPECT_TRUE(endsAfterBatch);
+    EXPECT_TRUE(env.prompt.asked.isEmpty());
+}
+
+TEST_F(EntryTest, TerminationSignalClosesWithoutQuestionsDuringABatchRun)
+{
+    int code = -1;
+    const QStringList seen = runAndObserve({}, code, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *main = qobject_cast<TfrmMain *>(w)) {
+                main->showBatchPanel();
+                main->progressWindow()->show(); // a run under way would ask
+            }
+        std::raise(SIGTERM);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(seen, QStringList{"frmMain"});
+    EXPECT_TRUE(env.prompt.asked.isEmpty());
+    EXPECT_EQ(calls.enginesEnded, 1);
+}
+
+TEST_F(EntryTest, InstallAndRemoveWordsShowNoWindow)
+{
+    for (const char *word : {"installpopmenu", "removepopmenu"}) {
+        int code = -1;
+        const QStringList seen = runAndObserve({QString::fromLatin1(word)}, code);
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(seen.isEmpty()) << word;
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "gui/dialogs/userprompt.h"
+#include "gui/mainwindow/tfrmmain.h"
+#include "platform/desktopshell.h"
+
+#include <QList>
+#include <QString>
+
+// Answers every question with a set button and records what was asked.
+class RecordingPrompt : public UserPrompt {
+public:
+    struct Question {
+        QMessageBox::Icon icon;
+        QString caption;
+        QString text;
+    };
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
+    QList<Question> asked;
+
+    QMessageBox::StandardButton ask(QWidget *, QMessageBox::Icon icon, const QString &caption, const QString &text,
+                                    QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        asked << Question{icon, caption, text};
+        return answer;
+    }
+};
+
+// What the fake services were asked to do.
+struct ServiceCalls {
+    int workFolderDialogs = 0;
+    int printerHelpersEnded = 0;
+    int enginesEnded = 0;
+};
+
+// A program folder with the shipped language file, a registered virtual printer, a work
+// folder on C:, Ghostscript found, a notification area, and a recording prompt and shell.
+class MainWindowEnvironment {
+public:
+    MainWindowEnvironment();
+    ~MainWindowEnvironment();
+
+    MainWindowServices services(ServiceCalls &calls, bool createWorkFolder = true);
+    QString workFolder() const;
+    void removeWorkFolder();
+
+    RecordingPrompt prompt;
+    platform::RecordingDesktopShell shell;
+    bool ghostscriptFound = true;
+    bool trayAvailable = true;
+
+private:
+    platform::DesktopShell *m_previousShell = nullptr;
+};

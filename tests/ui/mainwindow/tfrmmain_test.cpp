@@ -1,0 +1,411 @@
+#include "mainwindowtestsupport.h"
+
+#include "conversion/defaultprinter.h"
+#include "conversion/printerhandshake.h"
+#include "gui/mainwindow/runningwork.h"
+#include "gui/mainwindow/statuspanels.h"
+#include "gui/mainwindow/weblinks.h"
+#include "lang/languagestrings.h"
+#include "platform/printerlist.h"
+#include "platform/profilefile.h"
+#include "platform/programfile.h"
+#include "printer/printernames.h"
+#include "settings/securityset.h"
+#include "settings/settingssession.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowEnvironment env;
+    SettingsSession settings;
+    ServiceCalls calls;
+
+    std::unique_ptr<TfrmMain> makeWindow(int runType = 0)
+    {
+        SecuritySet->hAutoRuntype = runType;
+        auto window = std::make_unique<TfrmMain>(env.services(calls));
+        window->setProgressWindow(new TfrmAddDirProgressing(window.get()));
+        return window;
+    }
+
+    // The hot-directory service's start and stop buttons, as its panel has them.
+    static QPushButton *addServiceButtons(TfrmMain &window)
+    {
+        auto *run = new QPushButton(QStringLiteral("run"), window.panelhotdir());
+        run->setObjectName(QStringLiteral("sbtrun"));
+        auto *end = new QPushButton(QStringLiteral("end"), window.panelhotdir());
+        end->setObjectName(QStringLiteral("sbtend"));
+        end->setEnabled(false);
+        QObject::connect(run, &QPushButton::clicked, run, [run, end] {
+            run->setEnabled(false);
+            end->setEnabled(true);
+        });
+        QObject::connect(end, &QPushButton::clicked, end, [run, end] {
+            run->setEnabled(true);
+            end->setEnabled(false);
+        });
+        return run;
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+
+    QString exchangeFile(const char *name) const { return env.workFolder() + QString::fromLatin1(name); }
+};
+
+struct RunTypeCase {
+    int runType;
+    const char *visiblePanel;
+    bool panelTop;
+    bool progressBar;
+};
+
+class MainWindowRunType : public MainWindowTest, public ::testing::WithParamInterface<RunTypeCase> {};
+
+} // namespace
+
+TEST_P(MainWindowRunType, StartupModeChoosesThePanel)
+{
+    const RunTypeCase c = GetParam();
+    auto window = makeWindow(c.runType);
+    QPushButton *run = addServiceButtons(*window);
+    ASSERT_TRUE(window->startupContinue());
+    window->show();
+    for (QWidget *panel : {window->panelcover(), window->panelnormal(), window->panelhotdir()})
+        EXPECT_EQ(panel->isVisible(), panel->objectName() == QLatin1String(c.visiblePanel)) << qPrintable(panel->objectName());
+    EXPECT_EQ(window->panelTop()->isVisible(), c.panelTop);
+    EXPECT_EQ(window->sbStatus()->progressBar()->isVisible(), c.progressBar);
+    // The service starts by itself only in hot-directory mode, and only once the window shows.
+    EXPECT_TRUE(run->isEnabled());
+    settle();
+    EXPECT_EQ(!run->isEnabled(), c.runType == 2);
+    EXPECT_EQ(window->hotdirServiceRunning(), c.runType == 2);
+    EXPECT_TRUE(window->firstShowDone());
+}
+
+INSTANTIATE_TEST_SUITE_P(RunTypes, MainWindowRunType,
+                         ::testing::Values(RunTypeCase{0, "Panelcover", false, false},
+                                           RunTypeCase{1, "Panelnormal", true, true},
+                                           RunTypeCase{2, "Panelhotdir", true, true}));
+
+TEST_F(MainWindowTest, WindowHasFixedClientAreaCaptionAndStatusPanels)
+{
+    auto window = makeWindow();
+    window->show();
+    EXPECT_EQ(window->size(), QSize(808, 511));
+    EXPECT_EQ(window->windowTitle(), "Orvalis");
+    EXPECT_EQ(window->paneltopback()->height(), 113);
+    TStatusPanels *status = window->sbStatus();
+    EXPECT_EQ(status->objectName(), "sbStatus");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(status->panel(i)->width(), TStatusPanels::PanelWidths[i]);
+    const QRect bar = status->progressBar()->geometry();
+    EXPECT_EQ(bar.left(), 320);
+    EXPECT_EQ(bar.top(), 2);
+    EXPECT_EQ(bar.width(), 320);
+    EXPECT_EQ(window->timersta()->interval(), 1000);
+    EXPECT_TRUE(window->timersta()->isActive());
+    EXPECT_EQ(window->trHotdir()->interval(), 800);
+    EXPECT_FALSE(window->trHotdir()->isActive());
+}
+
+TEST_F(MainWindowTest, ChoosingBatchOnTheCoverShowsItWithoutTheHeader)
+{
+    auto window = makeWindow(0);
+    window->show();
+    window->findChild<QRadioButton *>("rbtbatch")->setChecked(true);
+    window->findChild<QPushButton *>("btnNext")->click();
+    EXPECT_TRUE(window->panelnormal()->isVisible());
+    EXPECT_FALSE(window->panelcover()->isVisible());
+    EXPECT_FALSE(window->panelTop()->isVisible());
+    EXPECT_TRUE(window->sbStatus()->progressBar()->isVisible());
+}
+
+TEST_F(MainWindowTest, ChoosingHotDirectoryOnTheCoverShowsItWithTheHeader)
+{
+    auto window = makeWindow(0);
+    window->show();
+    window->findChild<QRadioButton *>("rdohotdir")->setChecked(true);
+    window->findChild<QPushButton *>("btnNext")->click();
+    EXPECT_TRUE(window->panelhotdir()->isVisible());
+    EXPECT_FALSE(window->panelnormal()->isVisible());
+    EXPECT_TRUE(window->panelTop()->isVisible());
+}
+
+TEST_F(MainWindowTest, CloseDuringBatchRunAsksAndCancelKeepsTheWindow)
+{
+    auto window = makeWindow(1);
+    window->show();
+    window->progressWindow()->show();
+    QSignalSpy ended(window.get(), &TfrmMain::programEndRequested);
+
+    env.prompt.answer = QMessageBox::Cancel;
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(ended.count(), 0);
+    ASSERT_EQ(env.prompt.asked.size(), 1);
+    EXPECT_EQ(env.prompt.asked[0].text, Strings[131]);
+    EXPECT_EQ(env.prompt.asked[0].caption, Strings[130]);
+    EXPECT_EQ(env.prompt.asked[0].icon, QMessageBox::Question);
+
+    env.prompt.answer = QMessageBox::Ok;
+    CancelRequested = false;
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(ended.count(), 1);
+    // The run was told to stop and whatever it had started was ended.
+    EXPECT_TRUE(CancelRequested.load());
+    EXPECT_EQ(calls.enginesEnded, 1);
+    CancelRequested = false;
+}
+
+TEST_F(MainWindowTest, CloseWhileHotDirectoryServiceRunsAsksWithWarning)
+{
+    auto window = makeWindow(2);
+    QPushButton *run = addServiceButtons(*window);
+    window->show();
+    settle();
+    ASSERT_FALSE(run->isEnabled());
+
+    env.prompt.answer = QMessageBox::Cancel;
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(env.prompt.asked.size(), 1);
+    EXPECT_EQ(env.prompt.asked[0].text, Strings[153]);
+    EXPECT_EQ(env.prompt.asked[0].caption, Strings[63]);
+    EXPECT_EQ(env.prompt.asked[0].icon, QMessageBox::Warning);
+    EXPECT_FALSE(run->isEnabled());
+
+    env.prompt.answer = QMessageBox::Ok;
+    EXPECT_TRUE(window->close());
+    // Closing stopped the service through its own stop button.
+    EXPECT_TRUE(run->isEnabled());
+    CancelRequested = false;
+}
+
+TEST_F(MainWindowTest, CloseWithoutWorkAsksNothing)
+{
+    auto window = makeWindow(1);
+    window->show();
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(env.prompt.asked.isEmpty());
+    EXPECT_EQ(calls.enginesEnded, 0);
+}
+
+namespace {
+
+// Work that ends only after the window's thread handled one more event, as a worker that
+// waits on the window would.
+class WorkWaitingOnTheWindow : public RunningWork {
+public:
+    bool running = true;
+    bool isRunning() const override { return running; }
+    void requestStop() override
+    {
+        QTimer::singleShot(50, [this] { running = false; });
+    }
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, ClosingWaitsForWorkWhileHandlingEvents)
+{
+    auto window = makeWindow(1);
+    window->show();
+    WorkWaitingOnTheWindow work;
+    window->registerWork(&work);
+    window->closeWithoutQuestions();
+    EXPECT_FALSE(work.running);
+    EXPECT_TRUE(window->programEnded());
+    EXPECT_TRUE(env.prompt.asked.isEmpty());
+    EXPECT_EQ(calls.enginesEnded, 1);
+    EXPECT_GE(calls.printerHelpersEnded, 1);
+    CancelRequested = false;
+}
+
+TEST_F(MainWindowTest, TrayMinimiseAndRestoreRepeatTheShowSteps)
+{
+    auto window = makeWindow(1);
+    window->show();
+    platform::ProfileFile winIni = platform::ProfileFile::winIni();
+    EXPECT_EQ(winIni.value("windows", "device"), VirtualPrinterDeviceEntry);
+
+    window->minimizeToTray();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->trayIconShown());
+
+    // Meanwhile the exchange files go and another printer becomes the default.
+    ASSERT_TRUE(QFile::remove(exchangeFile("config.dat")));
+    ASSERT_TRUE(QFile::remove(exchangeFile("ProcessResult.dat")));
+    ASSERT_TRUE(winIni.setValue("windows", "device", "Office Laser,winspool,Ne01:"));
+
+    window->trayToggle(); // a left click on the icon
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->trayIconShown());
+    EXPECT_TRUE(QFile::exists(exchangeFile("config.dat")));
+    EXPECT_TRUE(QFile::exists(exchangeFile("ProcessResult.dat")));
+    EXPECT_EQ(winIni.value("windows", "device"), VirtualPrinterDeviceEntry);
+}
+
+TEST_F(MainWindowTest, TitleBarMinimiseGoesIntoTheTray)
+{
+    auto window = makeWindow(1);
+    window->show();
+    window->setWindowState(Qt::WindowMinimized);
+    settle();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->trayIconShown());
+}
+
+TEST_F(MainWindowTest, WithoutNotificationAreaMinimiseIsOrdinary)
+{
+    env.trayAvailable = false;
+    auto window = makeWindow(1);
+    window->show();
+    window->minimizeToTray();
+    settle();
+    EXPECT_FALSE(window->trayIconShown());
+    EXPECT_TRUE(window->isMinimized());
+}
+
+TEST_F(MainWindowTest, TrayMenuHasItsFourItems)
+{
+    auto window = makeWindow();
+    QStringList texts;
+    for (QAction *action : window->popTray()->actions())
+        texts << action->text();
+    EXPECT_EQ(texts, QStringList({"&Show", "&Settings...", "&About...", "&Close"}));
+}
+
+TEST_F(MainWindowTest, DestructionRestoresTheDefaultPrinterAndEndsHelpers)
+{
+    platform::ProfileFile winIni = platform::ProfileFile::winIni();
+    ASSERT_TRUE(winIni.setValue("windows", "device", "Office Laser,winspool,Ne01:"));
+    {
+        auto window = makeWindow(1);
+        window->show();
+        EXPECT_EQ(winIni.value("windows", "device"), VirtualPrinterDeviceEntry);
+    }
+    EXPECT_TRUE(winIni.value("windows", "device").startsWith("Office Laser"));
+    EXPECT_EQ(calls.printerHelpersEnded, 1);
+}
+
+TEST_F(MainWindowTest, MissingGhostscriptAsksAndOffersTheDownloadPage)
+{
+    env.ghostscriptFound = false;
+    for (const auto answer : {QMessageBox::Ok, QMessageBox::Cancel}) {
+        env.prompt.asked.clear();
+        env.shell.opened.clear();
+        env.prompt.answer = answer;
+        auto window = makeWindow();
+        EXPECT_FALSE(window->startupContinue());
+        ASSERT_EQ(env.prompt.asked.size(), 1);
+        EXPECT_EQ(env.prompt.asked[0].text, Strings[90]);
+        EXPECT_EQ(env.prompt.asked[0].icon, QMessageBox::Question);
+        EXPECT_EQ(env.shell.opened, answer == QMessageBox::Ok ? QStringList{GhostscriptDownloadPage} : QStringList{});
+    }
+}
+
+TEST_F(MainWindowTest, CancelledWorkFolderDialogEndsTheProgram)
+{
+    env.removeWorkFolder();
+    SecuritySet->hAutoRuntype = 0;
+    TfrmMain window(env.services(calls, /*createWorkFolder=*/false));
+    QSignalSpy ended(&window, &TfrmMain::programEndRequested);
+    window.show();
+    EXPECT_EQ(calls.workFolderDialogs, 1);
+    EXPECT_TRUE(window.programEnded());
+    ASSERT_EQ(ended.count(), 1);
+}
+
+TEST_F(MainWindowTest, MissingWorkFolderIsCreatedThroughTheDialog)
+{
+    env.removeWorkFolder();
+    auto window = makeWindow();
+    window->show();
+    EXPECT_EQ(calls.workFolderDialogs, 1);
+    EXPECT_FALSE(window->programEnded());
+    EXPECT_TRUE(QFile::exists(exchangeFile("config.dat")));
+}
+
+TEST_F(MainWindowTest, PrinterInstallerThatFailsGivesAClearErrorNotTheInstalledMessage)
+{
+    platform::PrinterList::unregisterPrinter(VirtualPrinterName);
+    QTemporaryDir programFolder;
+    struct Case {
+        const char *script; // nullptr: no installer at all
+        const char *reason;
+    };
+    const Case cases[] = {
+        {nullptr, "could not be started"},
+        {"#!/bin/sh\nexit 3\n", "ended with code 3"},
+        {"#!/bin/sh\nexit 0\n", "still missing"},
+    };
+    for (const Case &c : cases) {
+        const QString installer = programFolder.filePath("ConvertToPDF/printerconfig");
+        QFile::remove(installer);
+        if (c.script) {
+            QDir().mkpath(programFolder.filePath("ConvertToPDF"));
+            QFile file(installer);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.script);
+            file.close();
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        platform::SetProgramFolder(programFolder.path());
+        env.prompt.asked.clear();
+        auto window = makeWindow();
+        QSignalSpy ended(window.get(), &TfrmMain::programEndRequested);
+        window->show();
+        ASSERT_EQ(env.prompt.asked.size(), 1) << c.reason;
+        EXPECT_EQ(env.prompt.asked[0].icon, QMessageBox::Critical);
+        EXPECT_NE(env.prompt.asked[0].text, Strings[114]);
+        EXPECT_TRUE(env.prompt.asked[0].text.contains(c.reason)) << qPrintable(env.prompt.asked[0].text);
+        ASSERT_EQ(ended.count(), 1);
+        EXPECT_EQ(ended[0][0].toInt(), 1);
+    }
+}
+
+TEST_F(MainWindowTest, CommandLineLinkOpensTheHelpFileBesideTheProgram)
+{
+    auto window = makeWindow();
+    window->show();
+    window->labelcmdlinkClick();
+    window->sbtHelpClick();
+    EXPECT_EQ(env.shell.opened, QStringList({platform::ProgramFile(CommandLineHelpFile), platform::ProgramFile(UserGuideFile)}));
+}
+
+TEST_F(MainWindowTest, StartWithOneDocumentEndsAfterTheFirstBatch)
+{
+    auto window = makeWindow(1);
+    window->setEndAfterFirstBatch(true);
+    window->show();
+    QSignalSpy ended(window.get(), &TfrmMain::programEndRequested);
+    window->batchFinished();
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_TRUE(env.prompt.asked.isEmpty());
+
+    auto other = makeWindow(1);
+    other->show();
+    QSignalSpy otherEnded(other.get(), &TfrmMain::programEndRequested);
+    other->batchFinished();
+    EXPECT_EQ(otherEnded.count(), 0);
+    EXPECT_TRUE(other->isVisible());
+}
