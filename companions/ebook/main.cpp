@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -127,6 +129,10 @@ int main(int argc, char **argv)
         return fail(describe(convert, "ebook-convert"));
     if (QFileInfo(book.fileName()).size() == 0)
         return fail("ebook-convert wrote no book");
+    // The temporary name was made private; the book gets the mode any new file of the user gets.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(QFile::encodeName(book.fileName()).constData(), 0666 & ~mask);
     // rename(2) replaces an older book in one step.
     if (::rename(QFile::encodeName(book.fileName()).constData(), QFile::encodeName(output.absoluteFilePath()).constData()) != 0)
         return fail("the book cannot be named " + output.absoluteFilePath() + ": " + QString::fromLocal8Bit(std::strerror(errno)));

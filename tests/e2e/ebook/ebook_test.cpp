@@ -67,19 +67,9 @@ QProcessEnvironment localeEnvironment(const QString &lang)
     return environment;
 }
 
-ToolResult epubcheck(const QString &epub)
-{
-    // Debian installs epubcheck as an executable JAR; run it through java when the system
-    // cannot start JAR files by themselves.
-    const QString program = QStandardPaths::findExecutable("epubcheck");
-    if (QFileInfo(program).canonicalFilePath().endsWith(".jar"))
-        return RunTool("java", {"-jar", QFileInfo(program).canonicalFilePath(), epub}, 300);
-    return RunTool(program, {epub}, 300);
-}
-
 void expectValidBook(const QString &epub)
 {
-    const ToolResult check = epubcheck(epub);
+    const ToolResult check = EpubCheck(epub);
     EXPECT_TRUE(check.finished);
     EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
     EXPECT_FALSE((check.out + check.err).contains("ERROR")) << check.out.toStdString() << check.err.toStdString();

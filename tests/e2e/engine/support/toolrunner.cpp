@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QFileInfo>
 
 ToolResult RunTool(const QString &program, const QStringList &arguments, int timeoutSeconds,
                    const QProcessEnvironment &environment)
@@ -64,4 +66,13 @@ QStringList PdfOutlineTitles(const QString &pdf)
 QByteArray ZipEntry(const QString &zip, const QString &entry)
 {
     return RunTool("unzip", {"-p", zip, entry}).out;
+}
+
+ToolResult EpubCheck(const QString &epub)
+{
+    const QString program = QStandardPaths::findExecutable("epubcheck");
+    const QString target = QFileInfo(program).canonicalFilePath();
+    if (target.endsWith(".jar"))
+        return RunTool("java", {"-jar", target, epub}, 300);
+    return RunTool(program, {epub}, 300);
 }

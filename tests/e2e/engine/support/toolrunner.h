@@ -25,3 +25,7 @@ int PdfPageCount(const QString &pdf);
 QStringList PdfOutlineTitles(const QString &pdf);
 // One member of a ZIP container (a DOCX, an ePub), empty when missing.
 QByteArray ZipEntry(const QString &zip, const QString &entry);
+
+// epubcheck's verdict on a book (Debian ships it as an executable JAR, run through java
+// when the system cannot start JAR files by themselves).
+ToolResult EpubCheck(const QString &epub);

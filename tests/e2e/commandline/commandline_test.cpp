@@ -1,0 +1,270 @@
+// The command-line conversion end to end: the real orvalis binary, engine, printer side
+// and ePub converter, on real documents, each run in a private set of user folders.
+#include "documenttext.h"
+#include "toolrunner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+QString Corpus(const QString &relative)
+{
+    return QStringLiteral(ORVALIS_CORPUS_DIR "/") + relative;
+}
+
+QString Orvalis()
+{
+    return QStringLiteral(ORVALIS_PROGRAM_DIR "/orvalis");
+}
+
+// One user's world: config, data, runtime and temporary folders of its own, shared by the
+// runs of one test suite so the document engine stays warm between them.
+class CommandLine : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_home = new QTemporaryDir;
+        for (const char *sub : {"config", "data", "runtime", "tmp", "out"})
+            QDir(s_home->path()).mkpath(sub);
+        QFile::setPermissions(s_home->path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_home;
+        s_home = nullptr;
+    }
+
+    static QProcessEnvironment Environment()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", s_home->path() + "/config");
+        env.insert("XDG_DATA_HOME", s_home->path() + "/data");
+        env.insert("XDG_RUNTIME_DIR", s_home->path() + "/runtime");
+        env.insert("TMPDIR", s_home->path() + "/tmp");
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.remove("QT_QPA_PLATFORM");
+        return env;
+    }
+
+    static QString Out(const QString &name) { return s_home->path() + "/out/" + name; }
+
+    static ToolResult Convert(const QString &input, const QString &output)
+    {
+        return RunTool(Orvalis(), {input, output}, 600, Environment());
+    }
+
+    static QString RunLog()
+    {
+        QDir work(s_home->path() + "/data/Korvena/C/$VELL/tmp");
+        QString all;
+        for (const QString &name : work.entryList({"*.log"}, QDir::Files)) {
+            QFile f(work.filePath(name));
+            if (f.open(QIODevice::ReadOnly))
+                all += QString::fromUtf8(f.readAll());
+        }
+        return all;
+    }
+
+    static QTemporaryDir *s_home;
+};
+
+QTemporaryDir *CommandLine::s_home = nullptr;
+
+struct Sample {
+    const char *document;
+    const char *expectedText; // empty: the document's own words are not at hand
+};
+
+const Sample Samples[] = {
+    {"textract/doc/raw_text.doc", "textract/doc/raw_text.txt"},
+    {"textract/doc/standardized_text.doc", "textract/txt/standardized_text.txt"},
+    {"textract/docx/raw_text.docx", "textract/docx/raw_text.txt"},
+    {"textract/docx/paragraphs_and_tables.docx", "textract/docx/paragraphs_and_tables.txt"},
+    {"textract/rtf/raw_text.rtf", "textract/rtf/raw_text.txt"},
+    {"textract/rtf/standardized_text.rtf", "textract/txt/standardized_text.txt"},
+    {"textract/txt/raw_text.txt", "textract/txt/raw_text.txt"},
+    {"made/letter.wri", ""},
+    {"mammoth/simple-list.docx", ""},
+    {"mammoth/footnote-hyperlink.docx", ""},
+    {"mammoth/tiny-picture.docx", ""},
+    {"mammoth/strict-format.docx", ""},
+    {"mammoth/utf8-bom.docx", ""},
+    {"mammoth/underline.docx", ""},
+};
+
+// The document's own words, and whether the book must match them as a whole (textract's
+// texts) or may carry more (a page adds footnote numbers and list bullets to a DOCX's text).
+struct Expectation {
+    QStringList words;
+    bool whole = true;
+};
+
+Expectation ExpectedWords(const Sample &sample)
+{
+    const QString document = Corpus(sample.document);
+    if (*sample.expectedText) {
+        QFile f(Corpus(sample.expectedText));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return {NormalisedWords(QString::fromUtf8(f.readAll())), true};
+    }
+    if (document.endsWith(".wri")) {
+        QFile f(document);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return {NormalisedWords(WriteFileText(f.readAll())), true};
+    }
+    return {NormalisedWords(DocxText(document)), false};
+}
+
+void ExpectBookOf(const QString &epub, const Expectation &expected)
+{
+    ASSERT_TRUE(QFileInfo(epub).isFile()) << epub.toStdString();
+    const ToolResult check = EpubCheck(epub);
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
+    EXPECT_FALSE((check.out + check.err).contains("ERROR")) << check.out.toStdString();
+    const QStringList words = NormalisedWords(EpubText(epub));
+    const double score = expected.whole ? SimilarityRatio(expected.words, words) : Coverage(expected.words, words);
+    EXPECT_GE(score, 0.98) << "expected: " << expected.words.join(' ').toStdString()
+                           << "\nbook: " << words.join(' ').toStdString();
+}
+
+TEST_F(CommandLine, EveryCorpusDocumentBecomesAValidBookWithItsWords)
+{
+    for (const Sample &sample : Samples) {
+        SCOPED_TRACE(sample.document);
+        const QString epub = Out(QFileInfo(sample.document).completeBaseName() + "-" +
+                                 QFileInfo(sample.document).suffix() + ".epub");
+        const ToolResult run = Convert(Corpus(sample.document), epub);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 8) << run.err.toStdString();
+        ExpectBookOf(epub, ExpectedWords(sample));
+    }
+}
+
+TEST_F(CommandLine, ATemplateConvertsAsANewDocumentFromIt)
+{
+    const QString dot = Out("template.dot");
+    QFile::remove(dot);
+    ASSERT_TRUE(QFile::copy(Corpus("textract/doc/raw_text.doc"), dot));
+    const ToolResult run = Convert(dot, Out("template.epub"));
+    EXPECT_EQ(run.exitCode, 8) << run.err.toStdString();
+    QFile expected(Corpus("textract/doc/raw_text.txt"));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    ExpectBookOf(Out("template.epub"), {NormalisedWords(QString::fromUtf8(expected.readAll()))});
+}
+
+TEST_F(CommandLine, HeadingsGiveTheirTextOnceAndAValidBook)
+{
+    // Heading styles make the printed PDF carry an outline.
+    const QString rtf = Out("headings.rtf");
+    QFile f(rtf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("{\\rtf1\\ansi{\\stylesheet{\\s0 Normal;}{\\s1\\outlinelevel0 heading 1;}{\\s2\\outlinelevel1 heading 2;}}\n"
+            "\\pard\\s1\\outlinelevel0 Harbour Chronicle\\par\n"
+            "\\pard\\s0 The lighthouse keeper counted seven ships before dawn.\\par\n"
+            "\\pard\\s2\\outlinelevel1 Evening Tide\\par\n"
+            "\\pard\\s0 Lanterns swayed above the quiet water.\\par}\n");
+    f.close();
+    const ToolResult run = Convert(rtf, Out("headings.epub"));
+    EXPECT_EQ(run.exitCode, 8) << run.err.toStdString();
+    ExpectBookOf(Out("headings.epub"),
+                 {NormalisedWords("Harbour Chronicle The lighthouse keeper counted seven ships before dawn. "
+                                  "Evening Tide Lanterns swayed above the quiet water.")});
+}
+
+TEST_F(CommandLine, AwkwardFileNamesAndRelativePathsConvert)
+{
+    const QString folder = Out("nested $HOME folder");
+    QDir().mkpath(folder);
+    const QString name = "Rapport d'été \"final\" $1.v2.rtf";
+    const QString input = folder + "/" + name;
+    QFile::remove(input);
+    ASSERT_TRUE(QFile::copy(Corpus("textract/rtf/raw_text.rtf"), input));
+
+    // Relative to the caller's current folder.
+    const ToolResult run = RunTool("/bin/sh", {"-c", "cd \"$1\" && exec \"$2\" \"$3\" \"$4\"", "sh", folder, Orvalis(),
+                                              name, "Rapport d'été \"final\" $1.v2.epub"},
+                                   600, Environment());
+    EXPECT_EQ(run.exitCode, 8) << run.err.toStdString();
+    const QFileInfo book(folder + "/Rapport d'été \"final\" $1.v2.epub");
+    EXPECT_TRUE(book.isFile());
+    // A book is the user's file like any other, readable as their umask allows.
+    EXPECT_TRUE(book.permissions() & QFile::ReadGroup);
+}
+
+TEST_F(CommandLine, FailuresEndWithTheirCodeAndAReason)
+{
+    const QString missing = Out("no-such-document.docx");
+    const QString truncated = Out("truncated.docx");
+    {
+        QFile source(Corpus("textract/docx/raw_text.docx"));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        QFile cut(truncated);
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        cut.write(source.readAll().left(2000));
+    }
+    const QString pdf = Out("input.pdf");
+    QFile::remove(pdf);
+    ASSERT_TRUE(QFile::copy(Corpus("textract/docx/raw_text.docx"), pdf));
+    const QString rtf = Corpus("textract/rtf/raw_text.rtf");
+
+    struct Case {
+        QString input, output;
+        int code;
+    };
+    const Case cases[] = {
+        {missing, Out("missing.epub"), 2},
+        {missing, Out("missing.pdf"), 2},
+        {rtf, Out("no/such/folder/book.epub"), 3},
+        {pdf, Out("pdf.epub"), 5},
+        {truncated, Out("truncated.epub"), 5},
+        {rtf, Out("book.pdf"), 6},
+        {rtf, Out("book"), 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.input.toStdString() + " -> " + c.output.toStdString());
+        const ToolResult run = Convert(c.input, c.output);
+        EXPECT_EQ(run.exitCode, c.code);
+        EXPECT_FALSE(run.err.trimmed().isEmpty());
+        EXPECT_EQ(run.err.trimmed().count('\n'), 0) << run.err.toStdString();
+        EXPECT_FALSE(QFileInfo(c.output).exists());
+    }
+
+    // Upper-case extension converts.
+    const ToolResult upper = Convert(rtf, Out("UPPER.EPUB"));
+    EXPECT_EQ(upper.exitCode, 8) << upper.err.toStdString();
+}
+
+TEST_F(CommandLine, WithoutGhostscriptTheCodeIsOne)
+{
+    if (geteuid() != 0 || QStandardPaths::findExecutable("unshare").isEmpty())
+        GTEST_SKIP() << "hiding Ghostscript needs a private mount namespace (root)";
+    const ToolResult run = RunTool("unshare", {"-m", "/bin/sh", "-c", "mount --bind /dev/null \"$(command -v gs)\" && exec \"$@\"",
+                                               "sh", Orvalis(), Corpus("textract/rtf/raw_text.rtf"), Out("nogs.epub")},
+                                   120, Environment());
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_FALSE(run.err.trimmed().isEmpty());
+}
+
+TEST_F(CommandLine, TheRunLogHoldsTheConversionsLines)
+{
+    const ToolResult run = Convert(Corpus("textract/rtf/raw_text.rtf"), Out("logged.epub"));
+    ASSERT_EQ(run.exitCode, 8) << run.err.toStdString();
+    const QString log = RunLog();
+    for (const char *line : {"Orvalis:-WordObject Create OK ", "Orvalis:-WordObject Open DOC: ",
+                             "Orvalis:-Set Dest PDF name to save(noext) : raw_text OK ",
+                             "Orvalis:-WordObject Printing  DOC ...", "Orvalis:-WordObject free OK ",
+                             "Orvalis:- command Create output file ..."})
+        EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line << "\n" << log.toStdString();
+}
+
+} // namespace
