@@ -1,9 +1,36 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts Orvalis.
+# Installs what is missing, builds and runs Orvalis: the window when a display is there,
+# otherwise the conversion of the demo documents into ePub books in ./demo-books/.
+# With arguments, they are passed to orvalis as they are (e.g. IN.docx OUT.epub).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 build=${ORVALIS_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build"
-exec "$build/bin/orvalis" "$@"
+program="$build/bin/orvalis"
+
+if [ $# -gt 0 ] || [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec "$program" "$@"
+fi
+
+out=demo-books
+mkdir -p "$out"
+shopt -s nullglob
+demos=("$build"/bin/Demo\(*\).*)
+[ ${#demos[@]} -gt 0 ] || { echo "no demo documents in $build/bin" >&2; exit 1; }
+status=0
+for doc in "${demos[@]}"; do
+  name=$(basename "$doc")
+  book="$out/${name%.*}.epub"
+  # Exit code 8 is a converted document (see "Command line.txt").
+  code=0
+  "$program" "$doc" "$book" || code=$?
+  if [ "$code" -eq 8 ]; then
+    echo "converted $name -> $book"
+  else
+    echo "failed: $name (exit code $code)" >&2
+    status=1
+  fi
+done
+exit $status
