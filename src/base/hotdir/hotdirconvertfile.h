@@ -1,0 +1,44 @@
+#pragma once
+
+#include "conversion/documentconversion.h"
+#include "hotdir/stablesize.h"
+
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+
+class HotdirOutputNames;
+
+// A worker is handling the first queued file: set by the worker, cleared by the done
+// handler on the user-interface thread.
+extern std::atomic<bool> HotdirBusy;
+
+// The settings one file is converted with, taken on the user-interface thread before the
+// worker starts.
+struct HotdirFileSettings {
+    QString outputFolder;  // hdoutDir
+    QString logFolder;     // hdlogfile
+    bool deleteSource = false; // hDeleteSourceAfter
+};
+
+// What the worker reports, and the pieces a test may put in place. Every hook is optional.
+struct HotdirFileHooks {
+    std::function<void(const QString &)> status; // status panel 1
+    std::function<void(int)> progress;           // the status bar's progress bar
+    std::function<void()> done;                  // the file's turn is over (every path)
+    StableSizeWait stableSize;
+    // The conversion; ConvertDocument unless replaced.
+    std::function<void(const QString &path, const ConversionHooks &hooks)> convert;
+    // How long a deletion waits for the ePub converter's outcome.
+    std::chrono::milliseconds epubWaitLimit{std::chrono::minutes(15)};
+};
+
+// Converts one arrived file on the worker thread: waits until its copy has ended, converts
+// it into the output folder (under a free name when the service already made that ePub
+// from another source), writes the daily log entry and, when asked, deletes the source -
+// only once its ePub exists. hooks.done is called at the end of every path, errors
+// included.
+void HotdirConvertFile(const QString &fileName, const QString &filePath, const HotdirFileSettings &settings,
+                       HotdirOutputNames &outputNames, const HotdirFileHooks &hooks = {});

@@ -1,0 +1,127 @@
+#include "hotdir/hotdirservice.h"
+
+#include "conversion/printerhandshake.h"
+#include "hotdir/hotdirarrival.h"
+#include "platform/processes.h"
+#include "settings/securityset.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+THotdirRunning::THotdirRunning(HotdirService *service, const QString &fileName, const QString &filePath,
+                               const HotdirFileSettings &settings)
+    : m_service(service)
+    , m_fileName(fileName)
+    , m_filePath(filePath)
+    , m_settings(settings)
+{
+    connect(this, &QThread::finished, this, &QObject::deleteLater);
+}
+
+void THotdirRunning::run()
+{
+    HotdirService *service = m_service.data();
+    if (!service)
+        return;
+    HotdirFileHooks hooks;
+    hooks.stableSize = service->stableSize;
+    hooks.status = [service](const QString &text) {
+        QMetaObject::invokeMethod(service, [service, text] { Q_EMIT service->fileStatus(text); }, Qt::QueuedConnection);
+    };
+    hooks.progress = [service](int position) {
+        QMetaObject::invokeMethod(service, [service, position] { Q_EMIT service->fileProgress(position); },
+                                  Qt::QueuedConnection);
+    };
+    // Sent and waited for, so the queue has moved on before this worker ends.
+    hooks.done = [service] {
+        QMetaObject::invokeMethod(service, [service] { service->HotdirFileDone(); }, Qt::BlockingQueuedConnection);
+    };
+    HotdirConvertFile(m_fileName, m_filePath, m_settings, service->m_outputNames, hooks);
+}
+
+HotdirService::HotdirService(QObject *parent)
+    : QObject(parent)
+{
+    fileSettings = [] {
+        HotdirFileSettings settings;
+        if (SecuritySet) {
+            settings.outputFolder = SecuritySet->hdoutDir;
+            settings.logFolder = SecuritySet->hdlogfile;
+            settings.deleteSource = SecuritySet->hDeleteSourceAfter;
+        }
+        return settings;
+    };
+    aloneOnSystem = [] {
+        const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        return platform::CountRunningInstances(program) < 2;
+    };
+}
+
+HotdirService::~HotdirService()
+{
+    stopWatching();
+}
+
+void HotdirService::startWatching(const QString &directory, bool includeSubdirectories)
+{
+    if (!HotdirMonitor) {
+        HotdirMonitor = new DirectoryMonitor(this);
+        connect(HotdirMonitor, &DirectoryMonitor::DirChange, this, &HotdirService::DirChange);
+    }
+    HotdirMonitor->directory = directory;
+    HotdirMonitor->includeSubdirectories = includeSubdirectories;
+    HotdirMonitor->Start();
+}
+
+void HotdirService::stopWatching()
+{
+    if (HotdirMonitor)
+        HotdirMonitor->Stop();
+}
+
+void HotdirService::DirChange(int action, const QString &fileName)
+{
+    if (!HotdirMonitor)
+        return;
+    if (action == DirectoryOverflow) {
+        // Records were lost: whatever lies in the folder and is not queued yet is.
+        const QStringList missing = HotdirScanFolder(HotdirMonitor->directory, HotdirMonitor->includeSubdirectories);
+        for (const QString &path : missing) {
+            if (HotdirQueue_.appendMissing({path}) > 0)
+                Q_EMIT queued(path);
+        }
+        return;
+    }
+    const QString path = HotdirArrivalPath(HotdirMonitor->directory, action, fileName);
+    if (path.isEmpty())
+        return;
+    HotdirQueue_.append(path);
+    Q_EMIT queued(path);
+}
+
+void HotdirService::trHotdirTimer()
+{
+    if (!HotdirMonitor || HotdirQueue_.isEmpty() || PrinterWaiting || HotdirBusy || m_worker)
+        return;
+    if (aloneOnSystem && !aloneOnSystem())
+        return;
+    HotdirFilePath = HotdirQueue_.first();
+    HotdirFileName = QFileInfo(HotdirFilePath).fileName();
+    // Busy from here on, so the next tick cannot start a second worker before this one runs.
+    HotdirBusy = true;
+    m_worker = new THotdirRunning(this, HotdirFileName, HotdirFilePath, fileSettings());
+    m_worker->start();
+}
+
+void HotdirService::HotdirFileDone()
+{
+    const QString path = HotdirQueue_.first();
+    if (!HotdirQueue_.isEmpty()) {
+        HotdirQueue_.recordHandled(path, QFileInfo(path).lastModified());
+        HotdirQueue_.removeFirst();
+    }
+    HotdirBusy = false;
+    Q_EMIT fileStatus(QString());
+    Q_EMIT fileProgress(0);
+    Q_EMIT fileDone(path);
+}

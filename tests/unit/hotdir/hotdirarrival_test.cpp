@@ -1,0 +1,124 @@
+#include "hotdir/directorymonitor.h"
+#include "hotdir/hotdirarrival.h"
+#include "hotdir/hotdirqueue.h"
+
+#include "testenv.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(IsWordTempFile, LockFilesAndOneLetterNames)
+{
+    struct Case {
+        const char *name;
+        bool temp;
+    } cases[] = {
+        {"~$report.docx", true}, {"~$", true},         {"a", true},           {"", true},
+        {"ab", false},           {"~report.doc", false}, {"$~x.doc", false}, {"report.docx", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(IsWordTempFile(QString::fromUtf8(c.name)), c.temp) << c.name;
+}
+
+TEST(HotdirArrivalPath, OnlyDocumentsThatArrived)
+{
+    const QString dir = QStringLiteral("/Data/In");
+    struct Case {
+        int action;
+        const char *name;
+        const char *path; // empty: not queued
+    } cases[] = {
+        {DirectoryAdded, "report.docx", "/Data/In/report.docx"},
+        {DirectoryModified, "Old.DOC", "/Data/In/Old.DOC"},
+        {DirectoryRenamedNew, "sub/Notes.Txt", "/Data/In/sub/Notes.Txt"},
+        {DirectoryAdded, "letter.wri", "/Data/In/letter.wri"},
+        {DirectoryAdded, "form.dot", "/Data/In/form.dot"},
+        {DirectoryAdded, "memo.rtf", "/Data/In/memo.rtf"},
+        {DirectoryRemoved, "report.docx", ""},
+        {DirectoryRenamedOld, "report.docx", ""},
+        {DirectoryOverflow, "", ""},
+        {DirectoryAdded, "report.pdf", ""},
+        {DirectoryAdded, "report.docx.part", ""},
+        {DirectoryAdded, "~$report.docx", ""},
+        {DirectoryAdded, "sub/~$report.docx", ""},
+        {DirectoryAdded, "x", ""},
+        {DirectoryAdded, "noextension", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(HotdirArrivalPath(dir, c.action, QString::fromUtf8(c.name)), QString::fromUtf8(c.path))
+            << c.action << " " << c.name;
+    EXPECT_EQ(HotdirArrivalPath(QStringLiteral(" /Data/In/ "), DirectoryAdded, QStringLiteral("a.doc")),
+              QStringLiteral("/Data/In/a.doc"));
+}
+
+TEST(OutputInsideInput, ContainmentByWholeFolders)
+{
+    struct Case {
+        const char *in;
+        const char *out;
+        bool inside;
+    } cases[] = {
+        {"/d/in", "/d/in/out", true},  {"/d/in/", "/d/in", true},     {"/d/in", "/d/in/a/b", true},
+        {"/d/in", "/d/inbox", false},  {"/d/in", "/d/out", false},    {"/d/in/out", "/d/in", false},
+        {"/d/In", "/d/in/out", false}, {"/d/in", "/x/d/in/y", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(OutputInsideInput(QString::fromUtf8(c.in), QString::fromUtf8(c.out)), c.inside) << c.in << " " << c.out;
+}
+
+TEST(HotdirScanFolder, FindsQueueableDocumentsOldestFirst)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    const QString older = TestEnvironment::writeFile(root + QStringLiteral("/b.docx"), "b");
+    const QString newer = TestEnvironment::writeFile(root + QStringLiteral("/a.doc"), "a");
+    const QString deep = TestEnvironment::writeFile(root + QStringLiteral("/sub/c.rtf"), "c");
+    TestEnvironment::writeFile(root + QStringLiteral("/~$b.docx"), "lock");
+    TestEnvironment::writeFile(root + QStringLiteral("/pic.pdf"), "pdf");
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const auto &[path, age] : {std::pair{older, 30}, std::pair{newer, 20}, std::pair{deep, 10}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(now.addSecs(-age), QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(HotdirScanFolder(root, false), (QStringList{older, newer}));
+    EXPECT_EQ(HotdirScanFolder(root + QLatin1Char('/'), true), (QStringList{older, newer, deep}));
+}
+
+TEST(HotdirQueue, OldestFirstWithRepeats)
+{
+    HotdirQueue queue;
+    EXPECT_TRUE(queue.isEmpty());
+    EXPECT_EQ(queue.first(), QString());
+    queue.removeFirst();
+    queue.append(QStringLiteral("/in/a.doc"));
+    queue.append(QStringLiteral("/in/b.doc"));
+    queue.append(QStringLiteral("/in/a.doc"));
+    EXPECT_EQ(queue.size(), 3);
+    EXPECT_EQ(queue.first(), QStringLiteral("/in/a.doc"));
+    queue.removeFirst();
+    EXPECT_EQ(queue.paths(), (QStringList{QStringLiteral("/in/b.doc"), QStringLiteral("/in/a.doc")}));
+}
+
+TEST(HotdirQueue, ReadingAgainAddsOnlyWhatIsNeitherQueuedNorHandled)
+{
+    QTemporaryDir dir;
+    const QString handled = TestEnvironment::writeFile(dir.path() + QStringLiteral("/done.doc"), "1");
+    const QString changed = TestEnvironment::writeFile(dir.path() + QStringLiteral("/changed.doc"), "1");
+    const QString waiting = TestEnvironment::writeFile(dir.path() + QStringLiteral("/waiting.doc"), "1");
+    const QString fresh = TestEnvironment::writeFile(dir.path() + QStringLiteral("/fresh.doc"), "1");
+    HotdirQueue queue;
+    queue.append(waiting);
+    queue.recordHandled(handled, QFileInfo(handled).lastModified());
+    queue.recordHandled(changed, QFileInfo(changed).lastModified().addSecs(-60));
+
+    EXPECT_EQ(queue.appendMissing({handled, changed, waiting, fresh}), 2);
+    EXPECT_EQ(queue.paths(), (QStringList{waiting, changed, fresh}));
+}
+
+} // namespace
