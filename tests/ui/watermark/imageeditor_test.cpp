@@ -1,0 +1,180 @@
+#include "editorfixture.h"
+#include "gui/watermark/tfrmimage.h"
+#include "testenv.h"
+#include "watermark/watermarkentry.h"
+#include "watermark/watermarklist.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
+
+namespace {
+
+QString writePicture(const QString &name, QSize size, QColor color)
+{
+    const QString path = TestEnvironment::root() + QStringLiteral("/pictures/") + name;
+    QDir().mkpath(TestEnvironment::root() + QStringLiteral("/pictures"));
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    EXPECT_TRUE(image.save(path));
+    return path;
+}
+
+} // namespace
+
+class ImageEditor : public EditorTest {
+protected:
+    void TearDown() override
+    {
+        TfrmImage::SetImagePicker({});
+        EditorTest::TearDown();
+    }
+};
+
+TEST_F(ImageEditor, NewWatermarkShowsItsDefaults)
+{
+    TWaterMark entry(QStringLiteral("Logo"), WatermarkKind::Image);
+    TWatermarkList list;
+    TfrmImage dialog;
+    dialog.Open(&entry, true, &list);
+    EXPECT_EQ(child<QLineEdit>(&dialog, "edtWidth")->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(child<QLineEdit>(&dialog, "edtHeight")->text(), QStringLiteral("0.00"));
+    EXPECT_FALSE(child<QCheckBox>(&dialog, "cboxFit")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(&dialog, "cboxStrecth")->isChecked());
+    EXPECT_FALSE(child<QPushButton>(&dialog, "btnOk")->isEnabled());
+    EXPECT_TRUE(child<QToolButton>(&dialog, "btnMM")->isChecked());
+    EXPECT_EQ(child<QPushButton>(&dialog, "btnBrowse")->text(), QStringLiteral("Br&owse..."));
+}
+
+TEST_F(ImageEditor, ChosenPictureShowsItsSizeInInches)
+{
+    const QString path = writePicture(QStringLiteral("wide.png"), QSize(300, 150), Qt::red);
+    TfrmImage::SetImagePicker([path](QWidget *) { return path; });
+    TWaterMark entry(QStringLiteral("Logo"), WatermarkKind::Image);
+    TWatermarkList list;
+    TfrmImage dialog;
+    dialog.Open(&entry, true, &list);
+    child<QPushButton>(&dialog, "btnBrowse")->click();
+    EXPECT_EQ(child<QLineEdit>(&dialog, "edtWidth")->text(), QStringLiteral("4.17"));
+    EXPECT_EQ(child<QLineEdit>(&dialog, "edtHeight")->text(), QStringLiteral("2.08"));
+    EXPECT_TRUE(child<QPushButton>(&dialog, "btnOk")->isEnabled());
+    EXPECT_TRUE(child<QLineEdit>(&dialog, "edtImage")->text().isEmpty());
+    EXPECT_FALSE(dialog.WorkingCopy().ImageSteam.isEmpty());
+    // the preview shows the red picture in the middle of the page
+    const QImage shown = dialog.PreviewPicture();
+    EXPECT_EQ(shown.size(), QSize(301, 397));
+    const QRgb middle = shown.pixel(150, 198);
+    EXPECT_GT(qRed(middle), 200);
+    EXPECT_LT(qGreen(middle), 60);
+}
+
+TEST_F(ImageEditor, StretchUnchecksFitAndLocksSizeAndPosition)
+{
+    TWaterMark entry(QStringLiteral("Logo"), WatermarkKind::Image);
+    TWatermarkList list;
+    TfrmImage dialog;
+    dialog.Open(&entry, false, &list);
+    auto *fit = child<QCheckBox>(&dialog, "cboxFit");
+    auto *stretch = child<QCheckBox>(&dialog, "cboxStrecth");
+    fit->click();
+    EXPECT_EQ(dialog.WorkingCopy().Layout, wm_fit);
+    stretch->click();
+    EXPECT_FALSE(fit->isChecked());
+    EXPECT_EQ(dialog.WorkingCopy().Layout, wm_strech);
+    EXPECT_FALSE(child<QLineEdit>(&dialog, "edtWidth")->isEnabled());
+    EXPECT_FALSE(child<QSpinBox>(&dialog, "udHeight")->isEnabled());
+    EXPECT_FALSE(child<QToolButton>(&dialog, "btnLT")->isEnabled());
+    stretch->click();
+    EXPECT_EQ(dialog.WorkingCopy().Layout, wm_origin);
+    EXPECT_TRUE(child<QToolButton>(&dialog, "btnLT")->isEnabled());
+}
+
+TEST_F(ImageEditor, NegativeRotationIsKept)
+{
+    TWaterMark entry(QStringLiteral("Logo"), WatermarkKind::Image);
+    TWatermarkList list;
+    TfrmImage dialog;
+    dialog.Open(&entry, false, &list);
+    child<QSpinBox>(&dialog, "udRotation")->setValue(-45);
+    EXPECT_EQ(dialog.WorkingCopy().Rotation, -45);
+}
+
+TEST_F(ImageEditor, OkWithoutPictureAsksForOneBeforeTheName)
+{
+    TWaterMark entry(QString(), WatermarkKind::Image);
+    TWatermarkList list;
+    TfrmImage dialog;
+    dialog.Open(&entry, true, &list);
+    // OK is disabled without a picture; enabled by force, its handler still checks in order
+    child<QPushButton>(&dialog, "btnOk")->setEnabled(true);
+    child<QPushButton>(&dialog, "btnOk")->click();
+    EXPECT_EQ(prompt.count, 1);
+    EXPECT_EQ(prompt.lastText, Strings[76]);
+    EXPECT_EQ(prompt.lastText, QStringLiteral("Please choose a picture for the image watermark."));
+    EXPECT_EQ(prompt.lastCaption, QStringLiteral("Warnning"));
+    EXPECT_EQ(dialog.Tag, 0);
+}
+
+TEST_F(ImageEditor, NameChecksAfterThePictureAndOkWritesBack)
+{
+    const QString path = writePicture(QStringLiteral("small.png"), QSize(40, 20), Qt::blue);
+    TfrmImage::SetImagePicker([path](QWidget *) { return path; });
+    TWaterMark existing(QStringLiteral("Logo"), WatermarkKind::Image);
+    TWatermarkList list;
+    list.Add(&existing);
+    TWaterMark entry(QString(), WatermarkKind::Image);
+    TfrmImage dialog;
+    dialog.Open(&entry, true, &list);
+    child<QPushButton>(&dialog, "btnBrowse")->click();
+    auto *ok = child<QPushButton>(&dialog, "btnOk");
+    ok->click();
+    EXPECT_EQ(prompt.lastText, Strings[75]);
+    child<QLineEdit>(&dialog, "edtName")->setText(QStringLiteral("logo"));
+    ok->click();
+    EXPECT_TRUE(prompt.lastText.startsWith(QStringLiteral("A watermark named \"logo\" already exists.")));
+    EXPECT_EQ(dialog.Tag, 0);
+    child<QLineEdit>(&dialog, "edtName")->setText(QStringLiteral("Second logo"));
+    ok->click();
+    EXPECT_EQ(prompt.count, 2);
+    EXPECT_EQ(dialog.Tag, 1);
+    EXPECT_EQ(entry.Name, QStringLiteral("Second logo"));
+    EXPECT_EQ(entry.ImageWM->imagewidth, 40);
+    EXPECT_EQ(entry.ImageWM->imageheight, 20);
+    EXPECT_EQ(entry.ImageWM->ImageSteam, dialog.WorkingCopy().ImageSteam);
+}
+
+TEST_F(ImageEditor, UnreadablePictureLeavesTheDialogUsable)
+{
+    const QString path = TestEnvironment::writeFile(TestEnvironment::root() + QStringLiteral("/pictures/bad.png"),
+                                                    "not a picture");
+    TfrmImage::SetImagePicker([path](QWidget *) { return path; });
+    TWaterMark entry(QStringLiteral("Logo"), WatermarkKind::Image);
+    entry.ImageWM->imagewidth = 72;
+    TWatermarkList list;
+    TfrmImage dialog;
+    dialog.Open(&entry, false, &list);
+    child<QPushButton>(&dialog, "btnBrowse")->click();
+    EXPECT_EQ(dialog.WorkingCopy().imagewidth, 72);
+    EXPECT_EQ(child<QLineEdit>(&dialog, "edtWidth")->text(), QStringLiteral("1.00"));
+    EXPECT_EQ(dialog.PreviewPicture().size(), QSize(301, 397));
+}
+
+TEST_F(ImageEditor, EscapeCancelsWithoutWritingBack)
+{
+    TWaterMark entry(QStringLiteral("Logo"), WatermarkKind::Image);
+    TWatermarkList list;
+    TfrmImage dialog;
+    dialog.show();
+    dialog.Open(&entry, false, &list);
+    child<QCheckBox>(&dialog, "cboxBackground")->setChecked(true);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&dialog, &escape);
+    EXPECT_EQ(dialog.Tag, 0);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_FALSE(entry.ImageWM->IsBackground);
+}
