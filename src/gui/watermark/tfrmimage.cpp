@@ -109,8 +109,8 @@ void TfrmImage::buildControls()
     auto *gbEffect = new QGroupBox(QStringLiteral("Image Effect"), this);
     gbEffect->setObjectName(QStringLiteral("gbImageEffect"));
     auto *effGrid = new QGridLayout(gbEffect);
-    effGrid->addWidget(MakeLabel(gbEffect, "lblOpacity", QStringLiteral("&Opacity:")), 0, 0);
     tbOpacity = MakeOpacityBar(gbEffect, "tbOpacity", effGrid, 0, 1);
+    effGrid->addWidget(MakeLabel(gbEffect, "lblOpacity", QStringLiteral("&Opacity:"), tbOpacity), 0, 0);
     edtRotation = MakeEdit(gbEffect, "edtRotation");
     edtRotation->setMaximumWidth(60);
     udRotation = MakeUpDown(gbEffect, "udRotation", -359, 359, edtRotation);

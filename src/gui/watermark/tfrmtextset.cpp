@@ -209,8 +209,8 @@ void TfrmTextSet::buildControls()
     auto *gbEffect = new QGroupBox(QStringLiteral("Text Effect"), this);
     gbEffect->setObjectName(QStringLiteral("gbTextEffect"));
     auto *effGrid = new QGridLayout(gbEffect);
-    effGrid->addWidget(MakeLabel(gbEffect, "lblOpacity", QStringLiteral("O&pacity:")), 0, 0);
     tOpacity = MakeOpacityBar(gbEffect, "tOpacity", effGrid, 0, 1);
+    effGrid->addWidget(MakeLabel(gbEffect, "lblOpacity", QStringLiteral("O&pacity:"), tOpacity), 0, 0);
     edtRotation = MakeEdit(gbEffect, "edtRotation");
     edtRotation->setMaximumWidth(60);
     udRotation = MakeUpDown(gbEffect, "udRotation", -359, 359, edtRotation);
