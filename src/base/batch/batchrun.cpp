@@ -1,0 +1,129 @@
+#include "batch/batchrun.h"
+
+#include "batch/documentrow.h"
+#include "conversion/printerhandshake.h"
+#include "lang/languagestrings.h"
+#include "runlog/runlog.h"
+#include "util/paths.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QMutex>
+#include <QSet>
+
+#include <exception>
+
+namespace {
+
+// Rows whose PDF was printed meet their ePub outcome here; whichever of the loop and the
+// converter comes second reports the row, under the lock, so the reports keep their order.
+struct EpubOutcomes {
+    QMutex mutex;
+    QHash<quint64, EpubResult> early;
+    QSet<quint64> waiting;
+    std::shared_ptr<TBatchRunView> view;
+};
+
+void ReportEpub(TBatchRunView &view, quint64 id, const EpubResult &result)
+{
+    if (result.succeeded) {
+        view.rowMarked(id, rowicon::Converted, Strings[113]);
+        view.rowResult(id, result.epubPath, FinishTimeText(QDateTime::currentDateTime()));
+    } else {
+        const QString reason = result.reason.isEmpty() ? QStringLiteral("no book was made") : result.reason;
+        view.rowMarked(id, rowicon::Failed, QStringLiteral("Failed: the ePub converter: ") + reason);
+    }
+}
+
+QString FailureText(const QString &path)
+{
+    if (CancelRequested)
+        return Strings[116];
+    const QString text = LastStatusText.get();
+    if (!text.isEmpty())
+        return text;
+    if (!IsAcceptedDocument(path))
+        return QStringLiteral("Failed: this kind of document is not converted");
+    return QStringLiteral("Failed: the document gave no PDF");
+}
+
+} // namespace
+
+QString FinishTimeText(const QDateTime &when)
+{
+    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+void ConvertList(const QList<TBatchItem> &items, const QString &folder, const ConvertFunction &convert,
+                 std::shared_ptr<TBatchRunView> view, std::chrono::milliseconds epubTimeout)
+{
+    const int n = static_cast<int>(items.size());
+    auto outcomes = std::make_shared<EpubOutcomes>();
+    outcomes->view = view;
+    view->progressPosition(0);
+    bool anyBook = false;
+    for (int i = 0; i < n; ++i) {
+        if (CancelRequested) {
+            LastStatusText.set(Strings[116]);
+            for (int j = i; j < n; ++j)
+                view->rowMarked(items.at(j).id, rowicon::Failed, Strings[116]);
+            break;
+        }
+        const TBatchItem &item = items.at(i);
+        const QString &path = item.path;
+        const QString output = EpubPathFor(folder, path);
+        try {
+            view->progressPosition(i);
+            view->rowStarted(item, i, n);
+            WriteRunLog(QStringLiteral("Orvalis:-Begin to Convert File:  ") + path + QStringLiteral(" to ePUB "));
+            LastStatusText.set(QString());
+            ConversionHooks hooks;
+            hooks.waitStarted = [view] { view->waitStarted(); };
+            hooks.waitStep = [view] { view->waitStep(); };
+            hooks.waitFinished = [view] { view->waitFinished(); };
+            const quint64 id = item.id;
+            hooks.epubDone = [outcomes, id](const EpubResult &result) {
+                QMutexLocker lock(&outcomes->mutex);
+                if (outcomes->waiting.remove(id))
+                    ReportEpub(*outcomes->view, id, result);
+                else
+                    outcomes->early.insert(id, result);
+            };
+            convert(path, hooks);
+            WriteRunLog(QStringLiteral("Orvalis:-Convert File:  ") + path + QStringLiteral(" to ePUB finished! "));
+            if (!CancelRequested && DocumentConverted) {
+                WriteRunLog(QStringLiteral("Orvalis:-Begin to AppendWatermark :  ") + path + QStringLiteral(" to ePub "));
+                anyBook = true;
+                QMutexLocker lock(&outcomes->mutex);
+                view->rowResult(id, output, FinishTimeText(QDateTime::currentDateTime()));
+                if (outcomes->early.contains(id)) {
+                    ReportEpub(*view, id, outcomes->early.take(id));
+                } else {
+                    outcomes->waiting.insert(id);
+                    view->rowMarked(id, rowicon::Converting, Strings[112]);
+                }
+                continue;
+            }
+            const QString text = FailureText(path);
+            LastStatusText.set(text);
+            view->rowMarked(id, rowicon::Failed, text);
+        } catch (const std::exception &e) {
+            const QString text = QStringLiteral("Failed: ") + QString::fromLocal8Bit(e.what());
+            LastStatusText.set(text);
+            WriteRunLog(QStringLiteral("Orvalis:-") + text);
+            view->rowMarked(item.id, rowicon::Failed, text);
+        } catch (...) {
+            const QString text = QStringLiteral("Failed: an unexpected error");
+            LastStatusText.set(text);
+            view->rowMarked(item.id, rowicon::Failed, text);
+        }
+        view->rowResult(item.id, output, FinishTimeText(QDateTime::currentDateTime()));
+    }
+    if (!anyBook || WaitForEpubConversions(epubTimeout))
+        return;
+    // Books the converter has not reported on within the time are not claimed as made;
+    // an outcome that still comes later puts its row right.
+    QMutexLocker lock(&outcomes->mutex);
+    for (const quint64 id : std::as_const(outcomes->waiting))
+        view->rowMarked(id, rowicon::Failed, QStringLiteral("Failed: the ePub converter did not finish in time"));
+}

@@ -1,0 +1,95 @@
+#include "batch/resultlog.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QFileInfo>
+
+namespace {
+
+const QByteArray LineEnd("\r\n");
+
+QByteArray Field(const QString &text, bool quoted)
+{
+    if (!quoted)
+        return text.toUtf8();
+    QString doubled = text;
+    doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return '"' + doubled.toUtf8() + '"';
+}
+
+bool WriteWhole(const QString &fileName, const QByteArray &bytes, QString *error)
+{
+    // Written beside and renamed, so a failed write leaves the old file whole.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool QuoteResultLogFor(const QString &fileName)
+{
+    return QFileInfo(fileName).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0
+        && fileName.contains(QLatin1Char('.'));
+}
+
+QByteArray ResultLogText(const QList<TDocumentRow> &rows, bool quoted)
+{
+    QByteArray text = "Time,Status,Input File,Output File" + LineEnd;
+    for (const TDocumentRow &row : rows) {
+        if (row.subItems.size() <= rowfield::OutputFile)
+            continue;
+        text += Field(row.subItem(rowfield::FinishTime), quoted) + ',' + Field(row.subItem(rowfield::Status), quoted)
+            + ',' + Field(row.subItem(rowfield::FullPath), quoted) + ','
+            + Field(row.subItem(rowfield::OutputFile), quoted) + LineEnd;
+    }
+    return text;
+}
+
+bool SaveResultLog(const QString &fileName, const QList<TDocumentRow> &rows, QString *error)
+{
+    return WriteWhole(fileName, ResultLogText(rows, QuoteResultLogFor(fileName)), error);
+}
+
+QByteArray ListFileText(const QStringList &paths)
+{
+    QByteArray text;
+    for (const QString &path : paths)
+        text += path.toUtf8() + LineEnd;
+    return text;
+}
+
+bool WriteListFile(const QString &fileName, const QStringList &paths, QString *error)
+{
+    return WriteWhole(fileName, ListFileText(paths), error);
+}
+
+bool ReadListFile(const QString &fileName, QStringList *paths, QString *error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    const QString text = QString::fromUtf8(file.readAll());
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    // The line end after the last path makes no line of its own.
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    *paths = lines;
+    return true;
+}

@@ -1,0 +1,166 @@
+#include "batch/batchrun.h"
+#include "batch/documentrow.h"
+#include "conversion/printerhandshake.h"
+#include "lang/languagestrings.h"
+
+#include <QMutex>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <thread>
+
+namespace {
+
+// The state of each row as the run left it.
+struct RecordingView : TBatchRunView {
+    struct State {
+        int icon = -1;
+        QString status;
+        QString output;
+        QString finish;
+        int marks = 0;
+    };
+    QMutex mutex;
+    std::map<quint64, State> rows;
+    QList<int> started;
+
+    void progressPosition(int) override {}
+    void rowStarted(const TBatchItem &, int index, int) override
+    {
+        QMutexLocker lock(&mutex);
+        started << index;
+    }
+    void rowMarked(quint64 id, int icon, const QString &status) override
+    {
+        QMutexLocker lock(&mutex);
+        rows[id].icon = icon;
+        rows[id].status = status;
+        ++rows[id].marks;
+    }
+    void rowResult(quint64 id, const QString &output, const QString &finish) override
+    {
+        QMutexLocker lock(&mutex);
+        rows[id].output = output;
+        rows[id].finish = finish;
+    }
+};
+
+QList<TBatchItem> Items(const QStringList &paths)
+{
+    QList<TBatchItem> items;
+    quint64 id = 1;
+    for (const QString &path : paths)
+        items << TBatchItem{id++, path, path.section(QLatin1Char('/'), -1)};
+    return items;
+}
+
+class BatchRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CancelRequested = false;
+        LastStatusText.set(QString());
+        for (int i = 0; i < InterfaceStrings::Count; ++i)
+            Strings.table()[i] = QStringLiteral("S%1").arg(i);
+    }
+    void TearDown() override { CancelRequested = false; }
+};
+
+// A conversion that prints every document and lets the converter succeed.
+void Succeeds(const QString &path, const ConversionHooks &hooks)
+{
+    DocumentConverted = true;
+    hooks.epubDone(EpubResult{path, QStringLiteral("/out/") + path.section(QLatin1Char('/'), -1) + QStringLiteral(".epub"), true, {}});
+}
+
+} // namespace
+
+TEST_F(BatchRun, CancelDuringTheThirdLeavesTwoConvertedAndTheRestCancelled)
+{
+    auto view = std::make_shared<RecordingView>();
+    int calls = 0;
+    ConvertList(Items({"/in/1.doc", "/in/2.doc", "/in/3.doc", "/in/4.doc", "/in/5.doc"}), QStringLiteral("/out"),
+                [&calls](const QString &path, const ConversionHooks &hooks) {
+                    if (++calls == 3) {
+                        CancelRequested = true; // pressed while the printer is awaited
+                        DocumentConverted = false;
+                        return;
+                    }
+                    Succeeds(path, hooks);
+                },
+                view, std::chrono::seconds(5));
+    EXPECT_EQ(calls, 3);
+    for (quint64 id : {1, 2}) {
+        EXPECT_EQ(view->rows[id].icon, rowicon::Converted);
+        EXPECT_EQ(view->rows[id].status, Strings[113]);
+    }
+    for (quint64 id : {3, 4, 5}) {
+        EXPECT_EQ(view->rows[id].icon, rowicon::Failed) << id;
+        EXPECT_EQ(view->rows[id].status, Strings[116]) << id;
+    }
+    EXPECT_EQ(view->started, (QList<int>{0, 1, 2}));
+}
+
+TEST_F(BatchRun, EveryFailureCarriesItsOwnTextNeverThePreviousRows)
+{
+    auto view = std::make_shared<RecordingView>();
+    ConvertList(Items({"/in/good.doc", "/in/picture.pdf", "/in/broken.doc", "/in/raises.doc", "/in/told.doc"}),
+                QStringLiteral("/out"),
+                [](const QString &path, const ConversionHooks &hooks) {
+                    DocumentConverted = false;
+                    if (path.endsWith(QLatin1String("good.doc"))) {
+                        Succeeds(path, hooks);
+                        LastStatusText.set(QStringLiteral("S113"));
+                    } else if (path.endsWith(QLatin1String("raises.doc"))) {
+                        throw std::runtime_error("engine gone");
+                    } else if (path.endsWith(QLatin1String("told.doc"))) {
+                        LastStatusText.set(QStringLiteral("Failed: the printer said no"));
+                    }
+                },
+                view, std::chrono::seconds(5));
+    EXPECT_EQ(view->rows[1].icon, rowicon::Converted);
+    EXPECT_EQ(view->rows[2].status, QStringLiteral("Failed: this kind of document is not converted"));
+    EXPECT_EQ(view->rows[3].status, QStringLiteral("Failed: the document gave no PDF"));
+    EXPECT_EQ(view->rows[4].status, QStringLiteral("Failed: engine gone"));
+    EXPECT_EQ(view->rows[5].status, QStringLiteral("Failed: the printer said no"));
+    for (quint64 id : {2, 3, 4, 5}) {
+        EXPECT_EQ(view->rows[id].icon, rowicon::Failed) << id;
+        EXPECT_EQ(view->rows[id].output, QStringLiteral("/out/") + QStringLiteral("%1").arg(
+                      QStringList{"", "", "picture", "broken", "raises", "told"}.at(static_cast<int>(id)))
+                      + QStringLiteral(".epub"));
+        EXPECT_EQ(view->rows[id].finish.size(), 19);
+    }
+}
+
+TEST_F(BatchRun, TheConvertersRealOutcomeDecidesTheRowEvenWhenItComesLater)
+{
+    auto view = std::make_shared<RecordingView>();
+    std::vector<std::thread> converters;
+    ConvertList(Items({"/in/late-good.doc", "/in/late-bad.doc"}), QStringLiteral("/out"),
+                [&converters](const QString &path, const ConversionHooks &hooks) {
+                    DocumentConverted = true;
+                    const bool good = path.contains(QLatin1String("good"));
+                    converters.emplace_back([hooks, path, good] {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                        hooks.epubDone(EpubResult{path, QStringLiteral("/out/x.epub"), good,
+                                                  good ? QString() : QStringLiteral("calibre failed")});
+                    });
+                },
+                view, std::chrono::seconds(5));
+    for (std::thread &t : converters)
+        t.join();
+    EXPECT_EQ(view->rows[1].icon, rowicon::Converted);
+    EXPECT_EQ(view->rows[1].output, QStringLiteral("/out/x.epub"));
+    EXPECT_EQ(view->rows[2].icon, rowicon::Failed);
+    EXPECT_EQ(view->rows[2].status, QStringLiteral("Failed: the ePub converter: calibre failed"));
+}
+
+TEST_F(BatchRun, OutputDropsOnlyTheLastExtension)
+{
+    auto view = std::make_shared<RecordingView>();
+    ConvertList(Items({"/in/Report.final.doc"}), QStringLiteral("/out"),
+                [](const QString &, const ConversionHooks &) { DocumentConverted = false; }, view,
+                std::chrono::seconds(1));
+    EXPECT_EQ(view->rows[1].output, QStringLiteral("/out/Report.final.epub"));
+}
