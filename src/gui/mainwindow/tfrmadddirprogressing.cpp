@@ -36,7 +36,10 @@ TfrmAddDirProgressing::TfrmAddDirProgressing(QWidget *parent)
     m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("Button1"));
     m_cancel->setGeometry(362, 66, 84, 26);
-    connect(m_cancel, &QPushButton::clicked, this, &TfrmAddDirProgressing::cancelClicked);
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        ScanCancelled = true;
+        Q_EMIT cancelClicked();
+    });
 
     m_bar = new QProgressBar(this);
     m_bar->setObjectName(QStringLiteral("ProgressBar1"));
@@ -49,6 +52,7 @@ TfrmAddDirProgressing::TfrmAddDirProgressing(QWidget *parent)
 
 void TfrmAddDirProgressing::showEvent(QShowEvent *event)
 {
+    ScanCancelled = false;
     QDialog::showEvent(event);
     CenterOnScreen(this);
 }
@@ -56,4 +60,10 @@ void TfrmAddDirProgressing::showEvent(QShowEvent *event)
 void TfrmAddDirProgressing::reject()
 {
     // Escape and the frame do not close it; only Cancel ends the work it shows.
+}
+
+void TfrmAddDirProgressing::closeEvent(QCloseEvent *event)
+{
+    // The window manager's close button does nothing either.
+    event->ignore();
 }

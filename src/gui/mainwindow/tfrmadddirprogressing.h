@@ -19,6 +19,9 @@ public:
     QProgressBar *progressBar() const { return m_bar; }
     QPushButton *button1() const { return m_cancel; }
 
+    // Set by Cancel while a folder scan runs; cleared each time the window is shown.
+    bool ScanCancelled = false;
+
 Q_SIGNALS:
     // Button1 ("&Cancel").
     void cancelClicked();
@@ -26,6 +29,7 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent *event) override;
     void reject() override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     QLabel *m_upper = nullptr;

@@ -4,6 +4,7 @@
 #include "conversion/printerhandshake.h"
 #include "engine/documentengine.h"
 #include "gui/about/tfrmabout.h"
+#include "gui/batch/tbatchpanel.h"
 #include "gui/dialogs/userprompt.h"
 #include "gui/lang/applylanguage.h"
 #include "gui/mainwindow/programstart.h"
@@ -351,6 +352,20 @@ void TfrmMain::FormCreate()
     // goes on with the window.
     m_startupContinue = true;
 
+    // The document list in the batch panel; files dropped on the window reach it.
+    if (auto *host = m_panelnormal->findChild<QWidget *>(QStringLiteral("Panellist")); host && !m_batch) {
+        auto *hostLayout = new QVBoxLayout(host);
+        hostLayout->setContentsMargins(0, 0, 0, 0);
+        m_batch = new TBatchPanel(m_status, host);
+        hostLayout->addWidget(m_batch);
+        m_batch->setConvertButton(m_panelnormal->findChild<QAbstractButton *>(QStringLiteral("sbtSorvaneAs")));
+        m_batch->setProgressWindow(m_progressWindow);
+        m_batch->registerDropTarget(this);
+        m_batch->resetList();
+        registerWork(m_batch);
+        connect(m_timersta, &QTimer::timeout, this, [this] { m_batch->TimerstaTimer(hotdirServiceRunning()); });
+    }
+
     ApplyLanguage(this, LanguageFile);
     setWindowTitle(QStringLiteral("Orvalis"));
 
@@ -543,6 +558,8 @@ void TfrmMain::setOptionsDialog(TfrmOption *dialog)
 void TfrmMain::setProgressWindow(TfrmAddDirProgressing *window)
 {
     m_progressWindow = window;
+    if (m_batch)
+        m_batch->setProgressWindow(window);
 }
 
 void TfrmMain::registerWork(RunningWork *work)

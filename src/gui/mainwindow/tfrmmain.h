@@ -17,6 +17,7 @@ class QRadioButton;
 class QSystemTrayIcon;
 class QTimer;
 class RunningWork;
+class TBatchPanel;
 class TStatusPanels;
 
 // What the main window asks of the system, so tests can stand in where no person or
@@ -80,6 +81,7 @@ public:
     QWidget *panelnormal() const { return m_panelnormal; }
     QWidget *panelhotdir() const { return m_panelhotdir; }
     TStatusPanels *sbStatus() const { return m_status; }
+    TBatchPanel *batchPanel() const { return m_batch; }
     QTimer *timersta() const { return m_timersta; }
     QTimer *trHotdir() const { return m_trHotdir; }
     QMenu *popTray() const { return m_popTray; }
@@ -155,6 +157,7 @@ private:
     QRadioButton *m_rbtbatch = nullptr;
     QRadioButton *m_rdohotdir = nullptr;
     TStatusPanels *m_status = nullptr;
+    TBatchPanel *m_batch = nullptr;
     QTimer *m_timersta = nullptr;
     QTimer *m_trHotdir = nullptr;
     QMenu *m_popTray = nullptr;

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "gui/mainwindow/runningwork.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTreeView;
+class TDocumentListModel;
+class TfrmAddDirProgressing;
+class TStatusPanels;
+struct TBatchItem;
+
+// The batch panel's contents: the document list `lvFiles` with its buttons and menus, the
+// empty-list panel, adding documents, and the batch run with its worker.
+class TBatchPanel : public QWidget, public RunningWork {
+    Q_OBJECT
+public:
+    explicit TBatchPanel(TStatusPanels *status, QWidget *parent = nullptr);
+    ~TBatchPanel() override;
+
+    void setProgressWindow(TfrmAddDirProgressing *window);
+    // The convert button lives in the main window's button row.
+    void setConvertButton(QAbstractButton *button);
+    // Dropped files anywhere on this window reach FileDrag.
+    void registerDropTarget(QWidget *window);
+    // Ends stale printer-side processes (replaceable for tests).
+    std::function<void()> endPrinterHelpers;
+
+    TDocumentListModel *model() const { return m_model; }
+    QTreeView *lvFiles() const { return m_list; }
+    QWidget *panelempty() const { return m_empty; }
+    QMenu *popFiles() const { return m_popFiles; }
+    QMenu *poplistfile() const { return m_popListFile; }
+
+    // Part of the list.
+    void AddDocument(const QString &path);
+    void AddDocuments(const QStringList &paths);
+    void Removefilehaslisted();
+    void ButtonEnable();
+    void ApplySort(int column);
+    void lvFilesColumnClick(int column);
+    void resetList();
+    bool sortActive() const { return m_sortActive; }
+    int sortColumn() const { return m_sortColumn; }
+    bool sortAscending() const { return m_sortAscending; }
+
+    // Adding.
+    void btnaddClick();
+    void actAddDirExecute();
+    void FileDrag(const QStringList &paths);
+    void Label9Click();
+    QStringList ScanFolderPaths(const QString &folder, const QString &mask, bool subfolders);
+
+    // Row actions and the result commands.
+    void actOpenExecute();
+    void actRemoveClick();
+    void actClearClick();
+    void actSaveLogAsExecute();
+    void ExportList1Click();
+    void ImportList1Click();
+    void actRemoveFailedItemsExecute();
+    void actRemoveSuccededItemsExecute();
+
+    // The batch run.
+    void sbtSorvaneAsClick();
+    void Button1Click();
+    void SetBatchControlsEnabled(bool enabled);
+    // The once-a-second tick: empty-list panel, bars, printer poll, convert button.
+    void TimerstaTimer(bool hotdirServiceRunning);
+    bool runActive() const { return m_runActive; }
+    QString batchOutputDir() const { return m_batchOutputDir; }
+
+    // RunningWork.
+    bool isRunning() const override { return m_runActive; }
+    void requestStop() override;
+
+    QString LastAddFolder;
+    QString LastAddMask;
+    bool LastAddSubfolders = false;
+
+Q_SIGNALS:
+    // A run has ended and its end was handled.
+    void runEnded();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    friend class TBatchRunViewQueued;
+    void buildList();
+    void buildEmptyPanel(QWidget *host);
+    void buildMenus();
+    void lvFilesSelectionChanged(bool becameSelected);
+    QList<int> selectedRows() const;
+    void removeRowsWithIcon(int icon);
+    void runEnd();
+    bool progressVisible() const;
+
+    TStatusPanels *m_status = nullptr;
+    TDocumentListModel *m_model = nullptr;
+    QTreeView *m_list = nullptr;
+    QWidget *m_empty = nullptr;
+    QPushButton *m_btnadd = nullptr;
+    QPushButton *m_btnadddir = nullptr;
+    QPushButton *m_sbrecentfile = nullptr;
+    QPushButton *m_actRemove = nullptr;
+    QPushButton *m_actClear = nullptr;
+    QMenu *m_popFiles = nullptr;
+    QMenu *m_popListFile = nullptr;
+    QAction *m_popOpen = nullptr;
+    QAction *m_popAdd = nullptr;
+    QAction *m_popAddFolder = nullptr;
+    QAction *m_popRemove = nullptr;
+    QAction *m_popClear = nullptr;
+    QAction *m_actRemoveFailed = nullptr;
+    QAction *m_actRemoveSucceeded = nullptr;
+    QAction *m_actSaveLog = nullptr;
+    QAction *m_exportList = nullptr;
+    QAction *m_importList = nullptr;
+    QPointer<QAbstractButton> m_convert;
+    QPointer<TfrmAddDirProgressing> m_progress;
+
+    bool m_sortActive = false;
+    int m_sortColumn = 0;
+    bool m_sortAscending = false;
+
+    bool m_runActive = false;
+    bool m_stopRequested = false;
+    QString m_batchOutputDir;
+    // Shared with the run's threads: cleared when the panel goes, so late reports are dropped.
+    std::shared_ptr<struct TBatchPanelLink> m_link;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QFileSystemModel;
+class QLabel;
+class QPushButton;
+class QTreeView;
+
+// The add-folder dialog "Add files of directory": a folder tree, "Include sub folder(s)"
+// and the file filter. Created on first use and kept, so the tree keeps its state.
+class TfrmSelectDir : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmSelectDir(QWidget *parent = nullptr);
+
+    // Prepares a showing: the folder (selected when it exists), the check box, and the
+    // first filter entry (the last mask is not restored).
+    void prepare(const QString &folder, bool subfolders);
+    QString selectedFolder() const;
+    QString mask() const;
+    bool includeSubfolders() const;
+
+    QTreeView *stvDir() const { return m_tree; }
+    QComboBox *cbMask() const { return m_mask; }
+    QCheckBox *cbIncSub() const { return m_subfolders; }
+    QPushButton *bOk() const { return m_ok; }
+
+    static const QStringList &maskEntries();
+
+private:
+    void selectionChanged();
+
+    QLabel *m_folderLabel = nullptr;
+    QTreeView *m_tree = nullptr;
+    QFileSystemModel *m_model = nullptr;
+    QCheckBox *m_subfolders = nullptr;
+    QPushButton *m_ok = nullptr;
+    QComboBox *m_mask = nullptr;
+};
+
+// Shows the add-folder dialog (created once) with the three values; on OK answers true and
+// hands the new values back through them.
+bool SelectAddFolder(QWidget *parent, QString &folder, QString &mask, bool &subfolders);

@@ -1,0 +1,26 @@
+#include "gui/batch/trunning.h"
+
+#include "runlog/runlog.h"
+
+#include <exception>
+
+TRunning::TRunning(QList<TBatchItem> items, QString folder, std::shared_ptr<TBatchRunView> view)
+    : m_items(std::move(items))
+    , m_folder(std::move(folder))
+    , m_view(std::move(view))
+{
+    setObjectName(QStringLiteral("TRunning"));
+}
+
+void TRunning::run()
+{
+    try {
+        ConvertList(
+            m_items, m_folder, [](const QString &path, const ConversionHooks &hooks) { ConvertDocument(path, hooks); },
+            m_view, EpubWait);
+    } catch (const std::exception &e) {
+        WriteRunLog(QStringLiteral("Orvalis:-batch run ended by an error: ") + QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        WriteRunLog(QStringLiteral("Orvalis:-batch run ended by an error"));
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "batch/batchrun.h"
+
+#include <QThread>
+
+// The batch worker: converts the run's rows one after the other and ends; it is deleted
+// once it has finished. An error that escapes the loop still ends the run.
+class TRunning : public QThread {
+    Q_OBJECT
+public:
+    TRunning(QList<TBatchItem> items, QString folder, std::shared_ptr<TBatchRunView> view);
+
+    // How long the end of a run waits for books still being made.
+    static constexpr std::chrono::minutes EpubWait{10};
+
+protected:
+    void run() override;
+
+private:
+    QList<TBatchItem> m_items;
+    QString m_folder;
+    std::shared_ptr<TBatchRunView> m_view;
+};
