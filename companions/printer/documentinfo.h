@@ -15,6 +15,16 @@ struct DocumentInfo {
 
 DocumentInfo LoadDocumentInfo();
 
-// A PostScript pdfmark that sets the non-empty entries. Every text goes in as a hex string
-// (UTF-16 with its byte-order mark), so no text can ever be read as PostScript code.
-QByteArray DocumentInfoPdfmark(const DocumentInfo &info);
+// The Info object a PDF's trailer points to, from qpdf's JSON report of the trailer
+// ("qpdf --json=2 --json-key=qpdf --json-object=trailer"): its object number and generation
+// as --json-object takes them ("13,0"), empty when the trailer holds no such reference.
+QString InfoObjectSelector(const QByteArray &trailerReport);
+
+// The JSON for "qpdf --update-from-json" that sets the non-empty entries of info and keeps
+// the other entries the PDF already has. trailerReport is qpdf's report of the trailer,
+// infoReport its report of the Info object (empty when there is none); without one the
+// update adds a new Info object and points the trailer to it. Texts go in as qpdf's "u:"
+// strings, which it writes as PDF text strings, so no text can ever be read as PDF syntax.
+// Empty with the reason when the reports cannot be read.
+QByteArray DocumentInfoUpdate(const DocumentInfo &info, const QByteArray &trailerReport,
+                              const QByteArray &infoReport, QString *error);

@@ -1,7 +1,6 @@
 #include "printjobrun.h"
 
 #include "documentinfo.h"
-#include "platform/findghostscript.h"
 #include "platform/userfolders.h"
 #include "printer/printernames.h"
 #include "toolrunner.h"
@@ -21,8 +20,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto PageCountTimeLimit = 2min;
-constexpr auto GhostscriptTimeLimit = 10min;
+constexpr auto ReportTimeLimit = 2min;
+constexpr auto WriteTimeLimit = 10min;
 
 bool fail(QString *error, const QString &reason)
 {
@@ -31,14 +30,24 @@ bool fail(QString *error, const QString &reason)
     return false;
 }
 
+// qpdf answers 3 when it could read the file but had to repair something.
+bool qpdfSucceeded(const ToolRunner::Result &run)
+{
+    return run.finished && (run.exitCode == 0 || run.exitCode == 3);
+}
+
+QString qpdfFailure(const ToolRunner::Result &run)
+{
+    return run.error.isEmpty() ? QStringLiteral("exit code %1").arg(run.exitCode) : run.error;
+}
+
 int countPages(const QString &pdf, QString *error)
 {
     const ToolRunner::Result run =
-        ToolRunner::Run(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), pdf}, PageCountTimeLimit);
+        ToolRunner::Run(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), pdf}, ReportTimeLimit);
     bool ok = false;
     const int pages = run.output.trimmed().toInt(&ok);
-    // qpdf answers 3 when it could read the file but had to repair something.
-    if (!run.finished || (run.exitCode != 0 && run.exitCode != 3) || !ok || pages < 1) {
+    if (!qpdfSucceeded(run) || !ok || pages < 1) {
         fail(error, QStringLiteral("the job file is not a readable PDF: %1")
                         .arg(run.error.isEmpty() ? QStringLiteral("no page count") : run.error));
         return -1;
@@ -46,12 +55,54 @@ int countPages(const QString &pdf, QString *error)
     return pages;
 }
 
-QString pageList(const QList<int> &pages)
+// qpdf's JSON report of one object ("trailer", or "13,0" for object 13 0 R) of a PDF.
+bool reportObject(const QString &pdf, const QString &object, QByteArray &report, QString *error)
 {
-    QStringList numbers;
-    for (int page : pages)
-        numbers.append(QString::number(page));
-    return numbers.join(QLatin1Char(','));
+    const ToolRunner::Result run = ToolRunner::Run(
+        QStringLiteral("qpdf"),
+        {QStringLiteral("--json=2"), QStringLiteral("--json-key=qpdf"), QStringLiteral("--json-object=") + object, pdf},
+        ReportTimeLimit);
+    if (!qpdfSucceeded(run))
+        return fail(error, QStringLiteral("qpdf cannot read the job file: %1").arg(qpdfFailure(run)));
+    report = run.output;
+    return true;
+}
+
+// The update that puts the document information into the job's own Info object.
+bool makeInfoUpdate(const QString &pdf, const DocumentInfo &info, QByteArray &update, QString *error)
+{
+    QByteArray trailerReport;
+    if (!reportObject(pdf, QStringLiteral("trailer"), trailerReport, error))
+        return false;
+    QByteArray infoReport;
+    const QString infoObject = InfoObjectSelector(trailerReport);
+    if (!infoObject.isEmpty() && !reportObject(pdf, infoObject, infoReport, error))
+        return false;
+    update = DocumentInfoUpdate(info, trailerReport, infoReport, error);
+    return !update.isEmpty();
+}
+
+// The pages in qpdf's range syntax. Every run of consecutive pages becomes "a-b" and every
+// run of every other page "a-b:odd" (the odd positions of a..b), so odd or even pages of a
+// long document stay one short range: qpdf reads a long list of single pages very slowly.
+QString pageRanges(const QList<int> &pages)
+{
+    QStringList ranges;
+    for (qsizetype first = 0; first < pages.size();) {
+        qsizetype last = first;
+        const int step = first + 1 < pages.size() ? pages.at(first + 1) - pages.at(first) : 0;
+        if (step == 1 || step == 2) {
+            while (last + 1 < pages.size() && pages.at(last + 1) - pages.at(last) == step)
+                ++last;
+        }
+        if (last == first)
+            ranges.append(QString::number(pages.at(first)));
+        else
+            ranges.append(QStringLiteral("%1-%2%3").arg(pages.at(first)).arg(pages.at(last))
+                              .arg(step == 2 ? QStringLiteral(":odd") : QString()));
+        first = last + 1;
+    }
+    return ranges.join(QLatin1Char(','));
 }
 
 bool syncFile(const QString &path)
@@ -100,17 +151,13 @@ private:
 
 bool RunPrintJob(const PrintJob &job, QString *error)
 {
-    const QString workFolder = util::IncludeTrailingBackslash(job.workFolder);
-    if (!QFileInfo(workFolder).isDir())
-        return fail(error, QStringLiteral("the work folder %1 does not exist").arg(workFolder));
-    // An absolute path can never be taken for a Ghostscript option.
+    if (!QFileInfo(job.workFolder).isDir())
+        return fail(error, QStringLiteral("the work folder %1 does not exist").arg(job.workFolder));
+    // Absolute paths can never be taken for a qpdf option or an "@" argument file.
+    const QString workFolder = util::IncludeTrailingBackslash(QFileInfo(job.workFolder).absoluteFilePath());
     const QString jobPdf = QFileInfo(job.jobPdf).absoluteFilePath();
     if (!QFileInfo(jobPdf).isFile())
         return fail(error, QStringLiteral("the job file %1 does not exist").arg(jobPdf));
-
-    const QString ghostscriptFolder = platform::FindGhostscript();
-    if (ghostscriptFolder.isEmpty())
-        return fail(error, QStringLiteral("Ghostscript is not installed"));
 
     const int pageCount = countPages(jobPdf, error);
     if (pageCount < 1)
@@ -119,35 +166,34 @@ bool RunPrintJob(const PrintJob &job, QString *error)
     if (pages.isEmpty())
         return fail(error, QStringLiteral("no page of the %1 pages lies in the requested range").arg(pageCount));
 
-    QTemporaryFile infoFile(platform::UserFolders::temp() + QLatin1String("/docinfo-XXXXXX.ps"));
+    QTemporaryFile updateFile(platform::UserFolders::temp() + QLatin1String("/docinfo-XXXXXX.json"));
     const DocumentInfo info = LoadDocumentInfo();
     if (!info.isEmpty()) {
-        if (!infoFile.open() || infoFile.write(DocumentInfoPdfmark(info)) < 0 || !infoFile.flush())
+        QByteArray update;
+        if (!makeInfoUpdate(jobPdf, info, update, error))
+            return false;
+        if (!updateFile.open() || updateFile.write(update) != update.size() || !updateFile.flush())
             return fail(error, QStringLiteral("the document information cannot be written"));
-        infoFile.close();
+        updateFile.close();
     }
 
     const QString target = workFolder + QLatin1String(PrintedPdfFileName);
     PartialFile partial(QStringLiteral("%1.part-%2").arg(target).arg(::getpid()));
-    QString outputName = partial.path();
-    // Ghostscript reads "%" in an output name as a page-number format.
-    outputName.replace(QLatin1Char('%'), QLatin1String("%%"));
 
-    QStringList arguments{QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
-                          QStringLiteral("-dNOPAUSE"), QStringLiteral("-sDEVICE=pdfwrite"),
-                          QStringLiteral("-sOutputFile=") + outputName};
-    if (pages.size() != pageCount)
-        arguments << QStringLiteral("-sPageList=") + pageList(pages);
-    arguments << QStringLiteral("-f") << jobPdf;
+    // qpdf copies the pages as they are: the fonts and their text mappings stay the ones the
+    // document engine wrote, so the text reads the same in the book.
+    QStringList arguments{jobPdf};
     if (!info.isEmpty())
-        arguments << infoFile.fileName();
+        arguments << QStringLiteral("--update-from-json=") + QFileInfo(updateFile.fileName()).absoluteFilePath();
+    if (pages.size() != pageCount)
+        arguments << QStringLiteral("--pages") << QStringLiteral(".") << pageRanges(pages) << QStringLiteral("--");
+    arguments << partial.path();
 
-    const ToolRunner::Result run = ToolRunner::Run(ghostscriptFolder + QLatin1String("gs"), arguments, GhostscriptTimeLimit);
-    if (!run.finished || run.exitCode != 0)
-        return fail(error, QStringLiteral("Ghostscript failed: %1")
-                               .arg(run.error.isEmpty() ? QStringLiteral("exit code %1").arg(run.exitCode) : run.error));
+    const ToolRunner::Result run = ToolRunner::Run(QStringLiteral("qpdf"), arguments, WriteTimeLimit);
+    if (!qpdfSucceeded(run))
+        return fail(error, QStringLiteral("qpdf failed: %1").arg(qpdfFailure(run)));
     if (!looksLikePdf(partial.path()))
-        return fail(error, QStringLiteral("Ghostscript left no PDF"));
+        return fail(error, QStringLiteral("qpdf left no PDF"));
     if (ToolRunner::StopSignal())
         return fail(error, QStringLiteral("stopped"));
 

@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-// Runs the printer side's tools (Ghostscript, qpdf) one at a time, each in a process group
+// Runs the printer side's tools (qpdf) one at a time, each in a process group
 // of its own and with a time limit. When the printer side is asked to stop (SIGTERM,
 // SIGINT, SIGHUP) the running tool's group is killed at once, so ending the printer side
 // ends exactly its own tools.

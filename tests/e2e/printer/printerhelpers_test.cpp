@@ -18,11 +18,11 @@ using TestEnvironment::writeFile;
 
 namespace {
 
-// A job large enough that Ghostscript is still busy with it when the test steps in.
+// A job large enough that qpdf is still busy with its odd pages when the test steps in.
 QString LargeJob()
 {
     static QTemporaryDir folder;
-    static const QString pdf = MakeNumberedPdf(folder.path(), 1500, "large.pdf");
+    static const QString pdf = MakeRepeatedPdf(MakeNumberedPdf(folder.path(), 1500, "part.pdf"), 4, "large.pdf");
     return pdf;
 }
 
@@ -49,10 +49,10 @@ class PrinterStop : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(LargeJob().isEmpty()) << "Ghostscript could not make the job PDF";
+        ASSERT_FALSE(LargeJob().isEmpty()) << "Ghostscript and qpdf could not make the job PDF";
         writeFile(workFolder() + "ProcessResult.dat", "2\r\n");
         m_printer.setProgram(PrinterSidePath());
-        m_printer.setArguments({"--work-folder", workFolder(), LargeJob()});
+        m_printer.setArguments({"--work-folder", workFolder(), "--page-type", "1", LargeJob()});
         m_printer.start();
         ASSERT_TRUE(m_printer.waitForStarted(10000));
     }
@@ -64,13 +64,13 @@ protected:
         }
     }
 
-    // Ghostscript at work for the printer side (its child whose executable is gs).
-    std::optional<platform::ProcessInfo> waitForGhostscript()
+    // qpdf at work for the printer side (its child whose executable is qpdf).
+    std::optional<platform::ProcessInfo> waitForQpdf()
     {
         QDeadlineTimer deadline(60000);
         while (!deadline.hasExpired() && m_printer.state() == QProcess::Running) {
             for (const platform::ProcessInfo &child : childrenOf(m_printer.processId())) {
-                if (child.executableName() == QLatin1String("gs"))
+                if (child.executableName() == QLatin1String("qpdf"))
                     return child;
             }
             QThread::msleep(20);
@@ -92,32 +92,32 @@ protected:
 
 } // namespace
 
-TEST_F(PrinterStop, TerminatedPrinterSideEndsItsGhostscript)
+TEST_F(PrinterStop, TerminatedPrinterSideEndsItsQpdf)
 {
-    const auto ghostscript = waitForGhostscript();
-    ASSERT_TRUE(ghostscript.has_value()) << "the printer side never ran Ghostscript";
+    const auto qpdf = waitForQpdf();
+    ASSERT_TRUE(qpdf.has_value()) << "the printer side never ran qpdf";
     ::kill(pid_t(m_printer.processId()), SIGTERM);
     ASSERT_TRUE(m_printer.waitForFinished(10000));
     EXPECT_EQ(m_printer.exitCode(), 128 + SIGTERM);
     QDeadlineTimer deadline(5000);
-    while (isRunning(*ghostscript) && !deadline.hasExpired())
+    while (isRunning(*qpdf) && !deadline.hasExpired())
         QThread::msleep(20);
-    EXPECT_FALSE(isRunning(*ghostscript));
+    EXPECT_FALSE(isRunning(*qpdf));
     expectNothingLeft();
 }
 
-TEST_F(PrinterStop, EndPrinterHelpersEndsThePrinterSideAndItsGhostscriptOnly)
+TEST_F(PrinterStop, EndPrinterHelpersEndsThePrinterSideAndItsQpdfOnly)
 {
     // An unrelated Ghostscript of the same user, busy forever.
     QProcess unrelated;
     unrelated.start("gs", {"-q", "-dNODISPLAY", "-dSAFER", "-c", "{ } loop"});
     ASSERT_TRUE(unrelated.waitForStarted(10000));
 
-    const auto ghostscript = waitForGhostscript();
-    ASSERT_TRUE(ghostscript.has_value()) << "the printer side never ran Ghostscript";
+    const auto qpdf = waitForQpdf();
+    ASSERT_TRUE(qpdf.has_value()) << "the printer side never ran qpdf";
     EXPECT_GE(EndPrinterHelpers(), 2);
     EXPECT_TRUE(m_printer.waitForFinished(10000));
-    EXPECT_FALSE(isRunning(*ghostscript));
+    EXPECT_FALSE(isRunning(*qpdf));
     EXPECT_EQ(unrelated.state(), QProcess::Running);
     expectNothingLeft();
 

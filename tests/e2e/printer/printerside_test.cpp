@@ -83,22 +83,92 @@ INSTANTIATE_TEST_SUITE_P(
                       PageCase{"range_past_the_end", {"--from", "5", "--to", "40"}, {5, 6}}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(PrinterSideFixture, DocumentInformationComesFromThePropertiesKey)
+namespace {
+
+// The six-page job without document information of its own.
+QString SixPageJobWithoutInfo()
 {
+    static const QString pdf = MakePdfWithoutInfo(SixPageJob(), "noinfo.pdf");
+    return pdf;
+}
+
+struct InfoCase {
+    const char *name;
+    QString (*job)();
+    bool jobHasInfo;
+};
+
+// Cases show by name in test listings.
+void PrintTo(const InfoCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class DocumentInformation : public PrinterSideFixture, public ::testing::WithParamInterface<InfoCase> {};
+
+} // namespace
+
+TEST_P(DocumentInformation, ComesFromThePropertiesKey)
+{
+    const InfoCase &c = GetParam();
+    ASSERT_FALSE(c.job().isEmpty()) << "qpdf could not make the job PDF";
+    const QString producer = PdfInfoValue(c.job(), "Producer");
+    ASSERT_EQ(producer.isEmpty(), !c.jobHasInfo);
     TDocumentProperties properties;
-    // Parentheses and a backslash must arrive as text, never as PostScript.
-    properties.Title = QString::fromUtf8("Rapport (été) \\ ) /Author (x");
-    properties.Subject = "Quarterly figures";
+    // PDF string and name syntax must arrive as text, never as syntax.
+    properties.Title = QString::fromUtf8("Rapport (été) \\ ) /Author (x >> endobj");
+    properties.Subject = QString::fromUtf8("Quarterly figures \u4e2d\u6587");
     properties.Keywords = "sales; 2024";
     ASSERT_TRUE(SaveDocumentProperties(properties));
 
-    const ToolResult run = RunPrinterSide({"--work-folder", workFolder(), SixPageJob()});
+    const ToolResult run = RunPrinterSide({"--work-folder", workFolder(), "--page-type", "2", c.job()});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(PdfInfoValue(printed(), "Title"), properties.Title);
     EXPECT_EQ(PdfInfoValue(printed(), "Subject"), properties.Subject);
     EXPECT_EQ(PdfInfoValue(printed(), "Keywords"), properties.Keywords);
-    // An empty value sets nothing.
+    // An empty value sets nothing; the entries the job had stay.
     EXPECT_EQ(PdfInfoValue(printed(), "Author"), QString());
+    EXPECT_EQ(PdfInfoValue(printed(), "Producer"), producer);
+    EXPECT_EQ(PdfPageCount(printed()), 3);
+    EXPECT_TRUE(PdfIsSound(printed()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, DocumentInformation,
+                         ::testing::Values(InfoCase{"job_with_info", SixPageJob, true},
+                                           InfoCase{"job_without_info", SixPageJobWithoutInfo, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PrinterSideFixture, WithoutPropertiesTheJobKeepsItsOwnInformation)
+{
+    const ToolResult run = RunPrinterSide({"--work-folder", workFolder(), SixPageJob()});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(PdfInfoValue(printed(), "Title"), QString());
+    EXPECT_EQ(PdfInfoValue(printed(), "Producer"), PdfInfoValue(SixPageJob(), "Producer"));
+}
+
+// The document engine's fonts draw "ff", "fi" and "fl" as ligature glyphs whose text
+// mapping names both letters; the printed PDF must keep that mapping, or the book reads
+// the ligatures as other characters.
+TEST_F(PrinterSideFixture, LigaturesOfTheDocumentEngineStayReadable)
+{
+    QTemporaryDir folder;
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 DejaVu Serif;}}\\f0\\fs24 "
+                           "Truffaut office fixie flannel\\page Left out\\page Affluent waffle\\par}";
+    const QString job = MakeLibreOfficePdf(folder.path(), "ligatures", rtf);
+    ASSERT_FALSE(job.isEmpty()) << "LibreOffice could not render the document";
+    ASSERT_EQ(PageText(job, 1), "Truffaut office fixie flannel");
+    TDocumentProperties properties;
+    properties.Title = "Flat fifty";
+    ASSERT_TRUE(SaveDocumentProperties(properties));
+
+    const ToolResult run = RunPrinterSide({"--work-folder", workFolder(), "--page-type", "1", job});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(answer(), QByteArray("0\r\n"));
+    ASSERT_EQ(PdfPageCount(printed()), 2);
+    EXPECT_EQ(PageText(printed(), 1), "Truffaut office fixie flannel");
+    EXPECT_EQ(PageText(printed(), 2), "Affluent waffle");
+    EXPECT_EQ(PdfInfoValue(printed(), "Title"), "Flat fifty");
+    EXPECT_TRUE(PdfInfoValue(printed(), "Producer").startsWith("LibreOffice"));
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #include "printertestsupport.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 
 QString PrinterSidePath()
 {
@@ -27,6 +29,43 @@ QString MakeNumberedPdf(const QString &folder, int pageCount, const QString &nam
     const ToolResult made = RunTool("gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite",
                                            "-sOutputFile=" + pdf, program}, 300);
     return made.finished && made.exitCode == 0 ? pdf : QString();
+}
+
+QString MakeRepeatedPdf(const QString &pdf, int copies, const QString &name)
+{
+    const QString result = QFileInfo(pdf).absolutePath() + "/" + name;
+    QStringList arguments{"--empty", "--pages"};
+    for (int i = 0; i < copies; ++i)
+        arguments << pdf;
+    arguments << "--" << result;
+    const ToolResult made = RunTool("qpdf", arguments, 300);
+    return made.finished && made.exitCode == 0 ? result : QString();
+}
+
+QString MakePdfWithoutInfo(const QString &pdf, const QString &name)
+{
+    const QString result = QFileInfo(pdf).absolutePath() + "/" + name;
+    const ToolResult made = RunTool("qpdf", {"--empty", "--pages", pdf, "--", result});
+    return made.finished && made.exitCode == 0 ? result : QString();
+}
+
+QString MakeLibreOfficePdf(const QString &folder, const QString &baseName, const QByteArray &rtf)
+{
+    QFile document(folder + "/" + baseName + ".rtf");
+    if (!document.open(QIODevice::WriteOnly) || document.write(rtf) != rtf.size())
+        return {};
+    document.close();
+    const QString profile = QUrl::fromLocalFile(folder + "/office-profile").toString();
+    const ToolResult made = RunTool("soffice", {"-env:UserInstallation=" + profile, "--headless", "--convert-to", "pdf",
+                                                "--outdir", folder, document.fileName()}, 300);
+    const QString pdf = folder + "/" + baseName + ".pdf";
+    return made.finished && made.exitCode == 0 && QFileInfo(pdf).isFile() ? pdf : QString();
+}
+
+bool PdfIsSound(const QString &pdf)
+{
+    const ToolResult check = RunTool("qpdf", {"--check", pdf});
+    return check.finished && check.exitCode == 0;
 }
 
 QString PageText(const QString &pdf, int page)

@@ -12,6 +12,20 @@ QString PrinterInstallerPath();
 // n shows "Page n". Answers the path (empty when Ghostscript failed).
 QString MakeNumberedPdf(const QString &folder, int pageCount, const QString &name = QStringLiteral("job.pdf"));
 
+// A PDF holding the pages of pdf copies times over, made by qpdf (a long job made quickly). Answers the path, empty when qpdf failed.
+QString MakeRepeatedPdf(const QString &pdf, int copies, const QString &name);
+
+// A copy of pdf without document information (qpdf builds a new document around its
+// pages). Answers the path, empty when qpdf failed.
+QString MakePdfWithoutInfo(const QString &pdf, const QString &name);
+
+// A PDF rendered by LibreOffice from an RTF document, with a private office profile
+// inside folder. Answers the path, empty when LibreOffice failed.
+QString MakeLibreOfficePdf(const QString &folder, const QString &baseName, const QByteArray &rtf);
+
+// qpdf finds no damage in the file.
+bool PdfIsSound(const QString &pdf);
+
 // The text pdftotext finds on one page.
 QString PageText(const QString &pdf, int page);
 
