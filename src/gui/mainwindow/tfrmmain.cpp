@@ -6,6 +6,7 @@
 #include "gui/about/tfrmabout.h"
 #include "gui/batch/tbatchpanel.h"
 #include "gui/dialogs/userprompt.h"
+#include "gui/hotdir/thotdirpanel.h"
 #include "gui/lang/applylanguage.h"
 #include "gui/mainwindow/programstart.h"
 #include "gui/mainwindow/runningwork.h"
@@ -168,6 +169,8 @@ TfrmMain::TfrmMain(const MainWindowServices &services, QWidget *parent)
     m_trHotdir = new QTimer(this);
     m_trHotdir->setObjectName(QStringLiteral("trHotdir"));
     m_trHotdir->setInterval(800);
+    if (auto *hotdir = m_panelhotdir->findChild<THotdirPanel *>())
+        connect(m_trHotdir, &QTimer::timeout, hotdir, &THotdirPanel::trHotdirTimer);
 
     m_popTray = new QMenu(this);
     m_popTray->setObjectName(QStringLiteral("popTray"));
@@ -333,6 +336,12 @@ void TfrmMain::buildHotdirPanel()
     picture->setObjectName(QStringLiteral("Imagehotdir"));
     picture->setAutoFillBackground(true);
     picture->lower();
+    auto *panelLayout = new QVBoxLayout(m_panelhotdir);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->addWidget(picture);
+    auto *pictureLayout = new QVBoxLayout(picture);
+    pictureLayout->setContentsMargins(0, 0, 0, 0);
+    pictureLayout->addWidget(new THotdirPanel(this, picture));
 }
 
 void TfrmMain::FormCreate()
@@ -380,6 +389,8 @@ void TfrmMain::FormCreate()
     }
 
     m_timersta->start();
+    if (auto *hotdir = m_panelhotdir->findChild<THotdirPanel *>())
+        hotdir->LoadHotdirSettings();
 
     showOnly(m_panelcover);
     m_status->progressBar()->hide();
