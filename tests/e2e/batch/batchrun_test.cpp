@@ -1,0 +1,140 @@
+// A batch run end to end: the real panel, worker, engine, printer side and ePub converter
+// on corpus documents, then a second run cancelled during its third document.
+#include "batch/documentlistmodel.h"
+#include "conversion/printerhandshake.h"
+#include "gui/batch/tbatchpanel.h"
+#include "gui/dialogs/userprompt.h"
+#include "gui/mainwindow/statuspanels.h"
+#include "gui/mainwindow/tfrmadddirprogressing.h"
+#include "gui/util/browseforfolder.h"
+#include "lang/languagestrings.h"
+#include "platform/desktopshell.h"
+#include "platform/process.h"
+#include "platform/programfile.h"
+#include "printer/printernames.h"
+#include "testenv.h"
+#include "toolrunner.h"
+#include "workfolder/exchangefiles.h"
+#include "workfolder/workfolder.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Prompt : UserPrompt {
+    QStringList texts;
+    QMessageBox::StandardButton ask(QWidget *, QMessageBox::Icon, const QString &, const QString &text,
+                                    QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        texts << text;
+        return QMessageBox::Cancel;
+    }
+};
+
+bool WaitFor(const std::function<bool()> &done, int seconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.hasExpired(seconds * 1000LL))
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+QStringList CorpusDocuments()
+{
+    const QString corpus = QStringLiteral(ORVALIS_CORPUS_DIR);
+    return {corpus + QStringLiteral("/textract/doc/raw_text.doc"),
+            corpus + QStringLiteral("/textract/docx/paragraphs_and_tables.docx"),
+            corpus + QStringLiteral("/textract/rtf/raw_text.rtf"),
+            corpus + QStringLiteral("/textract/txt/standardized_text.txt"),
+            corpus + QStringLiteral("/made/letter.wri")};
+}
+
+} // namespace
+
+TEST(BatchRunEndToEnd, ConvertsEveryRowThenASecondRunIsCancelledDuringItsThirdDocument)
+{
+    platform::SetProgramFolder(QStringLiteral(ORVALIS_PROGRAM_DIR));
+    LoadInterfaceStrings();
+    ASSERT_EQ(platform::RunAndWait(platform::ProgramFile(QString::fromLatin1(PrinterInstallerProgram)),
+                                   {QStringLiteral("install")}, 60s, true),
+              0);
+    const QString work = WorkFolderOnDrive(QLatin1Char('C'));
+    ASSERT_TRUE(CreateWorkFolder(work));
+    ASSERT_TRUE(WriteExchangeFilesTo(work));
+    const QString out = TestEnvironment::root() + QStringLiteral("/books");
+    ASSERT_TRUE(QDir().mkpath(out));
+
+    Prompt prompt;
+    UserPrompt::install(&prompt);
+    platform::RecordingDesktopShell shell;
+    platform::DesktopShell::install(&shell);
+    SetFolderPicker([out](QWidget *, const QString &, const QString &) { return out; });
+
+    TStatusPanels status;
+    TfrmAddDirProgressing progress;
+    TBatchPanel panel(&status);
+    panel.setProgressWindow(&progress);
+    QTimer timersta;
+    QObject::connect(&timersta, &QTimer::timeout, &panel, [&panel] { panel.TimerstaTimer(false); });
+    timersta.start(1000);
+
+    panel.AddDocuments(CorpusDocuments());
+    ASSERT_EQ(panel.model()->rowCount(), 5);
+
+    panel.sbtSorvaneAsClick();
+    ASSERT_TRUE(panel.runActive());
+    EXPECT_TRUE(progress.isVisible());
+    ASSERT_TRUE(WaitFor([&] { return !panel.runActive(); }, 1500));
+    EXPECT_FALSE(progress.isVisible());
+    for (int row = 0; row < 5; ++row) {
+        const TDocumentRow &r = panel.model()->row(row);
+        EXPECT_EQ(r.icon, rowicon::Converted) << r.caption.toStdString() << ": " << r.subItem(0).toStdString();
+        EXPECT_EQ(r.subItem(rowfield::Status), Strings[113]);
+        const QString epub = r.subItem(rowfield::OutputFile);
+        EXPECT_EQ(QFileInfo(epub).absolutePath(), out);
+        ASSERT_TRUE(QFileInfo::exists(epub)) << epub.toStdString();
+        const ToolResult check = EpubCheck(epub);
+        EXPECT_TRUE(check.finished && check.exitCode == 0) << epub.toStdString() << check.out.toStdString();
+    }
+    EXPECT_EQ(prompt.texts, QStringList{Strings[129]});
+    const QString firstFinish = panel.model()->row(0).subItem(rowfield::FinishTime);
+
+    // The second run: cancel as soon as the third document begins.
+    prompt.texts.clear();
+    panel.sbtSorvaneAsClick();
+    ASSERT_TRUE(WaitFor([&] { return progress.labelSorvane()->text().contains(QStringLiteral("(3/5)")); }, 900));
+    progress.button1()->click();
+    EXPECT_FALSE(panel.runActive());
+    EXPECT_FALSE(progress.isVisible());
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(panel.model()->row(row).icon, rowicon::Converted) << row;
+        EXPECT_EQ(panel.model()->row(row).subItems.size(), rowfield::RunCount);
+    }
+    for (int row = 2; row < 5; ++row) {
+        EXPECT_EQ(panel.model()->row(row).icon, rowicon::Failed) << row;
+        EXPECT_EQ(panel.model()->row(row).subItem(rowfield::Status), Strings[116]) << row;
+    }
+    EXPECT_EQ(prompt.texts, QStringList{Strings[129]});
+    EXPECT_GE(panel.model()->row(0).subItem(rowfield::FinishTime), firstFinish);
+
+    timersta.stop();
+    SetFolderPicker({});
+    UserPrompt::install(nullptr);
+    platform::DesktopShell::install(nullptr);
+}
