@@ -3,6 +3,7 @@
 #include "batch/documentcompare.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 
 #include <algorithm>
@@ -174,9 +175,25 @@ void TDocumentListModel::sortRows(int column, bool ascending)
     QList<int> order(m_rows.size());
     for (int i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return lvFilesCompare(m_rows.at(a), m_rows.at(b), column, ascending) < 0;
-    });
+    if (column == 2 || column == 3) {
+        // The numbers are read once per row, not once per comparison: long lists stay fast.
+        QList<double> keys(m_rows.size());
+        const QLocale locale;
+        for (int i = 0; i < m_rows.size(); ++i) {
+            const QString text = m_rows.at(i).subItem(column == 2 ? rowfield::SizeBytes : rowfield::DayCount);
+            bool ok = true;
+            keys[i] = column == 2 ? static_cast<double>(DigitsValue(text)) : locale.toDouble(text, &ok);
+            if (!ok)
+                keys[i] = 0.0;
+        }
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return ascending ? keys.at(a) < keys.at(b) : keys.at(b) < keys.at(a);
+        });
+    } else {
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return lvFilesCompare(m_rows.at(a), m_rows.at(b), column, ascending) < 0;
+        });
+    }
     QList<TDocumentRow> sorted;
     sorted.reserve(m_rows.size());
     QList<int> newRowOf(m_rows.size());
