@@ -62,6 +62,8 @@ void ConvertList(const QList<TBatchItem> &items, const QString &folder, const Co
     outcomes->view = view;
     view->progressPosition(0);
     bool anyBook = false;
+    // Books this run has made: a later row of the same base name gets a free name.
+    QSet<QString> produced;
     for (int i = 0; i < n; ++i) {
         if (CancelRequested) {
             LastStatusText.set(Strings[116]);
@@ -71,13 +73,15 @@ void ConvertList(const QList<TBatchItem> &items, const QString &folder, const Co
         }
         const TBatchItem &item = items.at(i);
         const QString &path = item.path;
-        const QString output = EpubPathFor(folder, path);
+        const QString output =
+            FreeEpubPath(EpubPathFor(folder, path), [&produced](const QString &p) { return produced.contains(p); });
         try {
             view->progressPosition(i);
             view->rowStarted(item, i, n);
             WriteRunLog(QStringLiteral("Orvalis:-Begin to Convert File:  ") + path + QStringLiteral(" to ePUB "));
             LastStatusText.set(QString());
             ConversionHooks hooks;
+            hooks.epubPath = output;
             hooks.waitStarted = [view] { view->waitStarted(); };
             hooks.waitStep = [view] { view->waitStep(); };
             hooks.waitFinished = [view] { view->waitFinished(); };
@@ -94,6 +98,7 @@ void ConvertList(const QList<TBatchItem> &items, const QString &folder, const Co
             if (!CancelRequested && DocumentConverted) {
                 WriteRunLog(QStringLiteral("Orvalis:-Begin to AppendWatermark :  ") + path + QStringLiteral(" to ePub "));
                 anyBook = true;
+                produced.insert(output);
                 QMutexLocker lock(&outcomes->mutex);
                 view->rowResult(id, output, FinishTimeText(QDateTime::currentDateTime()));
                 if (outcomes->early.contains(id)) {

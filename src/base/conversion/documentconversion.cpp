@@ -95,6 +95,19 @@ QString EpubPathFor(const QString &outputFolder, const QString &documentPath)
     return outputFolder + QLatin1Char('/') + BaseName(documentPath) + QStringLiteral(".epub");
 }
 
+QString FreeEpubPath(const QString &wanted, const std::function<bool(const QString &)> &taken)
+{
+    if (!taken(wanted))
+        return wanted;
+    const QFileInfo info(wanted);
+    const QString stem = info.path() + QLatin1Char('/') + info.completeBaseName();
+    for (int n = 2;; ++n) {
+        const QString candidate = stem + QStringLiteral(" (%1).epub").arg(n);
+        if (!taken(candidate))
+            return candidate;
+    }
+}
+
 void ConvertDocument(const QString &documentPath, const ConversionHooks &hooks)
 {
     QString reason;
@@ -164,7 +177,7 @@ void ConvertDocument(const QString &documentPath, const ConversionHooks &hooks)
     }
     if (PrinterSucceeded && !CancelRequested) {
         DocumentConverted = true;
-        const QString epubPath = EpubPathFor(OutputFolder.get(), documentPath);
+        const QString epubPath = hooks.epubPath.isEmpty() ? EpubPathFor(OutputFolder.get(), documentPath) : hooks.epubPath;
         EpubResult notStarted;
         if (!StartEpubConversion(documentPath, workFolder, epubPath, std::chrono::seconds(TimeoutSeconds() * 10),
                                  hooks.epubDone, &notStarted)) {

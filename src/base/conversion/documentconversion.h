@@ -17,6 +17,11 @@ bool IsAcceptedDocument(const QString &path);
 // name without its last extension, ".epub".
 QString EpubPathFor(const QString &outputFolder, const QString &documentPath);
 
+// The wanted ePub path when `taken` says it is free, otherwise the first free one of
+// "name (2).epub", "name (3).epub" … beside it: two documents of one base name never
+// write the same book.
+QString FreeEpubPath(const QString &wanted, const std::function<bool(const QString &)> &taken);
+
 // What the caller's window shows while a conversion waits for the printer; every hook is
 // optional and called on the conversion's thread.
 struct ConversionHooks {
@@ -24,6 +29,7 @@ struct ConversionHooks {
     std::function<void()> waitStep;     // the bar advances by one, wrapping to 1 at its maximum
     std::function<void()> waitFinished; // the bar goes to its maximum
     EpubDone epubDone;                  // the ePub converter's real outcome, when it ends
+    QString epubPath;                   // the book to write; empty: EpubPathFor(OutputFolder, document)
 };
 
 // Converts one document into OutputFolder. Its outcome is DocumentConverted, and

@@ -164,3 +164,18 @@ TEST_F(BatchRun, OutputDropsOnlyTheLastExtension)
                 std::chrono::seconds(1));
     EXPECT_EQ(view->rows[1].output, QStringLiteral("/out/Report.final.epub"));
 }
+
+TEST_F(BatchRun, DocumentsOfOneBaseNameNeverWriteTheSameBook)
+{
+    auto view = std::make_shared<RecordingView>();
+    QStringList books;
+    ConvertList(Items({"/in/a/report.doc", "/in/b/report.docx", "/in/c/report.rtf", "/in/other.doc"}),
+                QStringLiteral("/out"),
+                [&books](const QString &path, const ConversionHooks &hooks) {
+                    books << hooks.epubPath;
+                    Succeeds(path, hooks);
+                },
+                view, std::chrono::seconds(5));
+    EXPECT_EQ(books, (QStringList{"/out/report.epub", "/out/report (2).epub", "/out/report (3).epub", "/out/other.epub"}));
+    EXPECT_EQ(view->rows[2].output, QStringLiteral("/out/report (2).epub"));
+}

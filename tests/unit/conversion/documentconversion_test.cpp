@@ -48,3 +48,12 @@ TEST(ConvertFromCommandLine, WithoutBothPathsTheProgramStartsNormally)
 }
 
 } // namespace
+
+TEST(DocumentKinds, ABookNameInUseGetsTheFirstFreeNumber)
+{
+    const QStringList taken = {"/out/report.epub", "/out/report (2).epub"};
+    const auto inUse = [&taken](const QString &p) { return taken.contains(p); };
+    EXPECT_EQ(FreeEpubPath("/out/other.epub", inUse), "/out/other.epub");
+    EXPECT_EQ(FreeEpubPath("/out/report.epub", inUse), "/out/report (3).epub");
+    EXPECT_EQ(FreeEpubPath("/out/report (2).epub", inUse), "/out/report (2) (2).epub");
+}
