@@ -1,11 +1,271 @@
 #pragma once
 
-#include <QDialog>
+#include "settings/documentoptions.h"
+#include "watermark/watermarklist.h"
+#include "watermark/watermarkliststore.h"
 
-// The options dialog. For now a shell: the window the program creates at start and shows
-// modally from every settings button and from "plugin_settings"; its pages come later.
+#include <QDialog>
+#include <QImage>
+#include <QStringList>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QRadioButton;
+class QTabWidget;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QPushButton;
+class TframeLayout;
+class TPreviewBox;
+class TUpDown;
+class TWaterMark;
+
+// The options dialog: metadata, security, watermarks, viewer preferences, page numbers, print
+// options, pages per sheet, start-up mode, bookmarks and the time-out. Created once, shown
+// modally on demand; it reads the settings records and the document-option keys when it is
+// created and writes all of them back on "Ok". "Cancel" saves nothing but keeps the edits in
+// the controls, so the next "Ok" saves them.
 class TfrmOption : public QDialog {
     Q_OBJECT
 public:
+    // The pages in their order.
+    enum Page {
+        PageProperties,
+        PageSecurity,
+        PageWatermark,
+        PageViewer,
+        PagePageNumber,
+        PagePageSetting,
+        PagePageLayout,
+        PageStartUp,
+        PageBookmark,
+        PageTimeout,
+        PageCount
+    };
+
     explicit TfrmOption(QWidget *parent = nullptr);
+    ~TfrmOption() override;
+
+    // Chooses the page shown (the callers' "open on this page").
+    void selectPage(int page);
+    int currentPage() const;
+
+    // Watermark page.
+    void AddWaterMarktoListView(TWaterMark *entry);
+    void LoadWaterMarkList();
+    // Writes the list file in display order; false when it could not be written (or a file
+    // that failed to load could not be set aside first).
+    bool SaveWatermarkList();
+    void SaveCheckStatus();
+    void RestoreCheckStatus();
+    void RefreshCaptions();
+    void MoveListItem(bool up);
+    const TWatermarkList &watermarkList() const { return m_watermarks; }
+
+    // Page Number page.
+    void LoadPageNumberPage();
+    // False, saving nothing, when "Page begin", "Page end" or "Offset:" is not valid.
+    bool SavePageNumberPage(QStringList *failures = nullptr);
+    void RedrawPageNumberPreview();
+    const QImage &pageNumberPreview() const { return m_pageNumberBitmap; }
+    QString pageNumberPreviewText() const { return m_pageNumberText; }
+
+    TframeLayout *frameLayout() const { return m_frameLayout; }
+
+    // The watermark editors are not part of this build yet: their buttons stay disabled.
+    static bool WatermarkEditorsAvailable();
+
+public Q_SLOTS:
+    // "Ok": checks, saves every page and closes; stays open when the watermark check fails
+    // or a record could not be written.
+    void accept() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *buildPropertiesPage();
+    QWidget *buildSecurityPage();
+    QWidget *buildWatermarkPage();
+    QWidget *buildViewerPage();
+    QWidget *buildPageNumberPage();
+    QWidget *buildPageSettingPage();
+    QWidget *buildStartUpPage();
+    QWidget *buildBookmarkPage();
+    QWidget *buildTimeoutPage();
+    QWidget *buildBanner();
+
+    void loadPropertiesPage();
+    bool savePropertiesPage(QStringList &failures);
+    void loadSecurityPage();
+    bool saveSecurityPage(QStringList &failures);
+    void applySecurityRule();
+    void loadViewerPage();
+    void saveViewerPage();
+    void loadPageSettingPages(); // Page Setting, Start-Up, Bookmark, Timeout
+    void savePageSettingPages();
+    void saveStartUpEntry();
+    void applyEnablingRules();
+    void loadWatermarkFile();
+
+    // Fields that only take digits: other characters are removed as they arrive.
+    void keepDigitsOnly(QLineEdit *edit, const QString &text);
+    void leavePageRange();
+    void leaveTimeout();
+    void popupMacroMenu(QToolButton *button);
+    void appendMacro(const QString &macro);
+
+    // Watermark page handlers.
+    void btnAddTextWmClick();
+    void btnAddImageWmClick();
+    void editSelectedWatermark();
+    void btndeleteClick();
+    void btnMoveupClick();
+    void btnMoveDownClick();
+    void lvWatermarkSelectItem();
+    void tellSetAside();
+
+    // Page Number page helpers.
+    void checkNumberField(QLineEdit *edit);
+    bool numberFieldValid(const QLineEdit *edit) const;
+    void chooseColor();
+    void previewClicked(int x);
+    void applyExampleFont();
+
+    QTabWidget *m_pages = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+
+    // Properties
+    QComboBox *m_title = nullptr;
+    QComboBox *m_subject = nullptr;
+    QComboBox *m_author = nullptr;
+    QComboBox *m_keywords = nullptr;
+    QMenu *m_macroMenu = nullptr;
+    int m_macroField = 0;
+    TDocumentProperties m_properties;
+
+    // Security
+    TDocumentSecurity m_security;
+    QCheckBox *m_addSecurity = nullptr;
+    QCheckBox *m_openPasswordCheck = nullptr;
+    QLabel *m_openPasswordLabel = nullptr;
+    QLineEdit *m_openPassword = nullptr;
+    QCheckBox *m_permissionCheck = nullptr;
+    QLabel *m_permissionPasswordLabel = nullptr;
+    QLineEdit *m_permissionPassword = nullptr;
+    QLabel *m_printAllowedLabel = nullptr;
+    QComboBox *m_printAllowed = nullptr;
+    QLabel *m_changesAllowedLabel = nullptr;
+    QComboBox *m_changesAllowed = nullptr;
+    QCheckBox *m_copyContent = nullptr;
+    QCheckBox *m_showPasswords = nullptr;
+
+    // Watermark
+    QCheckBox *m_applyWatermark = nullptr;
+    QTreeWidget *m_watermarkView = nullptr;
+    QWidget *m_watermarkToolbar = nullptr;
+    QToolButton *m_editWatermark = nullptr;
+    QToolButton *m_addTextWatermark = nullptr;
+    QToolButton *m_addImageWatermark = nullptr;
+    QToolButton *m_deleteWatermark = nullptr;
+    QToolButton *m_moveDown = nullptr;
+    QToolButton *m_moveUp = nullptr;
+    QLabel *m_setAsideNotice = nullptr;
+    TWatermarkList m_watermarks;
+    std::unique_ptr<WatermarkListStore> m_watermarkStore;
+    QString m_watermarkFile;
+    QString m_fontListFile;
+
+    // Viewer
+    QComboBox *m_pageMode = nullptr;
+    QComboBox *m_magnification = nullptr;
+    QLineEdit *m_openPage = nullptr;
+    QCheckBox *m_fitWindow = nullptr;
+    QCheckBox *m_centerWindow = nullptr;
+    QCheckBox *m_fullScreen = nullptr;
+    QCheckBox *m_hideMenuBar = nullptr;
+    QCheckBox *m_hideToolBars = nullptr;
+    QCheckBox *m_hideWindowControls = nullptr;
+    QStringList m_zoomTexts;
+
+    // Page Number
+    TPageNumberOptions m_pageNumber;
+    int m_standardFont = -1;
+    quint32 m_exampleColor = 0;
+    QImage m_pageNumberBitmap;
+    QString m_pageNumberText;
+    QCheckBox *m_pageNumberCheck = nullptr;
+    QGroupBox *m_pageNumberGroup = nullptr;
+    QLineEdit *m_pageBegin = nullptr;
+    QLineEdit *m_pageEnd = nullptr;
+    QLineEdit *m_offset = nullptr;
+    QRadioButton *m_typeNumber = nullptr;
+    QRadioButton *m_typeRomanUpper = nullptr;
+    QRadioButton *m_typeRomanLower = nullptr;
+    QComboBox *m_position = nullptr;
+    QLineEdit *m_prefix = nullptr;
+    QComboBox *m_font = nullptr;
+    QComboBox *m_size = nullptr;
+    QPushButton *m_color = nullptr;
+    QLabel *m_example = nullptr;
+    TPreviewBox *m_previewBox = nullptr;
+
+    // Page Setting
+    QCheckBox *m_applyPageSetting = nullptr;
+    QRadioButton *m_allPages = nullptr;
+    QRadioButton *m_range = nullptr;
+    QLineEdit *m_from = nullptr;
+    QLineEdit *m_to = nullptr;
+    TUpDown *m_fromUpDown = nullptr;
+    TUpDown *m_toUpDown = nullptr;
+    QRadioButton *m_portrait = nullptr;
+    QRadioButton *m_landscape = nullptr;
+    QComboBox *m_printWhat = nullptr;
+    QComboBox *m_print = nullptr;
+    QComboBox *m_paperSize = nullptr;
+    TUpDown *m_paperWidth = nullptr;
+    TUpDown *m_paperHeight = nullptr;
+    TUpDown *m_marginTop = nullptr;
+    TUpDown *m_marginLeft = nullptr;
+    TUpDown *m_marginBottom = nullptr;
+    TUpDown *m_marginRight = nullptr;
+    TUpDown *m_gutter = nullptr;
+    QComboBox *m_gutterPosition = nullptr;
+    QComboBox *m_firstPageTray = nullptr;
+    QComboBox *m_otherPageTray = nullptr;
+    QComboBox *m_sectionStart = nullptr;
+    QCheckBox *m_suppressEndnotes = nullptr;
+    QCheckBox *m_differentOddEven = nullptr;
+    QCheckBox *m_differentFirstPage = nullptr;
+    TUpDown *m_header = nullptr;
+    TUpDown *m_footer = nullptr;
+    QComboBox *m_verticalAlignment = nullptr;
+    QList<QWidget *> m_pageSettingControls; // every control rule 4 governs
+
+    // Page Layout
+    TframeLayout *m_frameLayout = nullptr;
+
+    // Start-Up
+    QCheckBox *m_autoRun = nullptr;
+    QRadioButton *m_startWizard = nullptr;
+    QRadioButton *m_startBatch = nullptr;
+    QRadioButton *m_startHotDirectory = nullptr;
+    bool m_startUpTouched = false;
+
+    // Bookmark
+    QCheckBox *m_bookmark = nullptr;
+    QLabel *m_maxLevelLabel = nullptr;
+    QComboBox *m_maxLevel = nullptr;
+
+    // Timeout
+    QLineEdit *m_timeout = nullptr;
+    TUpDown *m_timeoutUpDown = nullptr;
 };

@@ -1,0 +1,170 @@
+#include "optionsfixture.h"
+
+#include "gui/options/tfrmoption.h"
+#include "settings/mergesetting.h"
+#include "testenv.h"
+#include "watermark/watermarkentry.h"
+#include "watermark/watermarkfolder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+QList<Qt::CheckState> checks(QTreeWidget *list)
+{
+    QList<Qt::CheckState> states;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        states << list->topLevelItem(i)->checkState(0);
+    return states;
+}
+
+QStringList captions(QTreeWidget *list)
+{
+    QStringList names;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        names << list->topLevelItem(i)->text(0);
+    return names;
+}
+
+void select(QTreeWidget *list, int row)
+{
+    list->clearSelection();
+    list->setCurrentItem(list->topLevelItem(row));
+    list->topLevelItem(row)->setSelected(true);
+}
+
+} // namespace
+
+TEST_F(OptionsDialogTest, WatermarkListShowsTheFileWithNameAndType)
+{
+    writeWatermarkList({"Draft", "Confidential"});
+    auto *list = child<QTreeWidget>("lvWatermark");
+    EXPECT_EQ(captions(list), (QStringList{"Draft", "Confidential"}));
+    EXPECT_EQ(list->topLevelItem(0)->text(1), "Text");
+    EXPECT_EQ(list->headerItem()->text(0), "Watermark Name");
+    EXPECT_EQ(list->headerItem()->text(1), "Type");
+    EXPECT_EQ(checks(list), (QList<Qt::CheckState>{Qt::Unchecked, Qt::Unchecked}));
+    EXPECT_EQ(dialog().watermarkList().Count(), 2);
+}
+
+TEST_F(OptionsDialogTest, StartingListIsCopiedWhenThereIsNone)
+{
+    TestEnvironment::writeFile(m_programFolder.filePath("Default.wm"),
+                               TestEnvironment::readFile(ORVALIS_SOURCE_DIR "/data/Default.wm"));
+    EXPECT_GT(child<QTreeWidget>("lvWatermark")->topLevelItemCount(), 0);
+    EXPECT_TRUE(QFile::exists(WatermarkListFilePath()));
+}
+
+TEST_F(OptionsDialogTest, MovingTheSecondOfThreeUpWritesTheNewOrder)
+{
+    MergeSetting->ifWatermark = true;
+    writeWatermarkList({"A", "B", "C"});
+    auto *list = child<QTreeWidget>("lvWatermark");
+    list->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    select(list, 1);
+    auto *up = child<QToolButton>("btnMoveup");
+    ASSERT_TRUE(up->isEnabled());
+    up->click();
+    EXPECT_EQ(captions(list), (QStringList{"B", "A", "C"}));
+    EXPECT_EQ(checks(list), (QList<Qt::CheckState>{Qt::Checked, Qt::Unchecked, Qt::Unchecked}));
+    EXPECT_EQ(list->currentItem()->text(0), "B");
+    EXPECT_EQ(watermarkFileNames(), (QStringList{"B", "A", "C"}));
+    EXPECT_EQ(TestEnvironment::readFile(WatermarkCheckStatusFilePath()), "1\r\n0\r\n0\r\n");
+    // The first item goes no further up; the in-memory list keeps its own order.
+    up->click();
+    EXPECT_EQ(captions(list), (QStringList{"B", "A", "C"}));
+    EXPECT_EQ(dialog().watermarkList().Items(0)->Name, "A");
+
+    select(list, 1);
+    child<QToolButton>("btnMoveDown")->click();
+    EXPECT_EQ(watermarkFileNames(), (QStringList{"B", "C", "A"}));
+}
+
+TEST_F(OptionsDialogTest, CheckStatusFileWithAnotherLineCountChangesNothing)
+{
+    writeWatermarkList({"A", "B", "C", "D"});
+    TestEnvironment::writeFile(WatermarkCheckStatusFilePath(), "1\r\n1\r\n1\r\n");
+    EXPECT_EQ(checks(child<QTreeWidget>("lvWatermark")),
+              (QList<Qt::CheckState>{Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, Qt::Unchecked}));
+}
+
+TEST_F(OptionsDialogTest, CheckStatusFileOfTheRightLengthRestoresTheChecks)
+{
+    writeWatermarkList({"A", "B", "C", "D"});
+    TestEnvironment::writeFile(WatermarkCheckStatusFilePath(), "1\r\n0\r\n x\r\n 1 \r\n");
+    EXPECT_EQ(checks(child<QTreeWidget>("lvWatermark")),
+              (QList<Qt::CheckState>{Qt::Checked, Qt::Unchecked, Qt::Unchecked, Qt::Checked}));
+}
+
+TEST_F(OptionsDialogTest, DeleteKeyRemovesTheSelectedWatermarks)
+{
+    writeWatermarkList({"A", "B", "C"});
+    auto *list = child<QTreeWidget>("lvWatermark");
+    select(list, 0);
+    list->topLevelItem(2)->setSelected(true);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(list, &del);
+    EXPECT_EQ(captions(list), QStringList{"B"});
+    EXPECT_EQ(dialog().watermarkList().Count(), 1);
+    EXPECT_EQ(watermarkFileNames(), QStringList{"B"});
+}
+
+TEST_F(OptionsDialogTest, ButtonsFollowSelectionAndSwitch)
+{
+    writeWatermarkList({"A", "B"});
+    auto *list = child<QTreeWidget>("lvWatermark");
+    auto *toolbar = child<QWidget>("Panelwmtoolbar");
+    auto *remove = child<QToolButton>("btndelete");
+    auto *apply = child<QCheckBox>("chkwatermark");
+    EXPECT_FALSE(apply->isChecked());
+    EXPECT_TRUE(toolbar->isHidden());
+    EXPECT_FALSE(list->isEnabled());
+    apply->setChecked(true);
+    EXPECT_FALSE(toolbar->isHidden());
+    EXPECT_TRUE(list->isEnabled());
+    EXPECT_FALSE(remove->isEnabled());
+    select(list, 0);
+    EXPECT_TRUE(remove->isEnabled());
+    EXPECT_TRUE(child<QToolButton>("btnMoveDown")->isEnabled());
+    list->clearSelection();
+    EXPECT_FALSE(remove->isEnabled());
+    // Without the editors, adding and editing do not pretend to work.
+    EXPECT_FALSE(child<QToolButton>("btnAddTextWm")->isEnabled());
+    EXPECT_FALSE(child<QToolButton>("btnAddImageWm")->isEnabled());
+    select(list, 0);
+    EXPECT_FALSE(child<QToolButton>("sbtedit")->isEnabled());
+}
+
+TEST_F(OptionsDialogTest, AListThatFailedToLoadIsKeptAsideBeforeTheFirstSave)
+{
+    writeWatermarkList({"A", "B", "C"});
+    QByteArray text = TestEnvironment::readFile(WatermarkListFilePath());
+    // The second entry's opacity is no number: loading stops after it.
+    const int second = text.indexOf("Name=\"B\"");
+    const int opacity = text.indexOf("<Opacity>", second);
+    ASSERT_GT(opacity, 0);
+    text.insert(opacity + int(strlen("<Opacity>")), "xy");
+    TestEnvironment::writeFile(WatermarkListFilePath(), text);
+
+    auto *list = child<QTreeWidget>("lvWatermark");
+    EXPECT_EQ(captions(list), (QStringList{"A", "B"}));
+    select(list, 0);
+    child<QCheckBox>("chkwatermark")->setChecked(true);
+    child<QToolButton>("btndelete")->click();
+
+    ASSERT_EQ(m_prompt.questions.size(), 1);
+    EXPECT_EQ(m_prompt.questions[0].icon, QMessageBox::Warning);
+    const QStringList kept = QDir(WatermarkProductFolder()).entryList(QDir::Files).filter("Default.wm");
+    ASSERT_EQ(kept.size(), 2) << kept.join(',').toStdString();
+    EXPECT_EQ(watermarkFileNames(), QStringList{"B"});
+    // Told once only.
+    select(list, 0);
+    child<QToolButton>("btndelete")->click();
+    EXPECT_EQ(m_prompt.questions.size(), 1);
+}
