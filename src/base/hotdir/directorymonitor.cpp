@@ -14,12 +14,13 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 // Files count once they are complete: closed after writing, or moved in whole.
-constexpr uint32_t WatchMask = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_CREATE | IN_EXCL_UNLINK;
+constexpr uint32_t WatchMask = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_CREATE;
 
 QString SystemMessage(int error)
 {
@@ -114,6 +115,24 @@ private:
             monitor, [monitor, action, name] { monitor->dispatch(action, name); }, Qt::BlockingQueuedConnection);
     }
 
+    // Files created here, by inode, until their close is seen.
+    void rememberCreated(const QString &relative)
+    {
+        struct stat info {};
+        if (::stat(QFile::encodeName(m_root + QLatin1Char('/') + relative).constData(), &info) != 0)
+            return;
+        if (m_createdByInode.size() > 10000)
+            m_createdByInode.clear();
+        m_createdByInode.insert(quint64(info.st_ino), relative);
+    }
+
+    void forgetCreated(const QString &relative)
+    {
+        struct stat info {};
+        if (::stat(QFile::encodeName(m_root + QLatin1Char('/') + relative).constData(), &info) == 0)
+            m_createdByInode.remove(quint64(info.st_ino));
+    }
+
     void forgetBelow(const QString &relative)
     {
         const QString prefix = relative + QLatin1Char('/');
@@ -150,11 +169,25 @@ private:
             const bool isDir = event->mask & IN_ISDIR;
 
             if (event->mask & IN_CLOSE_WRITE) {
+                const QString leaf = QFile::decodeName(event->name);
+                if (leaf.startsWith(QLatin1Char('#'))) {
+                    // A file written unnamed (O_TMPFILE) and linked in under its name: its
+                    // close carries the inode instead of the name it got.
+                    bool ok = false;
+                    const quint64 inode = leaf.mid(1).toULongLong(&ok);
+                    const QString linked = ok ? m_createdByInode.take(inode) : QString();
+                    if (!linked.isEmpty())
+                        send(DirectoryAdded, linked);
+                    continue;
+                }
+                forgetCreated(name);
                 send(DirectoryAdded, name);
             } else if (event->mask & IN_CREATE) {
                 // A new file is reported when it is closed; a new folder at once.
-                if (!isDir)
+                if (!isDir) {
+                    rememberCreated(name);
                     continue;
+                }
                 QStringList inside;
                 if (m_subtree) {
                     watch(name, false);
@@ -189,6 +222,7 @@ private:
     QString m_root;
     bool m_subtree;
     QHash<int, QString> m_watches; // watch descriptor -> folder relative to the root
+    QHash<quint64, QString> m_createdByInode;
 };
 
 DirectoryMonitor::DirectoryMonitor(QObject *parent)

@@ -249,3 +249,16 @@ TEST_F(DirectoryMonitorTest, OverflowIsReportedAsLostRecords)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DirectoryMonitorTest, FileWrittenUnnamedAndLinkedInCountsOnItsClose)
+{
+    start();
+    // QFile::copy and QSaveFile write an unnamed file and give it its name when complete.
+    ASSERT_TRUE(QFile::copy(write(QStringLiteral("../source.bin"), "content"), root + QStringLiteral("/copied.docx")));
+    EXPECT_TRUE(waitFor(QStringLiteral("copied.docx"), DirectoryAdded));
+    EXPECT_EQ(named(QStringLiteral("copied.docx")).size(), 1u);
+}
+
+} // namespace
