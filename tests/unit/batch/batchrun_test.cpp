@@ -173,7 +173,8 @@ TEST_F(BatchRun, DocumentsOfOneBaseNameNeverWriteTheSameBook)
                 QStringLiteral("/out"),
                 [&books](const QString &path, const ConversionHooks &hooks) {
                     books << hooks.epubPath;
-                    Succeeds(path, hooks);
+                    DocumentConverted = true;
+                    hooks.epubDone(EpubResult{path, hooks.epubPath, true, {}});
                 },
                 view, std::chrono::seconds(5));
     EXPECT_EQ(books, (QStringList{"/out/report.epub", "/out/report (2).epub", "/out/report (3).epub", "/out/other.epub"}));
