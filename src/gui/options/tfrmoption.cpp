@@ -255,8 +255,8 @@ void TfrmOption::applyEnablingRules()
     // 3. The watermark list and its tool column follow the switch.
     const bool watermarks = m_applyWatermark->isChecked();
     setEnabled(m_watermarkView, watermarks);
-    setEnabled(m_addTextWatermark, watermarks && WatermarkEditorsAvailable());
-    setEnabled(m_addImageWatermark, watermarks && WatermarkEditorsAvailable());
+    setEnabled(m_addTextWatermark, watermarks);
+    setEnabled(m_addImageWatermark, watermarks);
     if (m_watermarkToolbar->isHidden() == watermarks)
         m_watermarkToolbar->setHidden(!watermarks);
 }

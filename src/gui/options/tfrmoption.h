@@ -79,9 +79,6 @@ public:
 
     TframeLayout *frameLayout() const { return m_frameLayout; }
 
-    // The watermark editors are not part of this build yet: their buttons stay disabled.
-    static bool WatermarkEditorsAvailable();
-
 public Q_SLOTS:
     // "Ok": checks, saves every page and closes; stays open when the watermark check fails
     // or a record could not be written.
@@ -123,6 +120,7 @@ private:
     void appendMacro(const QString &macro);
 
     // Watermark page handlers.
+    void addWatermark(int kind);
     void btnAddTextWmClick();
     void btnAddImageWmClick();
     void editSelectedWatermark();

@@ -5,6 +5,8 @@
 #include "gui/options/optionwidgets.h"
 #include "gui/options/tfrmoption.h"
 #include "gui/options/watermarklistitem.h"
+#include "gui/watermark/tfrmimage.h"
+#include "gui/watermark/tfrmtextset.h"
 #include "lang/languagestrings.h"
 #include "watermark/checkstatusfile.h"
 #include "watermark/watermarkentry.h"
@@ -54,11 +56,6 @@ TWatermarkListItem *rowOf(QTreeWidgetItem *item)
 }
 
 } // namespace
-
-bool TfrmOption::WatermarkEditorsAvailable()
-{
-    return false;
-}
 
 QWidget *TfrmOption::buildWatermarkPage()
 {
@@ -110,10 +107,6 @@ QWidget *TfrmOption::buildWatermarkPage()
                              QStringLiteral("The watermark list file could not be read completely. It has been kept as "
                                             "%s and a new list file has been written."));
     m_setAsideNotice->setVisible(false);
-    auto *unavailable = Label(page, "lblEditorsUnavailable",
-                              QStringLiteral("(Adding and editing watermarks is not available in this version.)"));
-    unavailable->setVisible(!WatermarkEditorsAvailable());
-    layout->addWidget(unavailable);
     // Shown with the save failure of the whole dialog.
     Label(page, "lblSaveFailed", QStringLiteral("These options could not be saved:"))->setVisible(false);
 
@@ -219,23 +212,47 @@ void TfrmOption::MoveListItem(bool up)
     m_watermarkView->scrollToItem(row);
 }
 
+void TfrmOption::addWatermark(int kind)
+{
+    const bool text = kind == WatermarkKind::Text;
+    auto entry = std::make_unique<TWaterMark>(Strings[text ? 60 : 73], kind);
+    const bool confirmed = text ? TfrmTextSet::EditWatermark(this, *entry, true, m_watermarks, Strings[61])
+                                : TfrmImage::EditWatermark(this, *entry, true, m_watermarks, Strings[72]);
+    if (!confirmed)
+        return; // the new entry goes with the cancelled editor
+    TWaterMark *added = entry.release();
+    m_watermarks.Add(added);
+    AddWaterMarktoListView(added);
+    SaveWatermarkList();
+    SaveCheckStatus();
+}
+
 void TfrmOption::btnAddTextWmClick()
 {
-    // The editors are not part of this build; the button stays disabled.
-    if (!WatermarkEditorsAvailable())
-        return;
+    addWatermark(WatermarkKind::Text);
 }
 
 void TfrmOption::btnAddImageWmClick()
 {
-    if (!WatermarkEditorsAvailable())
-        return;
+    addWatermark(WatermarkKind::Image);
 }
 
 void TfrmOption::editSelectedWatermark()
 {
-    if (!WatermarkEditorsAvailable() || !m_watermarkView->currentItem())
+    QTreeWidgetItem *current = m_watermarkView->currentItem();
+    if (!current || !current->isSelected())
         return;
+    TWaterMark *entry = rowOf(current)->entry();
+    const QString suffix = QStringLiteral(" - (") + entry->Name + QStringLiteral(")");
+    bool confirmed = false;
+    if (entry->Kind == WatermarkKind::Text)
+        confirmed = TfrmTextSet::EditWatermark(this, *entry, false, m_watermarks, Strings[62] + suffix);
+    else if (entry->Kind == WatermarkKind::Image)
+        confirmed = TfrmImage::EditWatermark(this, *entry, false, m_watermarks, Strings[71] + suffix);
+    if (!confirmed)
+        return;
+    RefreshCaptions();
+    SaveWatermarkList();
 }
 
 void TfrmOption::btndeleteClick()
@@ -276,7 +293,6 @@ void TfrmOption::btnMoveDownClick()
 void TfrmOption::lvWatermarkSelectItem()
 {
     const bool selected = !m_watermarkView->selectedItems().isEmpty();
-    m_editWatermark->setEnabled(selected && WatermarkEditorsAvailable());
-    for (QToolButton *button : {m_deleteWatermark, m_moveDown, m_moveUp})
+    for (QToolButton *button : {m_editWatermark, m_deleteWatermark, m_moveDown, m_moveUp})
         button->setEnabled(selected);
 }

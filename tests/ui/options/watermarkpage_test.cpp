@@ -7,6 +7,11 @@
 #include "watermark/watermarkfolder.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include "gui/watermark/tfrmtextset.h"
+#include "lang/languagestrings.h"
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -134,11 +139,14 @@ TEST_F(OptionsDialogTest, ButtonsFollowSelectionAndSwitch)
     EXPECT_TRUE(child<QToolButton>("btnMoveDown")->isEnabled());
     list->clearSelection();
     EXPECT_FALSE(remove->isEnabled());
-    // Without the editors, adding and editing do not pretend to work.
-    EXPECT_FALSE(child<QToolButton>("btnAddTextWm")->isEnabled());
-    EXPECT_FALSE(child<QToolButton>("btnAddImageWm")->isEnabled());
-    select(list, 0);
+    EXPECT_TRUE(child<QToolButton>("btnAddTextWm")->isEnabled());
+    EXPECT_TRUE(child<QToolButton>("btnAddImageWm")->isEnabled());
     EXPECT_FALSE(child<QToolButton>("sbtedit")->isEnabled());
+    select(list, 0);
+    EXPECT_TRUE(child<QToolButton>("sbtedit")->isEnabled());
+    apply->setChecked(false);
+    EXPECT_FALSE(child<QToolButton>("btnAddTextWm")->isEnabled());
+    EXPECT_TRUE(toolbar->isHidden());
 }
 
 TEST_F(OptionsDialogTest, AListThatFailedToLoadIsKeptAsideBeforeTheFirstSave)
@@ -167,4 +175,47 @@ TEST_F(OptionsDialogTest, AListThatFailedToLoadIsKeptAsideBeforeTheFirstSave)
     select(list, 0);
     child<QToolButton>("btndelete")->click();
     EXPECT_EQ(m_prompt.questions.size(), 1);
+}
+
+namespace {
+
+// Presses a button of the editor once it is shown modally.
+void whenEditorShows(const char *button)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, button] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!qobject_cast<TfrmTextSet *>(modal))
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (auto *press = modal->findChild<QPushButton *>(QString::fromLatin1(button)))
+            press->click();
+        else
+            modal->close();
+    });
+    timer->start();
+}
+
+} // namespace
+
+TEST_F(OptionsDialogTest, AddedTextWatermarkJoinsTheListAndTheFileOnlyAfterOk)
+{
+    MergeSetting->ifWatermark = true;
+    writeWatermarkList({"A"});
+    auto *list = child<QTreeWidget>("lvWatermark");
+    dialog().show();
+
+    whenEditorShows("bCancel");
+    child<QToolButton>("btnAddTextWm")->click();
+    EXPECT_EQ(captions(list), QStringList{"A"});
+    EXPECT_EQ(dialog().watermarkList().Count(), 1);
+
+    whenEditorShows("btnok");
+    child<QToolButton>("btnAddTextWm")->click();
+    EXPECT_EQ(captions(list), (QStringList{"A", Strings[60]}));
+    EXPECT_EQ(list->topLevelItem(1)->text(1), "Text");
+    EXPECT_EQ(dialog().watermarkList().Count(), 2);
+    EXPECT_EQ(watermarkFileNames(), (QStringList{"A", Strings[60]}));
 }
