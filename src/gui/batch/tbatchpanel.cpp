@@ -41,6 +41,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -199,8 +200,10 @@ void TBatchPanel::buildList()
 
     auto *buttons = new QHBoxLayout;
     m_btnadd = MakeButton(this, "btnadd", QStringLiteral("&Add"));
-    m_sbrecentfile = MakeButton(this, "sbrecentfile", QStringLiteral("\u25BE"));
-    m_sbrecentfile->setFixedWidth(20);
+    // An arrow, not a text: the narrow button opens the list-file menu.
+    m_sbrecentfile = MakeButton(this, "sbrecentfile", QString());
+    m_sbrecentfile->setIcon(m_sbrecentfile->style()->standardIcon(QStyle::SP_ArrowDown));
+    m_sbrecentfile->setFixedWidth(24);
     m_btnadddir = MakeButton(this, "btnadddir", QStringLiteral("&Add Folder"));
     m_actRemove = MakeButton(this, "actRemove", QStringLiteral("&Remove"));
     m_actClear = MakeButton(this, "actClear", QStringLiteral("&Clear"));
