@@ -38,7 +38,9 @@ for round in $(seq "$rounds"); do
   for doc in "${documents[@]}"; do
     name=$(basename "$doc"); stem="${name%.*}-${name##*.}"
     t0=$(now)
-    "$orvalis" "$corpus/$doc" "$home/ours/$stem.epub" >/dev/null 2>&1 || echo "orvalis failed on $doc" >&2
+    code=0
+    "$orvalis" "$corpus/$doc" "$home/ours/$stem.epub" >/dev/null 2>&1 || code=$?
+    [ "$code" -eq 8 ] || echo "orvalis failed on $doc (exit code $code)" >&2
     t1=$(now)
     soffice -env:UserInstallation="file://$home/lo-profile" --headless --convert-to epub --outdir "$home/theirs" \
       "$corpus/$doc" >/dev/null 2>&1 || echo "soffice failed on $doc" >&2
