@@ -29,7 +29,7 @@ unset DISPLAY WAYLAND_DISPLAY
 # Hot directory mode at start, on our folders.
 printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Korvena\\Tessivo\\Setting]\r\n"hAutoRuntype"=dword:00000002\r\n"hdIndir"="%s"\r\n"hdoutDir"="%s"\r\n"hdlogfile"="%s"\r\n"hdincludesub"=dword:00000000\r\n"hDeleteSourceAfter"=dword:00000000\r\n\r\n' \
   "$home/in" "$home/out" "$home/logs" > "$home/config/Korvena/HKEY_CURRENT_USER.reg"
-"$bin/printerconfig" install >/dev/null
+"$bin/ConvertToPDF/printerconfig" install >/dev/null
 
 for i in $(seq -w 1 "$count"); do
   printf 'Document %s\r\n\r\nA small text for the hot directory under load.\r\n' "$i" > "$home/staging/doc$i.txt"
