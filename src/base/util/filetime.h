@@ -12,7 +12,7 @@ struct FileTime {
 };
 
 // A file time converted to local time. The QDateTime form takes what QFileInfo answers
-// (lastModified() and friends, in any time spec); an invalid time stays invalid.
+// (lastModified() and friends, UTC or local); an invalid time stays invalid.
 QDateTime FileTimeToLocal(const QDateTime &fileTime);
 QDateTime FileTimeToLocal(FileTime fileTime);
 
