@@ -16,5 +16,5 @@ c++ -std=c++20 -O2 -fPIC -DQT_NO_KEYWORDS -I"$source_dir/src" -I"$source_dir/src
     "$lib/liborvalis_platform.a" "$lib/liborvalis_util.a" $(pkg-config --libs Qt6Core Qt6DBus)
 ninja -C "$build" vellengine ebook VellConvertToPDF printerconfig >/dev/null
 home=$(mktemp -d)
-XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home TMPDIR=$home "$out/batch_run_bench" "$build/bin" "$source_dir/../shared/corpus"
+XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home TMPDIR=$home "$out/batch_run_bench" "$build/bin" "$source_dir/tests/corpus"
 rm -rf "$home"

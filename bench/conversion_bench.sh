@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 rounds=${2:-1}
 orvalis="$build/bin/orvalis"
-corpus=../shared/corpus
+corpus=tests/corpus
 [ -x "$orvalis" ] || { echo "build first: $orvalis is missing" >&2; exit 1; }
 
 home=$(mktemp -d)

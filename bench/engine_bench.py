@@ -3,7 +3,7 @@
 and open + PDF export per document. Prints figures only; standard library only.
 
 usage: bench/engine_bench.py [--engine build/bin/vellengine] [--rounds 3] [documents...]
-(default documents: every file of ../shared/corpus that the program converts)
+(default documents: every file of tests/corpus that the program converts)
 """
 import argparse
 import json
@@ -53,7 +53,7 @@ class Engine:
 
 
 def corpus_documents():
-    corpus = os.path.normpath(os.path.join(HERE, "..", "..", "shared", "corpus"))
+    corpus = os.path.normpath(os.path.join(HERE, "..", "tests", "corpus"))
     found = []
     for folder, _, files in os.walk(corpus):
         for name in sorted(files):

@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs Orvalis: the window when a display is there,
+# Installs what is missing, builds the program (not the tests) and runs Orvalis: the window when a display is there,
 # otherwise the conversion of the demo documents into ePub books in ./demo-books/.
 # With arguments, they are passed to orvalis as they are (e.g. IN.docx OUT.epub).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-build=${ORVALIS_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build"
+build=$(bash scripts/configure.sh)
+cmake --build "$build" --target orvalis_program
 program="$build/bin/orvalis"
 
 if [ $# -gt 0 ] || [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
