@@ -67,10 +67,10 @@ TEST_F(OptionsDialogTest, OkWithWatermarkOnAndNothingCheckedWarnsAndSavesNothing
 
     dialog().accept();
 
-    ASSERT_EQ(m_prompt.questions.size(), 1);
-    EXPECT_EQ(m_prompt.questions[0].icon, QMessageBox::Warning);
-    EXPECT_EQ(m_prompt.questions[0].caption, Strings[159]);
-    EXPECT_EQ(m_prompt.questions[0].text, Strings[158]);
+    ASSERT_EQ(m_prompt.asked.size(), 1);
+    EXPECT_EQ(m_prompt.asked[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(m_prompt.asked[0].caption, Strings[159]);
+    EXPECT_EQ(m_prompt.asked[0].text, Strings[158]);
     EXPECT_EQ(dialog().currentPage(), TfrmOption::PageWatermark);
     EXPECT_NE(dialog().result(), QDialog::Accepted);
     EXPECT_EQ(MergeSetting->olPageMode, 0);
@@ -137,7 +137,7 @@ TEST_F(OptionsDialogTest, RegistryAfterOkHoldsWhatThePagesShow)
 
     dialog().accept();
     ASSERT_EQ(dialog().result(), QDialog::Accepted);
-    EXPECT_TRUE(m_prompt.questions.isEmpty());
+    EXPECT_TRUE(m_prompt.asked.isEmpty());
 
     EXPECT_EQ(LoadDocumentProperties(), (TDocumentProperties{"Book", "Subject", "Ann Author", "one, two"}));
     const TDocumentSecurity security = LoadDocumentSecurity();
@@ -252,20 +252,20 @@ TEST_F(OptionsDialogTest, StartUpPageWritesTheAutoRunEntryAndReportsWhenTouched)
     child<QCheckBox>("chkAutoRun")->click();
     child<QRadioButton>("rbStartHotDirectory")->setChecked(true);
     dialog().accept();
-    ASSERT_EQ(m_prompt.questions.size(), 1);
-    EXPECT_EQ(m_prompt.questions[0].icon, QMessageBox::Information);
-    EXPECT_EQ(m_prompt.questions[0].text, Strings[154]);
-    EXPECT_EQ(m_prompt.questions[0].caption, Strings[130]);
+    ASSERT_EQ(m_prompt.asked.size(), 1);
+    EXPECT_EQ(m_prompt.asked[0].icon, QMessageBox::Information);
+    EXPECT_EQ(m_prompt.asked[0].text, Strings[154]);
+    EXPECT_EQ(m_prompt.asked[0].caption, Strings[130]);
     EXPECT_TRUE(QFile::exists(AutoRunDesktopEntryPath()));
     EXPECT_TRUE(SecuritySet->hAutoRun);
     EXPECT_EQ(SecuritySet->hAutoRuntype, 2);
 
     // Untouched, the next "Ok" writes the entry again without a word.
     dialog().accept();
-    EXPECT_EQ(m_prompt.questions.size(), 1);
+    EXPECT_EQ(m_prompt.asked.size(), 1);
     // Unchecked, the entry goes.
     child<QCheckBox>("chkAutoRun")->click();
     dialog().accept();
     EXPECT_FALSE(QFile::exists(AutoRunDesktopEntryPath()));
-    EXPECT_EQ(m_prompt.questions.size(), 2);
+    EXPECT_EQ(m_prompt.asked.size(), 2);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/dialogs/userprompt.h"
+#include "recordingprompt.h"
 #include "gui/options/tfrmoption.h"
 #include "settings/settingssession.h"
 
@@ -12,24 +12,6 @@
 #include <memory>
 
 class QWidget;
-
-// Answers every message box with OK and remembers what it was asked.
-class RecordingPrompt : public UserPrompt {
-public:
-    struct Question {
-        QMessageBox::Icon icon;
-        QString caption;
-        QString text;
-    };
-    QList<Question> questions;
-
-    QMessageBox::StandardButton ask(QWidget *, QMessageBox::Icon icon, const QString &caption, const QString &text,
-                                    QMessageBox::StandardButtons, QMessageBox::StandardButton) override
-    {
-        questions.append({icon, caption, text});
-        return QMessageBox::Ok;
-    }
-};
 
 // Every test starts from an empty registry and watermark folder, with its own settings
 // session, the shipped language file and a program folder without a starting list.

@@ -166,15 +166,15 @@ TEST_F(OptionsDialogTest, AListThatFailedToLoadIsKeptAsideBeforeTheFirstSave)
     child<QCheckBox>("chkwatermark")->setChecked(true);
     child<QToolButton>("btndelete")->click();
 
-    ASSERT_EQ(m_prompt.questions.size(), 1);
-    EXPECT_EQ(m_prompt.questions[0].icon, QMessageBox::Warning);
+    ASSERT_EQ(m_prompt.asked.size(), 1);
+    EXPECT_EQ(m_prompt.asked[0].icon, QMessageBox::Warning);
     const QStringList kept = QDir(WatermarkProductFolder()).entryList(QDir::Files).filter("Default.wm");
     ASSERT_EQ(kept.size(), 2) << kept.join(',').toStdString();
     EXPECT_EQ(watermarkFileNames(), QStringList{"B"});
     // Told once only.
     select(list, 0);
     child<QToolButton>("btndelete")->click();
-    EXPECT_EQ(m_prompt.questions.size(), 1);
+    EXPECT_EQ(m_prompt.asked.size(), 1);
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/dialogs/userprompt.h"
+#include "recordingprompt.h"
 #include "lang/languagefile.h"
 #include "lang/languagestrings.h"
 #include "platform/programfile.h"
@@ -12,24 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-
-// Answers every message box with OK and remembers what it was asked.
-class RecordingPrompt : public UserPrompt {
-public:
-    QMessageBox::StandardButton ask(QWidget *, QMessageBox::Icon icon, const QString &caption, const QString &text,
-                                    QMessageBox::StandardButtons, QMessageBox::StandardButton) override
-    {
-        ++count;
-        lastIcon = icon;
-        lastCaption = caption;
-        lastText = text;
-        return QMessageBox::Ok;
-    }
-    int count = 0;
-    QMessageBox::Icon lastIcon = QMessageBox::NoIcon;
-    QString lastCaption;
-    QString lastText;
-};
 
 // The program's own language file and background page, and a prompt that answers.
 class EditorTest : public ::testing::Test {
@@ -47,17 +29,6 @@ protected:
         platform::SetProgramFolder(QString());
     }
 
-    // Lets events run until the condition holds or five seconds pass.
-    static bool waitFor(const std::function<bool()> &condition)
-    {
-        QDeadlineTimer deadline(5000);
-        while (!condition()) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        }
-        return true;
-    }
 
     template <class W> static W *child(QWidget *dialog, const char *name)
     {

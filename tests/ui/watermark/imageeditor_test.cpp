@@ -113,10 +113,10 @@ TEST_F(ImageEditor, OkWithoutPictureAsksForOneBeforeTheName)
     // OK is disabled without a picture; enabled by force, its handler still checks in order
     child<QPushButton>(&dialog, "btnOk")->setEnabled(true);
     child<QPushButton>(&dialog, "btnOk")->click();
-    EXPECT_EQ(prompt.count, 1);
-    EXPECT_EQ(prompt.lastText, Strings[76]);
-    EXPECT_EQ(prompt.lastText, QStringLiteral("Please choose a picture for the image watermark."));
-    EXPECT_EQ(prompt.lastCaption, QStringLiteral("Warnning"));
+    EXPECT_EQ(prompt.asked.size(), 1);
+    EXPECT_EQ(prompt.last().text, Strings[76]);
+    EXPECT_EQ(prompt.last().text, QStringLiteral("Please choose a picture for the image watermark."));
+    EXPECT_EQ(prompt.last().caption, QStringLiteral("Warnning"));
     EXPECT_EQ(dialog.Tag, 0);
 }
 
@@ -133,14 +133,14 @@ TEST_F(ImageEditor, NameChecksAfterThePictureAndOkWritesBack)
     child<QPushButton>(&dialog, "btnBrowse")->click();
     auto *ok = child<QPushButton>(&dialog, "btnOk");
     ok->click();
-    EXPECT_EQ(prompt.lastText, Strings[75]);
+    EXPECT_EQ(prompt.last().text, Strings[75]);
     child<QLineEdit>(&dialog, "edtName")->setText(QStringLiteral("logo"));
     ok->click();
-    EXPECT_TRUE(prompt.lastText.startsWith(QStringLiteral("A watermark named \"logo\" already exists.")));
+    EXPECT_TRUE(prompt.last().text.startsWith(QStringLiteral("A watermark named \"logo\" already exists.")));
     EXPECT_EQ(dialog.Tag, 0);
     child<QLineEdit>(&dialog, "edtName")->setText(QStringLiteral("Second logo"));
     ok->click();
-    EXPECT_EQ(prompt.count, 2);
+    EXPECT_EQ(prompt.asked.size(), 2);
     EXPECT_EQ(dialog.Tag, 1);
     EXPECT_EQ(entry.Name, QStringLiteral("Second logo"));
     EXPECT_EQ(entry.ImageWM->imagewidth, 40);

@@ -48,7 +48,7 @@ TEST_F(TextSetEditor, MacroIsAppendedAndThePreviewExpandsIt)
     Q_EMIT macros->activated(0);
     EXPECT_EQ(text->text(), QStringLiteral("ABC%Author%"));
     // the working copy follows once the typing pause has passed
-    ASSERT_TRUE(waitFor([&] { return dialog.WorkingCopy().Text == QStringLiteral("ABC%Author%"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.WorkingCopy().Text == QStringLiteral("ABC%Author%"); }, 5000));
     EXPECT_EQ(PreviewText(dialog.WorkingCopy()), QStringLiteral("ABCAuthor"));
 }
 
@@ -133,10 +133,10 @@ TEST_F(TextSetEditor, NameDifferingOnlyInCaseIsRefusedInAddMode)
     TfrmTextSet dialog;
     dialog.Open(&entry, true, &list);
     child<QPushButton>(&dialog, "btnok")->click();
-    EXPECT_EQ(prompt.count, 1);
-    EXPECT_EQ(prompt.lastCaption, QStringLiteral("Warnning"));
-    EXPECT_EQ(prompt.lastIcon, QMessageBox::Warning);
-    EXPECT_TRUE(prompt.lastText.startsWith(QStringLiteral("A watermark named \"STAMP\" already exists.")));
+    EXPECT_EQ(prompt.asked.size(), 1);
+    EXPECT_EQ(prompt.last().caption, QStringLiteral("Warnning"));
+    EXPECT_EQ(prompt.last().icon, QMessageBox::Warning);
+    EXPECT_TRUE(prompt.last().text.startsWith(QStringLiteral("A watermark named \"STAMP\" already exists.")));
     EXPECT_EQ(dialog.Tag, 0);
     EXPECT_NE(dialog.result(), QDialog::Accepted);
 
@@ -144,7 +144,7 @@ TEST_F(TextSetEditor, NameDifferingOnlyInCaseIsRefusedInAddMode)
     TfrmTextSet edit;
     edit.Open(&entry, false, &list);
     child<QPushButton>(&edit, "btnok")->click();
-    EXPECT_EQ(prompt.count, 1);
+    EXPECT_EQ(prompt.asked.size(), 1);
     EXPECT_EQ(edit.Tag, 1);
 }
 

@@ -1,4 +1,4 @@
-#include "gui/dialogs/userprompt.h"
+#include "recordingprompt.h"
 #include "gui/workfolder/createtmpfolder.h"
 #include "gui/workfolder/selectfolderdialog.h"
 #include "lang/languagestrings.h"
@@ -20,24 +20,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-// Answers every message box with OK and remembers what it was asked.
-class RecordingPrompt : public UserPrompt {
-public:
-    struct Question {
-        QMessageBox::Icon icon;
-        QString caption;
-        QString text;
-    };
-    QList<Question> questions;
-
-    QMessageBox::StandardButton ask(QWidget *, QMessageBox::Icon icon, const QString &caption, const QString &text,
-                                    QMessageBox::StandardButtons, QMessageBox::StandardButton) override
-    {
-        questions.append({icon, caption, text});
-        return QMessageBox::Ok;
-    }
-};
 
 // Acts on the work folder dialog once it is shown modally.
 void whenDialogShows(std::function<void(TfrmSelectFolder *)> action)
@@ -127,7 +109,7 @@ TEST_F(WorkFolderDialog, OkCreatesThePrivateFolderAndWritesTheExchangeFiles)
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
-    EXPECT_TRUE(m_prompt.questions.isEmpty());
+    EXPECT_TRUE(m_prompt.asked.isEmpty());
 }
 
 TEST_F(WorkFolderDialog, AFolderThatCannotBeCreatedKeepsTheDialogOpen)
@@ -142,10 +124,10 @@ TEST_F(WorkFolderDialog, AFolderThatCannotBeCreatedKeepsTheDialogOpen)
     });
     ASSERT_TRUE(CreatetmpFolder());
     EXPECT_TRUE(stillOpen);
-    ASSERT_EQ(m_prompt.questions.size(), 1);
-    EXPECT_EQ(m_prompt.questions.first().icon, QMessageBox::Information);
-    EXPECT_EQ(m_prompt.questions.first().caption, QString("Orvalis"));
-    EXPECT_EQ(m_prompt.questions.first().text, QString("The folder cannot be created"));
+    ASSERT_EQ(m_prompt.asked.size(), 1);
+    EXPECT_EQ(m_prompt.asked.first().icon, QMessageBox::Information);
+    EXPECT_EQ(m_prompt.asked.first().caption, QString("Orvalis"));
+    EXPECT_EQ(m_prompt.asked.first().text, QString("The folder cannot be created"));
     EXPECT_EQ(WorkFolder.get(), m_c.path() + "/$VELL/tmp/");
 }
 

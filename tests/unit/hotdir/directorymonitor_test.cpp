@@ -9,8 +9,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <QEventLoop>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -53,17 +56,25 @@ protected:
         return TestEnvironment::writeFile(root + QLatin1Char('/') + relative, bytes);
     }
 
-    // Handles events until a record with this name arrived (at most a generous while).
+    // Handles events until a record with this name arrived (at most a generous while). Woken by
+    // each record rather than polling: a flood of records arrives one event at a time.
     bool waitFor(const QString &name, int action = -1)
     {
-        QDeadlineTimer deadline(10000);
-        while (!deadline.hasExpired()) {
-            for (const Record &r : records)
-                if (r.name == name && (action < 0 || r.action == action))
-                    return true;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return false;
+        const auto arrived = [&] {
+            return std::any_of(records.begin(), records.end(), [&](const Record &r) {
+                return r.name == name && (action < 0 || r.action == action);
+            });
+        };
+        if (arrived())
+            return true;
+        QEventLoop loop;
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        QObject::connect(&monitor, &DirectoryMonitor::DirChange, &loop, [&] {
+            if (arrived())
+                loop.quit();
+        });
+        loop.exec();
+        return arrived();
     }
 
     std::vector<Record> named(const QString &name) const

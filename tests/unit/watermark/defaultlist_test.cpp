@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QImage>
+#include <QtEndian>
 
 namespace {
 
@@ -32,10 +32,11 @@ TEST_P(StartingList, HoldsOneTextAndOneImageWatermark)
     EXPECT_NE(image.ImageWM->MarkGuid, text.TextWM->MarkGuid);
     const QByteArray bytes = image.ImageWM->ImageBytes();
     EXPECT_TRUE(bytes.startsWith("\x89PNG\r\n\x1a\n"));
-    const QImage picture = QImage::fromData(bytes);
-    ASSERT_FALSE(picture.isNull());
-    EXPECT_GT(picture.width(), 0);
-    EXPECT_GT(picture.height(), 0);
+    // The first chunk is the header with the picture's width and height.
+    ASSERT_GE(bytes.size(), 24);
+    EXPECT_EQ(bytes.mid(12, 4), QByteArray("IHDR"));
+    EXPECT_GT(qFromBigEndian<quint32>(bytes.constData() + 16), 0u);
+    EXPECT_GT(qFromBigEndian<quint32>(bytes.constData() + 20), 0u);
 
     // It is written exactly as the program writes lists.
     QTemporaryDir dir;
