@@ -37,6 +37,32 @@ QString root()
     return g_root ? g_root->path() : QString();
 }
 
+namespace {
+bool copyFolder(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    const QDir source(from);
+    for (const QFileInfo &entry : source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir() ? !copyFolder(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+void seedEngineProfile(const QString &dataHome)
+{
+    const QString home = dataHome.isEmpty() ? qEnvironmentVariable("XDG_DATA_HOME") : dataHome;
+    const QString profile = home + QStringLiteral("/Korvena/Tessivo/EngineProfile");
+    const QString templateFolder = QStringLiteral(ORVALIS_ENGINE_PROFILE_TEMPLATE);
+    if (home.isEmpty() || QFileInfo::exists(profile) || !QFileInfo(templateFolder).isDir())
+        return;
+    if (!copyFolder(templateFolder, profile))
+        QDir(profile).removeRecursively();
+}
+
 QString writeFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

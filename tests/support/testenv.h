@@ -15,6 +15,11 @@ void removeUserFolders();
 // The root of the redirected folders.
 QString root();
 
+// Gives a user world (its XDG_DATA_HOME; by default this process's) the engine profile made
+// once for the test run, so its first document does not wait for LibreOffice to set up a new
+// profile. Without a template (a suite run on its own) the world starts as a new user's would.
+void seedEngineProfile(const QString &dataHome = QString());
+
 // Writes bytes to a file, creating parent folders; answers the path.
 QString writeFile(const QString &path, const QByteArray &bytes);
 QByteArray readFile(const QString &path);

@@ -69,6 +69,7 @@ QStringList CorpusDocuments()
 
 TEST(BatchRunEndToEnd, ConvertsEveryRowThenASecondRunIsCancelledDuringItsThirdDocument)
 {
+    TestEnvironment::seedEngineProfile();
     platform::SetProgramFolder(QStringLiteral(ORVALIS_PROGRAM_DIR));
     LoadInterfaceStrings();
     ASSERT_EQ(platform::RunAndWait(platform::ProgramFile(QString::fromLatin1(PrinterInstallerProgram)),

@@ -1,6 +1,7 @@
 // The command-line conversion end to end: the real orvalis binary, engine, printer side
 // and ePub converter, on real documents, each run in a private set of user folders.
 #include "documenttext.h"
+#include "testenv.h"
 #include "toolrunner.h"
 
 #include <QDir>
@@ -36,6 +37,7 @@ protected:
         for (const char *sub : {"config", "data", "runtime", "tmp", "out"})
             QDir(s_home->path()).mkpath(sub);
         QFile::setPermissions(s_home->path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        TestEnvironment::seedEngineProfile(s_home->path() + "/data");
     }
     static void TearDownTestSuite()
     {

@@ -1,5 +1,7 @@
 #include "enginetestsupport.h"
 
+#include "testenv.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -7,6 +9,7 @@
 
 std::unique_ptr<engine::DocumentEngine> MakeTestEngine()
 {
+    TestEnvironment::seedEngineProfile();
     auto documentEngine = std::make_unique<engine::DocumentEngine>();
     documentEngine->setProgramPath(QStringLiteral(ORVALIS_PROGRAM_DIR "/vellengine"));
     return documentEngine;

@@ -85,6 +85,7 @@ void CopyInto(const QString &source, const QString &target)
 
 TEST(HotdirServiceEndToEnd, ConvertsWhatArrivesOnceInArrivalOrderAndDeletesOnlyConvertedSources)
 {
+    TestEnvironment::seedEngineProfile();
     platform::SetProgramFolder(QStringLiteral(ORVALIS_PROGRAM_DIR));
     LoadInterfaceStrings();
     SettingsSession settings;
