@@ -4,6 +4,7 @@
 #include "batch/documentlistmodel.h"
 #include "batch/folderscan.h"
 #include "batch/resultlog.h"
+#include "conversion/conversionturn.h"
 #include "conversion/documentconversion.h"
 #include "conversion/printerhandshake.h"
 #include "conversion/wordobject.h"
@@ -182,6 +183,7 @@ TBatchPanel::TBatchPanel(TStatusPanels *status, QWidget *parent)
     setObjectName(QStringLiteral("Panelbatch"));
     m_link->panel = this;
     endPrinterHelpers = [] { EndPrinterHelpers(); };
+    convert = [](const QString &path, const ConversionHooks &hooks) { ConvertDocument(path, hooks); };
     buildList();
     buildMenus();
     ButtonEnable();
@@ -189,6 +191,8 @@ TBatchPanel::TBatchPanel(TStatusPanels *status, QWidget *parent)
 
 TBatchPanel::~TBatchPanel()
 {
+    if (m_runActive)
+        ConversionTurn::give(ConversionTurn::Holder::Batch);
     QMutexLocker lock(&m_link->mutex);
     m_link->panel = nullptr;
 }
@@ -741,6 +745,13 @@ void TBatchPanel::sbtSorvaneAsClick()
         m_progress->show();
     }
     SetBatchControlsEnabled(false);
+    if (!waitForConversionTurn()) {
+        if (m_progress)
+            m_progress->hide();
+        SetBatchControlsEnabled(true);
+        ButtonEnable();
+        return;
+    }
 
     QList<TBatchItem> items;
     for (const TDocumentRow &row : m_model->rows())
@@ -748,15 +759,49 @@ void TBatchPanel::sbtSorvaneAsClick()
     m_runActive = true;
     m_stopRequested = false;
     auto view = std::make_shared<TBatchRunViewQueued>(m_link);
-    auto *worker = new TRunning(items, folder, view);
+    auto *worker = new TRunning(items, folder, view, convert);
     connect(worker, &QThread::finished, this, &TBatchPanel::runEnd, Qt::QueuedConnection);
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     worker->start();
 }
 
+bool TBatchPanel::waitForConversionTurn()
+{
+    if (ConversionTurn::take(ConversionTurn::Holder::Batch))
+        return true;
+    // The hot directory's worker is finishing its last document after Stop.
+    const QString waiting = QStringLiteral("Waiting for the hot directory's last document to be finished ...");
+    if (m_progress)
+        m_progress->fileName()->setText(waiting);
+    m_status->setPanelText(0, waiting);
+    QElapsedTimer clock;
+    clock.start();
+    while (!ConversionTurn::take(ConversionTurn::Holder::Batch)) {
+        if (m_progress && m_progress->ScanCancelled) {
+            m_status->setPanelText(0, QString());
+            return false;
+        }
+        if (clock.hasExpired(turnWaitLimit.count())) {
+            m_status->setPanelText(0, QString());
+            UserPrompt::current().warn(m_progress ? static_cast<QWidget *>(m_progress) : this, Strings[130],
+                                       QStringLiteral("The hot directory is still converting its last document.\n\n"
+                                                      "Please start the run again when it has finished."));
+            return false;
+        }
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    m_status->setPanelText(0, QString());
+    if (m_progress)
+        m_progress->fileName()->setText(Strings[124]);
+    return true;
+}
+
 void TBatchPanel::runEnd()
 {
     m_runActive = false;
+    ConversionTurn::give(ConversionTurn::Holder::Batch);
     if (m_progress)
         m_progress->hide();
     m_status->progressBar()->setValue(0);
@@ -818,7 +863,8 @@ void TBatchPanel::TimerstaTimer(bool hotdirServiceRunning)
 {
     m_empty->setVisible(m_model->rowCount() == 0);
     m_status->progressBar()->setVisible(progressVisible());
-    if (m_runActive || hotdirServiceRunning)
+    // A conversion that waits is answered even when the service was stopped meanwhile.
+    if (m_runActive || hotdirServiceRunning || PrinterWaiting)
         PrinterPoll();
     if (!progressVisible()) {
         const bool filled = m_model->rowCount() > 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/batchrun.h"
 #include "gui/mainwindow/runningwork.h"
 
 #include <QDateTime>
@@ -35,6 +36,10 @@ public:
     void registerDropTarget(QWidget *window);
     // Ends stale printer-side processes (replaceable for tests).
     std::function<void()> endPrinterHelpers;
+    // The conversion of one document; ConvertDocument unless replaced.
+    ConvertFunction convert;
+    // How long a start waits for the hot directory's last document to be finished.
+    std::chrono::milliseconds turnWaitLimit{std::chrono::minutes(20)};
 
     TDocumentListModel *model() const { return m_model; }
     QTreeView *lvFiles() const { return m_list; }
@@ -105,6 +110,7 @@ private:
     void removeRowsWithIcon(int icon);
     void runEnd();
     bool progressVisible() const;
+    bool waitForConversionTurn();
 
     TStatusPanels *m_status = nullptr;
     TDocumentListModel *m_model = nullptr;

@@ -1,5 +1,6 @@
 #include "gui/mainwindow/tfrmmain.h"
 
+#include "conversion/conversionturn.h"
 #include "conversion/defaultprinter.h"
 #include "conversion/printerhandshake.h"
 #include "engine/documentengine.h"
@@ -16,6 +17,7 @@
 #include "gui/options/tfrmoption.h"
 #include "gui/util/centeronscreen.h"
 #include "gui/workfolder/createtmpfolder.h"
+#include "hotdir/hotdirservice.h"
 #include "lang/languagefile.h"
 #include "lang/languagestrings.h"
 #include "platform/desktopshell.h"
@@ -29,6 +31,7 @@
 #include "settings/securityset.h"
 #include "workfolder/exchangefiles.h"
 #include "workfolder/workfolder.h"
+#include "workfolder/workfolderusers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -126,6 +129,7 @@ MainWindowServices MainWindowServices::standard()
     services.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     services.endPrinterHelpers = [] { EndPrinterHelpers(); };
     services.endEngine = [] { engine::DocumentEngine::instance().shutdown(); };
+    services.convertDocument = [](const QString &path, const ConversionHooks &hooks) { ConvertDocument(path, hooks); };
     return services;
 }
 
@@ -169,8 +173,11 @@ TfrmMain::TfrmMain(const MainWindowServices &services, QWidget *parent)
     m_trHotdir = new QTimer(this);
     m_trHotdir->setObjectName(QStringLiteral("trHotdir"));
     m_trHotdir->setInterval(800);
-    if (auto *hotdir = m_panelhotdir->findChild<THotdirPanel *>())
+    if (auto *hotdir = m_panelhotdir->findChild<THotdirPanel *>()) {
         connect(m_trHotdir, &QTimer::timeout, hotdir, &THotdirPanel::trHotdirTimer);
+        if (m_services.convertDocument)
+            hotdir->service().convert = m_services.convertDocument;
+    }
 
     m_popTray = new QMenu(this);
     m_popTray->setObjectName(QStringLiteral("popTray"));
@@ -369,6 +376,8 @@ void TfrmMain::FormCreate()
         hostLayout->addWidget(m_batch);
         m_batch->setConvertButton(m_panelnormal->findChild<QAbstractButton *>(QStringLiteral("sbtSorvaneAs")));
         m_batch->setProgressWindow(m_progressWindow);
+        if (m_services.convertDocument)
+            m_batch->convert = m_services.convertDocument;
         m_batch->registerDropTarget(this);
         m_batch->resetList();
         registerWork(m_batch);
@@ -421,7 +430,8 @@ void TfrmMain::FormShow()
         return;
     WriteRunLog(QStringLiteral("Orvalis0: CreatetmpFolder OK "));
     WriteRunLog(QStringLiteral("Orvalis0: G_Logdir:  ") + WorkFolder.get());
-    if (m_progressWindow)
+    // A run's progress window stays up with its Cancel for as long as the run lasts.
+    if (m_progressWindow && !batchRunning())
         m_progressWindow->hide();
     if (!ensureVirtualPrinter())
         return;
@@ -442,15 +452,27 @@ void TfrmMain::FormShow()
 bool TfrmMain::prepareWorkFolder()
 {
     if (WorkFolderExists()) {
-        QString error;
-        if (!WriteExchangeFiles(&error))
-            WriteRunLog(QStringLiteral("Orvalis0: WriteExchangeFiles failed: ") + error);
-        return true;
+        // Fresh files would wipe the answer a waiting conversion expects in them.
+        if (conversionInProgress()) {
+            WriteRunLog(QStringLiteral("Orvalis0: exchange files kept, a conversion is in progress"));
+        } else {
+            QString error;
+            if (!WriteExchangeFiles(&error))
+                WriteRunLog(QStringLiteral("Orvalis0: WriteExchangeFiles failed: ") + error);
+        }
+    } else if (!m_services.createWorkFolder(this)) {
+        endProgram(0);
+        return false;
     }
-    if (m_services.createWorkFolder(this))
-        return true;
-    endProgram(0);
-    return false;
+    QString error;
+    if (!WorkFolderUsers::join(ConversionWorkFolder(), &error))
+        WriteRunLog(QStringLiteral("Orvalis0: work folder not marked as used: ") + error);
+    return true;
+}
+
+bool TfrmMain::conversionInProgress()
+{
+    return PrinterWaiting || ConversionTurn::holder() != ConversionTurn::Holder::Nobody;
 }
 
 bool TfrmMain::ensureVirtualPrinter()
@@ -526,6 +548,9 @@ void TfrmMain::showBatchPanel()
 
 void TfrmMain::showHotdirPanel()
 {
+    // The service must not start beside a batch run.
+    if (batchRunning())
+        return;
     m_status->progressBar()->show();
     m_panelTop->show();
     showOnly(m_panelhotdir);
@@ -548,7 +573,8 @@ void TfrmMain::sbtHelpClick()
 
 void TfrmMain::sbtAboutClick()
 {
-    TfrmAbout about(isVisible() ? this : nullptr);
+    // Parented also while the window is in the tray; the program never ends by closing it.
+    TfrmAbout about(this);
     about.exec();
 }
 
@@ -592,7 +618,7 @@ bool TfrmMain::hotdirServiceRunning() const
 
 bool TfrmMain::batchRunning() const
 {
-    return m_progressWindow && m_progressWindow->isVisible();
+    return m_batch && m_batch->runActive();
 }
 
 bool TfrmMain::trayIconShown() const
@@ -668,8 +694,11 @@ bool TfrmMain::FormCloseQuery()
 {
     if (m_noQuestions)
         return true;
-    if (m_panelhotdir->isHidden() && !m_panelnormal->isHidden() && batchRunning()) {
-        const auto answer = UserPrompt::current().ask(this, QMessageBox::Question, Strings[130], Strings[131],
+    if (batchRunning()) {
+        // Asked over the progress window, which stays above the main window during a run.
+        QWidget *owner = m_progressWindow && m_progressWindow->isVisible() ? static_cast<QWidget *>(m_progressWindow)
+                                                                             : this;
+        const auto answer = UserPrompt::current().ask(owner, QMessageBox::Question, Strings[130], Strings[131],
                                                       QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
         if (answer != QMessageBox::Ok)
             return false;

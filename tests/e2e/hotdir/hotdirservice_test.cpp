@@ -115,7 +115,6 @@ TEST(HotdirServiceEndToEnd, ConvertsWhatArrivesOnceInArrivalOrderAndDeletesOnlyC
     ASSERT_NE(panel, nullptr);
     // Only this test's own printer side may be ended.
     panel->endPrinterHelpers = [] {};
-    panel->service().aloneOnSystem = [] { return true; };
     QStringList queued;
     QObject::connect(&panel->service(), &HotdirService::queued, [&queued](const QString &path) { queued << path; });
 

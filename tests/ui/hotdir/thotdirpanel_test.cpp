@@ -78,7 +78,7 @@ protected:
         ASSERT_NE(panel, nullptr);
         panel->endPrinterHelpers = [] {};
         // No other copy of the program counts in a test run.
-        panel->service().aloneOnSystem = [] { return true; };
+        panel->service().otherWorkFolderUsers = [] { return QList<qint64>{}; };
     }
 
     void TearDown() override

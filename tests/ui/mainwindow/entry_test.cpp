@@ -146,7 +146,8 @@ TEST_F(EntryTest, TerminationSignalClosesWithoutQuestionsDuringABatchRun)
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *main = qobject_cast<TfrmMain *>(w)) {
                 main->showBatchPanel();
-                main->progressWindow()->show(); // a run under way would ask
+                // A run under way would ask.
+                EXPECT_TRUE(env.startBatchRun(*main, {"a.docx"}));
             }
         std::raise(SIGTERM);
     });

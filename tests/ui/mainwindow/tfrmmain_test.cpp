@@ -155,7 +155,7 @@ TEST_F(MainWindowTest, CloseDuringBatchRunAsksAndCancelKeepsTheWindow)
 {
     auto window = makeWindow(1);
     window->show();
-    window->progressWindow()->show();
+    ASSERT_TRUE(env.startBatchRun(*window, {"a.docx"}));
     QSignalSpy ended(window.get(), &TfrmMain::programEndRequested);
 
     env.prompt.answer = QMessageBox::Cancel;
