@@ -15,10 +15,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 class PrintingConversion {
 public:
     std::chrono::milliseconds timeout{std::chrono::seconds(60)};
+    // What the conversion still takes after its wait (the engine closing the document).
+    std::chrono::milliseconds afterWait{0};
 
     void operator()(const QString &path, const ConversionHooks &hooks)
     {
@@ -33,6 +36,7 @@ public:
         DocumentConverted = false;
         PrinterSucceeded = false;
         const PrinterWaitEnd end = WaitForPrinterAnswer(timeout, hooks);
+        std::this_thread::sleep_for(afterWait);
         if (end == PrinterWaitEnd::Answered && PrinterSucceeded && !CancelRequested) {
             DocumentConverted = true;
             QMutexLocker lock(&m_mutex);
