@@ -25,6 +25,20 @@ void End(std::unique_ptr<QProcess> &process)
 
 } // namespace
 
+namespace {
+DesktopSession *g_current = nullptr;
+}
+
+DesktopSession *DesktopSession::current()
+{
+    return g_current;
+}
+
+void DesktopSession::setCurrent(DesktopSession *session)
+{
+    g_current = session;
+}
+
 DesktopSession::~DesktopSession()
 {
     stop();
@@ -114,26 +128,36 @@ bool DesktopSession::start(QString *error)
         stop();
         return false;
     }
-    if (!startProcess(m_tray, QStringLiteral("trayer"),
-                      {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("left"),
-                       QStringLiteral("--widthtype"), QStringLiteral("pixel"), QStringLiteral("--width"),
-                       QStringLiteral("64"), QStringLiteral("--heighttype"), QStringLiteral("pixel"),
-                       QStringLiteral("--height"), QStringLiteral("32"), QStringLiteral("--tint"),
-                       QStringLiteral("0x808080"), QStringLiteral("--transparent"), QStringLiteral("false")},
-                      error)) {
-        stop();
-        return false;
-    }
-    // The tray is there once the window manager lists its window.
-    if (!waitUntil([this] { return !run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--class"),
-                                                                     QStringLiteral("trayer")})
-                                        .trimmed()
-                                        .isEmpty()
-                                   && stacking().size() >= 1; },
-                   15000)) {
-        *error = QStringLiteral("trayer did not come up");
-        stop();
-        return false;
+    // trayer now and then gives up when it comes too early after the window manager: it is
+    // started again then.
+    for (int attempt = 1;; ++attempt) {
+        if (!startProcess(m_tray, QStringLiteral("trayer"),
+                          {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                           QStringLiteral("left"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
+                           QStringLiteral("--width"), QStringLiteral("64"), QStringLiteral("--heighttype"),
+                           QStringLiteral("pixel"), QStringLiteral("--height"), QStringLiteral("32"),
+                           QStringLiteral("--tint"), QStringLiteral("0x808080"), QStringLiteral("--transparent"),
+                           QStringLiteral("false")},
+                          error)) {
+            stop();
+            return false;
+        }
+        // The tray is there once the window manager lists its window.
+        if (waitUntil([this] { return m_tray->state() == QProcess::NotRunning
+                                   || (!run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--class"),
+                                                                      QStringLiteral("trayer")})
+                                            .trimmed()
+                                            .isEmpty()
+                                       && !stacking().isEmpty()); },
+                      10000)
+            && m_tray->state() == QProcess::Running)
+            break;
+        End(m_tray);
+        if (attempt == 3) {
+            *error = QStringLiteral("trayer did not come up");
+            stop();
+            return false;
+        }
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // A desktop of its own for tests that need a real X display: Xvfb on a free display
@@ -20,6 +21,10 @@ public:
     // screen. False with the reason when one of them is missing or does not come up.
     bool start(QString *error);
     void stop();
+
+    // The session a desktop suite runs on (set by its main); nullptr elsewhere.
+    static DesktopSession *current();
+    static void setCurrent(DesktopSession *session);
 
     // ":N", for DISPLAY.
     QString display() const { return m_display; }

@@ -659,6 +659,11 @@ void TfrmMain::trayToggle()
     if (show) {
         raise();
         activateWindow();
+        // A run's progress window comes back above the window, with its Cancel.
+        if (batchRunning() && m_progressWindow && m_progressWindow->isVisible()) {
+            m_progressWindow->raise();
+            m_progressWindow->activateWindow();
+        }
     }
     if (m_tray)
         m_tray->hide();
