@@ -647,14 +647,17 @@ void TfrmMain::minimizeToTray()
         showMinimized();
         return;
     }
+    // The minimised state stays while hidden: clearing it now would have the window manager
+    // restore the frame of a window that is no longer there (an empty frame on the screen).
     hide();
-    setWindowState(windowState() & ~Qt::WindowMinimized);
     trayIcon()->show();
 }
 
 void TfrmMain::trayToggle()
 {
     const bool show = !isVisible();
+    if (show)
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     setVisible(show);
     if (show) {
         raise();

@@ -115,3 +115,29 @@ TEST_F(DesktopTest, RestoreFromTheTrayDuringARunKeepsTheProgressWindowAndTheQues
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.batchRunning(); }, 10000));
     CancelRequested = false;
 }
+
+TEST_F(DesktopTest, TitleBarMinimiseLeavesNoEmptyFrameBehind)
+{
+    MainWindowEnvironment env;
+    SettingsSession settings;
+    ServiceCalls calls;
+    SecuritySet->hAutoRuntype = 1;
+    TfrmMain window(env.services(calls));
+    window.setProgressWindow(new TfrmAddDirProgressing(&window));
+    window.show();
+    ASSERT_TRUE(managed(&window));
+    QTest::qWait(300);
+
+    // What the title bar's minimise button asks of the window manager.
+    ASSERT_TRUE(desktop->xdotool({"windowminimize", QString::number(xWindow(&window))}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.trayIconShown() && !window.isVisible(); }, 5000));
+    QTest::qWait(1000);
+    EXPECT_EQ(stackPosition(&window), -1) << "the window manager still shows a frame for the hidden window";
+
+    QTest::qWait(300); // the tray docks the icon
+    ASSERT_TRUE(clickAt(DesktopSession::TrayIconX, DesktopSession::TrayIconY, 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, 5000));
+    EXPECT_TRUE(managed(&window));
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_FALSE(window.trayIconShown());
+}
