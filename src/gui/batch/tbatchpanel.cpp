@@ -17,6 +17,7 @@
 #include "gui/mainwindow/tfrmadddirprogressing.h"
 #include "gui/mainwindow/tfrmmain.h"
 #include "gui/util/browseforfolder.h"
+#include "lang/filltext.h"
 #include "lang/languagestrings.h"
 #include "platform/desktopshell.h"
 #include "platform/programfile.h"
@@ -64,6 +65,8 @@ struct TBatchPanelLink {
 
 namespace {
 
+// The end-of-run question after Cancel: converted and run counts.
+constexpr int RunCancelledText = 127;
 constexpr auto RecommendPage = "https://www.korvena.com/";
 
 QPushButton *MakeButton(QWidget *parent, const char *name, const QString &text)
@@ -208,7 +211,7 @@ void TBatchPanel::buildList()
     m_sbrecentfile = MakeButton(this, "sbrecentfile", QString());
     m_sbrecentfile->setIcon(m_sbrecentfile->style()->standardIcon(QStyle::SP_ArrowDown));
     m_sbrecentfile->setFixedWidth(24);
-    m_btnadddir = MakeButton(this, "btnadddir", QStringLiteral("&Add Folder"));
+    m_btnadddir = MakeButton(this, "btnadddir", QStringLiteral("Add &Folder"));
     m_actRemove = MakeButton(this, "actRemove", QStringLiteral("&Remove"));
     m_actClear = MakeButton(this, "actClear", QStringLiteral("&Clear"));
     buttons->setSpacing(0);
@@ -259,6 +262,11 @@ void TBatchPanel::buildList()
     connect(m_btnadddir, &QPushButton::clicked, this, &TBatchPanel::actAddDirExecute);
     connect(m_actRemove, &QPushButton::clicked, this, &TBatchPanel::actRemoveClick);
     connect(m_actClear, &QPushButton::clicked, this, &TBatchPanel::actClearClick);
+}
+
+QWidget *TBatchPanel::lastInTabOrder() const
+{
+    return m_list;
 }
 
 void TBatchPanel::buildEmptyPanel(QWidget *host)
@@ -757,6 +765,7 @@ void TBatchPanel::sbtSorvaneAsClick()
     for (const TDocumentRow &row : m_model->rows())
         items << TBatchItem{row.id, row.subItem(rowfield::FullPath), row.caption};
     m_runActive = true;
+    m_runSize = int(items.size());
     m_stopRequested = false;
     auto view = std::make_shared<TBatchRunViewQueued>(m_link);
     auto *worker = new TRunning(items, folder, view, convert);
@@ -814,13 +823,18 @@ void TBatchPanel::runEnd()
         Q_EMIT runEnded();
         return;
     }
+    const auto &rows = m_model->rows();
+    const auto converted = std::count_if(rows.cbegin(), rows.cend(),
+                                         [](const TDocumentRow &r) { return r.icon == rowicon::Converted; });
     bool ask = !m_stopRequested;
-    if (ask && CancelRequested) {
-        const auto &rows = m_model->rows();
-        ask = std::any_of(rows.cbegin(), rows.cend(), [](const TDocumentRow &r) { return r.icon == rowicon::Converted; });
-    }
+    if (ask && CancelRequested)
+        ask = converted > 0;
     if (ask) {
-        const auto answer = UserPrompt::current().ask(this, QMessageBox::Question, Strings[130], Strings[129],
+        // After Cancel the question says so, and how far the run got.
+        const QString text = CancelRequested
+            ? FillText(Strings[RunCancelledText], {QString::number(converted), QString::number(m_runSize)})
+            : Strings[129];
+        const auto answer = UserPrompt::current().ask(this, QMessageBox::Question, Strings[130], text,
                                                       QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
         if (answer == QMessageBox::Ok)
             platform::DesktopShell::instance().open(m_batchOutputDir);

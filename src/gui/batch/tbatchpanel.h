@@ -46,6 +46,8 @@ public:
     QWidget *panelempty() const { return m_empty; }
     QMenu *popFiles() const { return m_popFiles; }
     QMenu *poplistfile() const { return m_popListFile; }
+    // The panel's last control in tab order (the list), after which the window's row follows.
+    QWidget *lastInTabOrder() const;
 
     // Part of the list.
     void AddDocument(const QString &path);
@@ -141,6 +143,7 @@ private:
     bool m_sortAscending = false;
 
     bool m_runActive = false;
+    int m_runSize = 0;
     bool m_stopRequested = false;
     QString m_batchOutputDir;
     // Shared with the run's threads: cleared when the panel goes, so late reports are dropped.

@@ -4,6 +4,7 @@
 #include "conversion/defaultprinter.h"
 #include "conversion/printerhandshake.h"
 #include "engine/documentengine.h"
+#include "gui/about/programtagline.h"
 #include "gui/about/tfrmabout.h"
 #include "gui/batch/tbatchpanel.h"
 #include "gui/dialogs/userprompt.h"
@@ -47,6 +48,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -213,7 +215,7 @@ void TfrmMain::buildTopBand()
     nameFont.setBold(true);
     name->setFont(nameFont);
     name->setStyleSheet(QStringLiteral("color: white;"));
-    auto *tagline = makeLabel(band, "lbtagline", QStringLiteral("Word-processor documents into ePub books"));
+    auto *tagline = makeLabel(band, "lbtagline", ProgramTagline);
     tagline->setStyleSheet(QStringLiteral("color: white;"));
     auto *bandLayout = new QVBoxLayout(band);
     bandLayout->setContentsMargins(24, 16, 24, 16);
@@ -303,6 +305,12 @@ void TfrmMain::buildCoverPanel()
     connect(settings, &QPushButton::clicked, this, &TfrmMain::sbtSettingClick);
     connect(about, &QPushButton::clicked, this, &TfrmMain::sbtAboutClick);
     connect(next, &QPushButton::clicked, this, &TfrmMain::btnNextClick);
+    // Enter anywhere on the cover is "Next >", the button drawn as the default one.
+    for (const QKeySequence &enter : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        auto *shortcut = new QShortcut(enter, m_panelcover);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, next, &QPushButton::click);
+    }
     connect(exit, &QPushButton::clicked, this, &TfrmMain::sbtexitClick);
 }
 
@@ -381,6 +389,13 @@ void TfrmMain::FormCreate()
         m_batch->registerDropTarget(this);
         m_batch->resetList();
         registerWork(m_batch);
+        // Tab follows the panel from top to bottom: the list's buttons, the list, the row below.
+        QWidget *previous = m_batch->lastInTabOrder();
+        for (const char *name : {"sbtSorvaneAs", "sbthotdir", "sbtSetting", "sbtHelp", "sbtAbout"}) {
+            QWidget *next = m_panelnormal->findChild<QWidget *>(QString::fromLatin1(name));
+            setTabOrder(previous, next);
+            previous = next;
+        }
         connect(m_timersta, &QTimer::timeout, this, [this] { m_batch->TimerstaTimer(hotdirServiceRunning()); });
     }
 

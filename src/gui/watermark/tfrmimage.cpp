@@ -99,7 +99,7 @@ void TfrmImage::buildControls()
     propGrid->addLayout(hRow, 0, 3);
     cboxFit = new QCheckBox(QStringLiteral("&Fit to margins"), gbProps);
     cboxFit->setObjectName(QStringLiteral("cboxFit"));
-    cboxStrecth = new QCheckBox(QStringLiteral("&Strecth to margins"), gbProps);
+    cboxStrecth = new QCheckBox(QStringLiteral("&Stretch to margins"), gbProps);
     cboxStrecth->setObjectName(QStringLiteral("cboxStrecth"));
     propGrid->addWidget(cboxFit, 1, 0, 1, 2);
     propGrid->addWidget(cboxStrecth, 1, 2, 1, 2);

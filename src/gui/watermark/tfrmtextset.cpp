@@ -97,7 +97,7 @@ void TfrmTextSet::buildControls()
     auto *propGrid = new QGridLayout(gbProps);
     cbFont = new QComboBox(gbProps);
     cbFont->setObjectName(QStringLiteral("cbFont"));
-    cbEmbed = new QCheckBox(QStringLiteral("Embeded Font"), gbProps);
+    cbEmbed = new QCheckBox(QStringLiteral("Embedded Font"), gbProps);
     cbEmbed->setObjectName(QStringLiteral("cbEmbed"));
     edtsize = MakeEdit(gbProps, "edtsize");
     edtsize->setMaximumWidth(60);

@@ -7,6 +7,7 @@
 #include "gui/mainwindow/statuspanels.h"
 #include "gui/mainwindow/tfrmadddirprogressing.h"
 #include "gui/util/browseforfolder.h"
+#include "lang/filltext.h"
 #include "lang/languagestrings.h"
 #include "platform/desktopshell.h"
 #include "platform/process.h"
@@ -130,7 +131,8 @@ TEST(BatchRunEndToEnd, ConvertsEveryRowThenASecondRunIsCancelledDuringItsThirdDo
         EXPECT_EQ(panel.model()->row(row).icon, rowicon::Failed) << row;
         EXPECT_EQ(panel.model()->row(row).subItem(rowfield::Status), Strings[116]) << row;
     }
-    EXPECT_EQ(prompt.texts, QStringList{Strings[129]});
+    // The question after Cancel says so, and how far the run got.
+    EXPECT_EQ(prompt.texts, QStringList{FillText(Strings[127], {QStringLiteral("2"), QStringLiteral("5")})});
     EXPECT_GE(panel.model()->row(0).subItem(rowfield::FinishTime), firstFinish);
 
     timersta.stop();

@@ -10,6 +10,7 @@
 #include "gui/hotdir/thotdirpanel.h"
 #include "gui/mainwindow/statuspanels.h"
 #include "hotdir/hotdirservice.h"
+#include "lang/filltext.h"
 #include "lang/languagestrings.h"
 #include "settings/securityset.h"
 #include "settings/settingssession.h"
@@ -19,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -45,8 +47,9 @@ protected:
     {
         // Whatever still waits is let go before the window goes.
         CancelRequested = true;
+        // The run's worker has ended once the window handled the end of the run.
         if (window) {
-            EXPECT_TRUE(QTest::qWaitFor([this] { return !env.conversion.running(); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([this] { return !window->batchRunning() && !env.conversion.running(); }, 10000));
         }
         window.reset();
         CancelRequested = false;
@@ -175,4 +178,19 @@ TEST_F(ConversionStateTest, RestoringDuringABatchKeepsTheProgressWindowAndTheClo
     ASSERT_EQ(env.prompt.asked.size(), 1);
     EXPECT_EQ(env.prompt.asked[0].text, Strings[131]);
     EXPECT_TRUE(window->batchRunning());
+}
+
+TEST_F(ConversionStateTest, TheQuestionAfterCancelSaysTheRunWasCancelledAndHowFarItGot)
+{
+    makeWindow(1);
+    ASSERT_TRUE(env.startBatchRun(*window, {"first.docx", "second.docx", "third.docx"}));
+    ASSERT_TRUE(waitsForPrinter(1));
+    env.printerAnswers("0");
+    ASSERT_TRUE(waitsForPrinter(2));
+    window->progressWindow()->button1()->click();
+    EXPECT_FALSE(window->batchRunning());
+    ASSERT_EQ(env.prompt.asked.size(), 1);
+    EXPECT_EQ(env.prompt.asked[0].text, FillText(Strings[127], {"1", "3"}));
+    EXPECT_TRUE(env.prompt.asked[0].text.contains("cancelled")) << env.prompt.asked[0].text.toStdString();
+    EXPECT_FALSE(env.prompt.asked[0].text.contains(Strings[129].section('\r', 0, 0)));
 }
