@@ -257,6 +257,10 @@ void TBatchPanel::buildList()
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection &selected, const QItemSelection &) { lvFilesSelectionChanged(!selected.isEmpty()); });
     connect(m_list, &QTreeView::doubleClicked, this, [this] { actOpenExecute(); });
+    // The count in the status bar follows every change of the list.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &TBatchPanel::showListStatus);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &TBatchPanel::showListStatus);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TBatchPanel::showListStatus);
     m_list->viewport()->installEventFilter(this);
     connect(m_btnadd, &QPushButton::clicked, this, &TBatchPanel::btnaddClick);
     connect(m_btnadddir, &QPushButton::clicked, this, &TBatchPanel::actAddDirExecute);
@@ -462,6 +466,12 @@ void TBatchPanel::resetList()
     m_sortColumn = 0;
     m_sortAscending = false;
     m_model->clear();
+}
+
+void TBatchPanel::showListStatus()
+{
+    if (!m_runActive)
+        lvFilesSelectionChanged(!selectedRows().isEmpty());
 }
 
 void TBatchPanel::lvFilesSelectionChanged(bool becameSelected)

@@ -57,6 +57,8 @@ public:
     void ApplySort(int column);
     void lvFilesColumnClick(int column);
     void resetList();
+    // The list's count (or selection) in the status bar, after every change of the list.
+    void showListStatus();
     bool sortActive() const { return m_sortActive; }
     int sortColumn() const { return m_sortColumn; }
     bool sortAscending() const { return m_sortAscending; }

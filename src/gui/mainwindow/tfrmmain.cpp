@@ -30,6 +30,7 @@
 #include "printer/printernames.h"
 #include "runlog/runlog.h"
 #include "settings/securityset.h"
+#include "settings/windowsize.h"
 #include "workfolder/exchangefiles.h"
 #include "workfolder/workfolder.h"
 #include "workfolder/workfolderusers.h"
@@ -137,13 +138,16 @@ MainWindowServices MainWindowServices::standard()
 
 TfrmMain::TfrmMain(const MainWindowServices &services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
     , m_services(services)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Orvalis"));
     setWindowIcon(programIcon());
-    setFixedSize(ClientWidth, ClientHeight);
+    // The first size, and the least; the user's own size is kept for the next start.
+    setMinimumSize(ClientWidth, ClientHeight);
+    const QSize stored = StoredWindowSize();
+    resize(stored.isValid() ? stored.expandedTo(minimumSize()) : QSize(ClientWidth, ClientHeight));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -205,8 +209,9 @@ void TfrmMain::buildTopBand()
 {
     auto *band = new QLabel(this);
     band->setObjectName(QStringLiteral("Paneltopback"));
-    band->setFixedSize(ClientWidth, TopBandHeight);
-    band->setPixmap(bandPicture(band->size()));
+    band->setFixedHeight(TopBandHeight);
+    band->setScaledContents(true);
+    band->setPixmap(bandPicture(QSize(ClientWidth, TopBandHeight)));
     m_paneltopback = band;
 
     auto *name = makeLabel(band, "lbproduct", QStringLiteral("Orvalis"));
@@ -227,7 +232,9 @@ void TfrmMain::buildTopBand()
     m_panelTop = new QLabel(band);
     m_panelTop->setObjectName(QStringLiteral("panelTop"));
     m_panelTop->setGeometry(0, 0, ClientWidth, TopBandHeight);
+    static_cast<QLabel *>(m_panelTop)->setScaledContents(true);
     static_cast<QLabel *>(m_panelTop)->setPixmap(bandPicture(m_panelTop->size()));
+    band->installEventFilter(this);
     auto *title = makeLabel(m_panelTop, "lbtitle", QStringLiteral("Orvalis"));
     title->setFont(nameFont);
     title->setStyleSheet(QStringLiteral("color: white;"));
@@ -556,6 +563,13 @@ void TfrmMain::btnNextClick()
 
 void TfrmMain::showBatchPanel()
 {
+    // What the hot directory showed in the status bar is not the list's.
+    if (!batchRunning()) {
+        m_status->setPanelText(0, QString());
+        m_status->setPanelText(1, QString());
+        if (m_batch)
+            m_batch->showListStatus();
+    }
     m_status->progressBar()->show();
     showOnly(m_panelnormal);
     m_panelTop->hide();
@@ -699,6 +713,9 @@ void TfrmMain::changeEvent(QEvent *event)
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // The hot-directory header lies over the band and takes its width.
+    if (watched == m_paneltopback && event->type() == QEvent::Resize)
+        m_panelTop->setGeometry(0, 0, m_paneltopback->width(), TopBandHeight);
     if (event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         if (watched->objectName() == QLatin1String("labelcmdlink")) {
@@ -744,6 +761,8 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     stopRunningWork();
     if (m_tray)
         m_tray->hide();
+    if (!isMinimized() && !isMaximized())
+        StoreWindowSize(isVisible() ? size() : normalGeometry().size());
     event->accept();
     endProgram(0);
 }
