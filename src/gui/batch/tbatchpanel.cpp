@@ -470,6 +470,7 @@ void TBatchPanel::resetList()
 
 void TBatchPanel::showListStatus()
 {
+    m_empty->setVisible(m_model->rowCount() == 0);
     if (!m_runActive)
         lvFilesSelectionChanged(!selectedRows().isEmpty());
 }
