@@ -190,10 +190,10 @@ void TfrmImage::buildControls()
     TimerSta->setObjectName(QStringLiteral("TimerSta"));
     TimerSta->setInterval(200);
 
-    marginKeys = new TWatermarkKeyFilter(this, MarginFieldChars(true, wmu_inch), true);
+    marginKeys = new TWatermarkKeyFilter(this, MarginFieldChars(true, wmu_inch));
     for (QLineEdit *edit : {edttop, edtleft, edtright, edtbottom})
         edit->installEventFilter(marginKeys);
-    sizeKeys = new TWatermarkKeyFilter(this, LengthFieldChars(wmu_inch), false);
+    sizeKeys = new TWatermarkKeyFilter(this, LengthFieldChars(wmu_inch));
     edtWidth->installEventFilter(sizeKeys);
     edtHeight->installEventFilter(sizeKeys);
 }
@@ -317,8 +317,8 @@ void TfrmImage::LoadControls()
     ShowMarginField(edtbottom, upbottom, percent, MarginPageHeight, wm.marBottom, unit);
     ShowMarginField(edtleft, upleft, percent, MarginPageWidth, wm.marLeft, unit);
     ShowMarginField(edtright, upright, percent, MarginPageWidth, wm.marRight, unit);
-    marginKeys->SetAllowed(MarginFieldChars(percent, unit), true);
-    sizeKeys->SetAllowed(LengthFieldChars(unit), false);
+    marginKeys->SetAllowed(MarginFieldChars(percent, unit));
+    sizeKeys->SetAllowed(LengthFieldChars(unit));
     m_ready = wasReady;
 }
 
