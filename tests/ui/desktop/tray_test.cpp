@@ -51,9 +51,15 @@ TEST_F(DesktopTest, AboutFromTheTrayClosedLeavesOrvalisRunningAndConverting)
     QPointer<TfrmMain> main;
     bool runningAfterAbout = false;
     UserScript user;
+    QElapsedTimer sinceHidden;
     user.then("the service runs", [&] { main = MainWindow(); return main && main->hotdirServiceRunning(); },
-              [&] { main->minimizeToTray(); });
-    user.then("the icon is docked", [&] { return main->trayIconShown() && !main->isVisible(); }, nullptr);
+              [&] {
+                  main->minimizeToTray();
+                  sinceHidden.start();
+              });
+    // The tray embeds the icon a moment after it appears, more so on a busy machine.
+    user.then("the icon is docked",
+              [&] { return main->trayIconShown() && !main->isVisible() && sinceHidden.hasExpired(1000); }, nullptr);
     user.then("right click on the icon", [] { return true; },
               [&] { clickAt(DesktopSession::TrayIconX, DesktopSession::TrayIconY, 3); });
     user.then("the tray menu", [&] { return main->popTray()->isVisible(); }, [&] { key("a"); });
@@ -97,7 +103,7 @@ TEST_F(DesktopTest, RestoreFromTheTrayDuringARunKeepsTheProgressWindowAndTheQues
 
     window.minimizeToTray();
     ASSERT_TRUE(managed(&window, false));
-    QTest::qWait(500); // the tray docks the icon
+    QTest::qWait(1000); // the tray docks the icon
     ASSERT_TRUE(clickAt(DesktopSession::TrayIconX, DesktopSession::TrayIconY, 1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, 5000));
     ASSERT_TRUE(managed(&window));
@@ -134,7 +140,7 @@ TEST_F(DesktopTest, TitleBarMinimiseLeavesNoEmptyFrameBehind)
     QTest::qWait(1000);
     EXPECT_EQ(stackPosition(&window), -1) << "the window manager still shows a frame for the hidden window";
 
-    QTest::qWait(300); // the tray docks the icon
+    QTest::qWait(1000); // the tray docks the icon
     ASSERT_TRUE(clickAt(DesktopSession::TrayIconX, DesktopSession::TrayIconY, 1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, 5000));
     EXPECT_TRUE(managed(&window));
