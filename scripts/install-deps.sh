@@ -16,6 +16,9 @@ packages=(
   xdg-utils fonts-dejavu-core
   # checking outputs in tests
   poppler-utils epubcheck unzip
+  # the desktop tests: a display of their own, a window manager, a notification area,
+  # a user's clicks and keys, window stacking (xprop) and another program's window (xmessage)
+  xvfb openbox trayer xdotool x11-utils
 )
 
 missing=()

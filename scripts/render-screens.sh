@@ -1,6 +1,8 @@
 #!/bin/sh
-# Renders every state of the main window (cover, batch, empty list, hot directory, a running
-# batch) to PNG files with the offscreen platform, for the README and for review.
+# Renders every state of the main window (the first screen, batch, empty list, hot
+# directory, a running batch, the batch panel with a long list in a resized window, the
+# status bar during a run) and the end-of-run question after Cancel to PNG files with the
+# offscreen platform, for the README and for review.
 # Usage: scripts/render-screens.sh [output folder] (default: build/screens)
 set -eu
 source_dir=$(cd "$(dirname "$0")/.." && pwd)

@@ -35,6 +35,9 @@ int RunPluginSettings()
 
 int RunWindows(const QStringList &arguments, const MainWindowServices &services)
 {
+    // Orvalis ends only through the main window's close path, whatever window closes last
+    // (the about box opened from the tray, for one).
+    QApplication::setQuitOnLastWindowClosed(false);
     TfrmMain main(services);
     int exitCode = 0;
     QObject::connect(&main, &TfrmMain::programEndRequested, &main, [&exitCode](int code) {

@@ -16,6 +16,7 @@
 #include "util/paths.h"
 #include "workfolder/exchangefiles.h"
 #include "workfolder/workfolder.h"
+#include "workfolder/workfolderusers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -142,21 +143,7 @@ void ConvertDocument(const QString &documentPath, const ConversionHooks &hooks)
         Print(workFolder);
         WriteRunLog(QStringLiteral("Orvalis:-WordObject Printing  DOC ..."));
 
-        PrinterWaiting = true;
-        if (hooks.waitStarted)
-            hooks.waitStarted();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(TimeoutSeconds());
-        while (PrinterWaiting && !CancelRequested) {
-            if (std::chrono::steady_clock::now() >= deadline) {
-                timedOut = true;
-                break;
-            }
-            if (hooks.waitStep)
-                hooks.waitStep();
-            Sleep(100ms);
-        }
-        if (hooks.waitFinished)
-            hooks.waitFinished();
+        timedOut = WaitForPrinterAnswer(std::chrono::seconds(TimeoutSeconds()), hooks) == PrinterWaitEnd::TimedOut;
     } catch (const EngineError &e) {
         FreeWordObject();
         LastStatusText.set(e.text());
@@ -215,7 +202,12 @@ QString PrepareCommandLineWorkFolder(QString *reason)
         }
         WriteRunLog(QStringLiteral("Orvalis:-Created the work folder ") + folder);
     }
-    return ConversionWorkFolder(reason);
+    const QString workFolder = ConversionWorkFolder(reason);
+    // A hot directory sharing this work folder holds its files back meanwhile.
+    QString notMarked;
+    if (!workFolder.isEmpty() && !WorkFolderUsers::join(workFolder, &notMarked))
+        WriteRunLog(QStringLiteral("Orvalis:-work folder not marked as used: ") + notMarked);
+    return workFolder;
 }
 
 bool EnsurePrinterInstalled(QString *reason)

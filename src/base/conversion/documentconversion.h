@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conversion/epubconverter.h"
+#include "conversion/printerhandshake.h"
 
 #include <QString>
 
@@ -22,12 +23,9 @@ QString EpubPathFor(const QString &outputFolder, const QString &documentPath);
 // write the same book.
 QString FreeEpubPath(const QString &wanted, const std::function<bool(const QString &)> &taken);
 
-// What the caller's window shows while a conversion waits for the printer; every hook is
-// optional and called on the conversion's thread.
-struct ConversionHooks {
-    std::function<void()> waitStarted;  // the bar goes to 1
-    std::function<void()> waitStep;     // the bar advances by one, wrapping to 1 at its maximum
-    std::function<void()> waitFinished; // the bar goes to its maximum
+// What the caller's window shows while a conversion runs; every hook is optional and called
+// on the conversion's thread.
+struct ConversionHooks : PrinterWaitHooks {
     EpubDone epubDone;                  // the ePub converter's real outcome, when it ends
     QString epubPath;                   // the book to write; empty: EpubPathFor(OutputFolder, document)
 };

@@ -5,6 +5,8 @@
 #include "workfolder/exchangefiles.h"
 #include "workfolder/workfolder.h"
 
+#include <QThread>
+
 std::atomic<bool> PrinterWaiting{false};
 std::atomic<bool> PrinterSucceeded{false};
 std::atomic<bool> DocumentConverted{false};
@@ -43,4 +45,41 @@ QString PrinterPollIn(const QString &workFolder)
 QString PrinterPoll()
 {
     return PrinterPollIn(FindExchangeFolder());
+}
+
+namespace {
+
+// Clears PrinterWaiting when the wait is left, also by an exception.
+struct WaitingScope {
+    WaitingScope() { PrinterWaiting = true; }
+    ~WaitingScope() { PrinterWaiting = false; }
+    WaitingScope(const WaitingScope &) = delete;
+    WaitingScope &operator=(const WaitingScope &) = delete;
+};
+
+} // namespace
+
+PrinterWaitEnd WaitForPrinterAnswer(std::chrono::milliseconds timeout, const PrinterWaitHooks &hooks)
+{
+    WaitingScope waiting;
+    if (hooks.waitStarted)
+        hooks.waitStarted();
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    PrinterWaitEnd end = PrinterWaitEnd::Answered;
+    while (PrinterWaiting) {
+        if (CancelRequested) {
+            end = PrinterWaitEnd::Cancelled;
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            end = PrinterWaitEnd::TimedOut;
+            break;
+        }
+        if (hooks.waitStep)
+            hooks.waitStep();
+        QThread::msleep(100);
+    }
+    if (hooks.waitFinished)
+        hooks.waitFinished();
+    return end;
 }

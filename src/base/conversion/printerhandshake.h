@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 
 // The outcome of one print to the virtual printer, shared by the user-interface thread
 // (the printer poll) and the conversion's worker thread.
@@ -26,3 +28,19 @@ extern GuardedString OutputFolder;
 // the poll was skipped).
 QString PrinterPoll();
 QString PrinterPollIn(const QString &workFolder);
+
+// What the caller's window shows while a conversion waits for the printer; every hook is
+// optional and called on the conversion's thread.
+struct PrinterWaitHooks {
+    std::function<void()> waitStarted;  // the bar goes to 1
+    std::function<void()> waitStep;     // the bar advances by one, wrapping to 1 at its maximum
+    std::function<void()> waitFinished; // the bar goes to its maximum
+};
+
+enum class PrinterWaitEnd { Answered, Cancelled, TimedOut };
+
+// The wait after printing: PrinterWaiting is set while it lasts and cleared when it ends,
+// whatever ends it (the poll's answer, CancelRequested, the time-out, an error in a hook),
+// so no later conversion or dispatch ever finds a wait that belongs to nobody. Checks every
+// 100 ms.
+PrinterWaitEnd WaitForPrinterAnswer(std::chrono::milliseconds timeout, const PrinterWaitHooks &hooks = {});

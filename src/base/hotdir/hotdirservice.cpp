@@ -1,9 +1,11 @@
 #include "hotdir/hotdirservice.h"
 
+#include "conversion/conversionturn.h"
 #include "conversion/printerhandshake.h"
 #include "hotdir/hotdirarrival.h"
-#include "platform/processes.h"
 #include "settings/securityset.h"
+#include "workfolder/workfolder.h"
+#include "workfolder/workfolderusers.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -25,6 +27,7 @@ void THotdirRunning::run()
         return;
     HotdirFileHooks hooks;
     hooks.stableSize = service->stableSize;
+    hooks.convert = service->convert;
     hooks.status = [service](const QString &text) {
         QMetaObject::invokeMethod(service, [service, text] { Q_EMIT service->fileStatus(text); }, Qt::QueuedConnection);
     };
@@ -51,15 +54,13 @@ HotdirService::HotdirService(QObject *parent)
         }
         return settings;
     };
-    aloneOnSystem = [] {
-        const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        return platform::CountRunningInstances(program) < 2;
-    };
+    otherWorkFolderUsers = [] { return WorkFolderUsers::others(ConversionWorkFolder()); };
 }
 
 HotdirService::~HotdirService()
 {
     stopWatching();
+    ConversionTurn::give(ConversionTurn::Holder::HotDirectory);
 }
 
 void HotdirService::startWatching(const QString &directory, bool includeSubdirectories)
@@ -103,14 +104,36 @@ void HotdirService::trHotdirTimer()
 {
     if (!HotdirMonitor || HotdirQueue_.isEmpty() || PrinterWaiting || HotdirBusy || m_worker)
         return;
-    if (aloneOnSystem && !aloneOnSystem())
+    if (otherWorkFolderUsers) {
+        const QList<qint64> others = otherWorkFolderUsers();
+        if (!others.isEmpty()) {
+            QStringList ids;
+            for (const qint64 pid : others)
+                ids << QString::number(pid);
+            setWaitingReason(QStringLiteral("Waiting: another Orvalis (process %1) uses the work folder")
+                                 .arg(ids.join(QStringLiteral(", "))));
+            return;
+        }
+    }
+    if (!ConversionTurn::take(ConversionTurn::Holder::HotDirectory)) {
+        setWaitingReason(QStringLiteral("Waiting: a batch run is converting"));
         return;
+    }
+    setWaitingReason(QString());
     HotdirFilePath = HotdirQueue_.first();
     HotdirFileName = QFileInfo(HotdirFilePath).fileName();
     // Busy from here on, so the next tick cannot start a second worker before this one runs.
     HotdirBusy = true;
     m_worker = new THotdirRunning(this, HotdirFileName, HotdirFilePath, fileSettings());
     m_worker->start();
+}
+
+void HotdirService::setWaitingReason(const QString &reason)
+{
+    if (reason == m_waitingReason)
+        return;
+    m_waitingReason = reason;
+    Q_EMIT waitingFor(reason);
 }
 
 void HotdirService::HotdirFileDone()
@@ -121,6 +144,7 @@ void HotdirService::HotdirFileDone()
         HotdirQueue_.removeFirst();
     }
     HotdirBusy = false;
+    ConversionTurn::give(ConversionTurn::Holder::HotDirectory);
     Q_EMIT fileStatus(QString());
     Q_EMIT fileProgress(0);
     Q_EMIT fileDone(path);

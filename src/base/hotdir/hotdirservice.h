@@ -47,7 +47,8 @@ public:
     bool watching() const { return HotdirMonitor && HotdirMonitor->isRunning(); }
 
     // One tick of the dispatch timer: hands the oldest queued file to a new worker when
-    // the monitor exists, nothing else converts and no other copy of the program runs.
+    // the monitor exists, nothing else converts (the conversion turn is free) and no other
+    // process uses this work folder; while another one does, waitingFor tells why.
     void trHotdirTimer();
     // The end of a file's turn (user-interface thread).
     void HotdirFileDone();
@@ -59,8 +60,11 @@ public:
 
     // The settings a file is converted with; from SecuritySet unless replaced.
     std::function<HotdirFileSettings()> fileSettings;
-    // True when no other copy of the program runs (CountRunningInstances below 2).
-    std::function<bool()> aloneOnSystem;
+    // The other processes that use this program's work folder (WorkFolderUsers); instances
+    // with other settings do not count.
+    std::function<QList<qint64>()> otherWorkFolderUsers;
+    // The conversion of one file; ConvertDocument unless replaced.
+    std::function<void(const QString &path, const ConversionHooks &hooks)> convert;
     // How each file's copy is waited for.
     StableSizeWait stableSize;
 
@@ -73,12 +77,17 @@ Q_SIGNALS:
     void fileDone(const QString &filePath);
     // A change record qualified and was queued (or, after lost records, a folder read again).
     void queued(const QString &filePath);
+    // The dispatch holds files back for this reason; an empty text when it no longer does.
+    void waitingFor(const QString &reason);
 
 private:
     friend class THotdirRunning;
     void DirChange(int action, const QString &fileName);
 
+    void setWaitingReason(const QString &reason);
+
     HotdirQueue HotdirQueue_;
+    QString m_waitingReason;
     HotdirOutputNames m_outputNames;
     QPointer<THotdirRunning> m_worker;
 };

@@ -1,5 +1,7 @@
 #include "gui/about/tfrmabout.h"
 
+#include "gui/about/programtagline.h"
+
 #include "gui/lang/applylanguage.h"
 #include "lang/languagefile.h"
 
@@ -43,7 +45,7 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     version->setObjectName(QStringLiteral("lblVersion"));
     layout->addWidget(version);
 
-    auto *purpose = new QLabel(QStringLiteral("Converts DOC, DOCX, DOT, RTF, TXT and WRI documents into ePub books."), this);
+    auto *purpose = new QLabel(ProgramTagline + QStringLiteral(": DOC, DOCX, DOT, RTF, TXT and WRI documents become ePub books."), this);
     purpose->setObjectName(QStringLiteral("lblPurpose"));
     purpose->setWordWrap(true);
     layout->addWidget(purpose);

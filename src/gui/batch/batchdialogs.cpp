@@ -29,7 +29,7 @@ QString AddDocumentsFilter()
 {
     return QStringLiteral("All(*.docx;*.doc;*.dot;*.rtf;*.txt,*.wri) (*.docx *.doc *.dot *.rtf *.txt *.wri);;"
                           "Word Document (DOC,DOCX) (*.doc *.docx);;"
-                          "Word Templete (DOT) (*.dot);;"
+                          "Word Template (DOT) (*.dot);;"
                           "Rich Text Format (RTF) (*.rtf);;"
                           "Text File (TXT) (*.txt);;"
                           "WRI File (WRI) (*.wri)");

@@ -4,6 +4,7 @@
 #include "batch/documentlistmodel.h"
 #include "batch/folderscan.h"
 #include "batch/resultlog.h"
+#include "conversion/conversionturn.h"
 #include "conversion/documentconversion.h"
 #include "conversion/printerhandshake.h"
 #include "conversion/wordobject.h"
@@ -16,6 +17,7 @@
 #include "gui/mainwindow/tfrmadddirprogressing.h"
 #include "gui/mainwindow/tfrmmain.h"
 #include "gui/util/browseforfolder.h"
+#include "lang/filltext.h"
 #include "lang/languagestrings.h"
 #include "platform/desktopshell.h"
 #include "platform/programfile.h"
@@ -63,6 +65,8 @@ struct TBatchPanelLink {
 
 namespace {
 
+// The end-of-run question after Cancel: converted and run counts.
+constexpr int RunCancelledText = 127;
 constexpr auto RecommendPage = "https://www.korvena.com/";
 
 QPushButton *MakeButton(QWidget *parent, const char *name, const QString &text)
@@ -182,6 +186,7 @@ TBatchPanel::TBatchPanel(TStatusPanels *status, QWidget *parent)
     setObjectName(QStringLiteral("Panelbatch"));
     m_link->panel = this;
     endPrinterHelpers = [] { EndPrinterHelpers(); };
+    convert = [](const QString &path, const ConversionHooks &hooks) { ConvertDocument(path, hooks); };
     buildList();
     buildMenus();
     ButtonEnable();
@@ -189,6 +194,8 @@ TBatchPanel::TBatchPanel(TStatusPanels *status, QWidget *parent)
 
 TBatchPanel::~TBatchPanel()
 {
+    if (m_runActive)
+        ConversionTurn::give(ConversionTurn::Holder::Batch);
     QMutexLocker lock(&m_link->mutex);
     m_link->panel = nullptr;
 }
@@ -204,7 +211,7 @@ void TBatchPanel::buildList()
     m_sbrecentfile = MakeButton(this, "sbrecentfile", QString());
     m_sbrecentfile->setIcon(m_sbrecentfile->style()->standardIcon(QStyle::SP_ArrowDown));
     m_sbrecentfile->setFixedWidth(24);
-    m_btnadddir = MakeButton(this, "btnadddir", QStringLiteral("&Add Folder"));
+    m_btnadddir = MakeButton(this, "btnadddir", QStringLiteral("Add &Folder"));
     m_actRemove = MakeButton(this, "actRemove", QStringLiteral("&Remove"));
     m_actClear = MakeButton(this, "actClear", QStringLiteral("&Clear"));
     buttons->setSpacing(0);
@@ -250,11 +257,20 @@ void TBatchPanel::buildList()
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection &selected, const QItemSelection &) { lvFilesSelectionChanged(!selected.isEmpty()); });
     connect(m_list, &QTreeView::doubleClicked, this, [this] { actOpenExecute(); });
+    // The count in the status bar follows every change of the list.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &TBatchPanel::showListStatus);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &TBatchPanel::showListStatus);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TBatchPanel::showListStatus);
     m_list->viewport()->installEventFilter(this);
     connect(m_btnadd, &QPushButton::clicked, this, &TBatchPanel::btnaddClick);
     connect(m_btnadddir, &QPushButton::clicked, this, &TBatchPanel::actAddDirExecute);
     connect(m_actRemove, &QPushButton::clicked, this, &TBatchPanel::actRemoveClick);
     connect(m_actClear, &QPushButton::clicked, this, &TBatchPanel::actClearClick);
+}
+
+QWidget *TBatchPanel::lastInTabOrder() const
+{
+    return m_list;
 }
 
 void TBatchPanel::buildEmptyPanel(QWidget *host)
@@ -450,6 +466,13 @@ void TBatchPanel::resetList()
     m_sortColumn = 0;
     m_sortAscending = false;
     m_model->clear();
+}
+
+void TBatchPanel::showListStatus()
+{
+    m_empty->setVisible(m_model->rowCount() == 0);
+    if (!m_runActive)
+        lvFilesSelectionChanged(!selectedRows().isEmpty());
 }
 
 void TBatchPanel::lvFilesSelectionChanged(bool becameSelected)
@@ -741,22 +764,64 @@ void TBatchPanel::sbtSorvaneAsClick()
         m_progress->show();
     }
     SetBatchControlsEnabled(false);
+    if (!waitForConversionTurn()) {
+        if (m_progress)
+            m_progress->hide();
+        SetBatchControlsEnabled(true);
+        ButtonEnable();
+        return;
+    }
 
     QList<TBatchItem> items;
     for (const TDocumentRow &row : m_model->rows())
         items << TBatchItem{row.id, row.subItem(rowfield::FullPath), row.caption};
     m_runActive = true;
+    m_runSize = int(items.size());
     m_stopRequested = false;
     auto view = std::make_shared<TBatchRunViewQueued>(m_link);
-    auto *worker = new TRunning(items, folder, view);
+    auto *worker = new TRunning(items, folder, view, convert);
     connect(worker, &QThread::finished, this, &TBatchPanel::runEnd, Qt::QueuedConnection);
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     worker->start();
 }
 
+bool TBatchPanel::waitForConversionTurn()
+{
+    if (ConversionTurn::take(ConversionTurn::Holder::Batch))
+        return true;
+    // The hot directory's worker is finishing its last document after Stop.
+    const QString waiting = QStringLiteral("Waiting for the hot directory's last document to be finished ...");
+    if (m_progress)
+        m_progress->fileName()->setText(waiting);
+    m_status->setPanelText(0, waiting);
+    QElapsedTimer clock;
+    clock.start();
+    while (!ConversionTurn::take(ConversionTurn::Holder::Batch)) {
+        if (m_progress && m_progress->ScanCancelled) {
+            m_status->setPanelText(0, QString());
+            return false;
+        }
+        if (clock.hasExpired(turnWaitLimit.count())) {
+            m_status->setPanelText(0, QString());
+            UserPrompt::current().warn(m_progress ? static_cast<QWidget *>(m_progress) : this, Strings[130],
+                                       QStringLiteral("The hot directory is still converting its last document.\n\n"
+                                                      "Please start the run again when it has finished."));
+            return false;
+        }
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    m_status->setPanelText(0, QString());
+    if (m_progress)
+        m_progress->fileName()->setText(Strings[124]);
+    return true;
+}
+
 void TBatchPanel::runEnd()
 {
     m_runActive = false;
+    ConversionTurn::give(ConversionTurn::Holder::Batch);
     if (m_progress)
         m_progress->hide();
     m_status->progressBar()->setValue(0);
@@ -769,13 +834,18 @@ void TBatchPanel::runEnd()
         Q_EMIT runEnded();
         return;
     }
+    const auto &rows = m_model->rows();
+    const auto converted = std::count_if(rows.cbegin(), rows.cend(),
+                                         [](const TDocumentRow &r) { return r.icon == rowicon::Converted; });
     bool ask = !m_stopRequested;
-    if (ask && CancelRequested) {
-        const auto &rows = m_model->rows();
-        ask = std::any_of(rows.cbegin(), rows.cend(), [](const TDocumentRow &r) { return r.icon == rowicon::Converted; });
-    }
+    if (ask && CancelRequested)
+        ask = converted > 0;
     if (ask) {
-        const auto answer = UserPrompt::current().ask(this, QMessageBox::Question, Strings[130], Strings[129],
+        // After Cancel the question says so, and how far the run got.
+        const QString text = CancelRequested
+            ? FillText(Strings[RunCancelledText], {QString::number(converted), QString::number(m_runSize)})
+            : Strings[129];
+        const auto answer = UserPrompt::current().ask(this, QMessageBox::Question, Strings[130], text,
                                                       QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
         if (answer == QMessageBox::Ok)
             platform::DesktopShell::instance().open(m_batchOutputDir);
@@ -818,7 +888,8 @@ void TBatchPanel::TimerstaTimer(bool hotdirServiceRunning)
 {
     m_empty->setVisible(m_model->rowCount() == 0);
     m_status->progressBar()->setVisible(progressVisible());
-    if (m_runActive || hotdirServiceRunning)
+    // A conversion that waits is answered even when the service was stopped meanwhile.
+    if (m_runActive || hotdirServiceRunning || PrinterWaiting)
         PrinterPoll();
     if (!progressVisible()) {
         const bool filled = m_model->rowCount() > 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/batchrun.h"
 #include "gui/mainwindow/runningwork.h"
 
 #include <QDateTime>
@@ -35,12 +36,18 @@ public:
     void registerDropTarget(QWidget *window);
     // Ends stale printer-side processes (replaceable for tests).
     std::function<void()> endPrinterHelpers;
+    // The conversion of one document; ConvertDocument unless replaced.
+    ConvertFunction convert;
+    // How long a start waits for the hot directory's last document to be finished.
+    std::chrono::milliseconds turnWaitLimit{std::chrono::minutes(20)};
 
     TDocumentListModel *model() const { return m_model; }
     QTreeView *lvFiles() const { return m_list; }
     QWidget *panelempty() const { return m_empty; }
     QMenu *popFiles() const { return m_popFiles; }
     QMenu *poplistfile() const { return m_popListFile; }
+    // The panel's last control in tab order (the list), after which the window's row follows.
+    QWidget *lastInTabOrder() const;
 
     // Part of the list.
     void AddDocument(const QString &path);
@@ -50,6 +57,8 @@ public:
     void ApplySort(int column);
     void lvFilesColumnClick(int column);
     void resetList();
+    // The list's count (or selection) in the status bar, after every change of the list.
+    void showListStatus();
     bool sortActive() const { return m_sortActive; }
     int sortColumn() const { return m_sortColumn; }
     bool sortAscending() const { return m_sortAscending; }
@@ -105,6 +114,7 @@ private:
     void removeRowsWithIcon(int icon);
     void runEnd();
     bool progressVisible() const;
+    bool waitForConversionTurn();
 
     TStatusPanels *m_status = nullptr;
     TDocumentListModel *m_model = nullptr;
@@ -135,6 +145,7 @@ private:
     bool m_sortAscending = false;
 
     bool m_runActive = false;
+    int m_runSize = 0;
     bool m_stopRequested = false;
     QString m_batchOutputDir;
     // Shared with the run's threads: cleared when the panel goes, so late reports are dropped.

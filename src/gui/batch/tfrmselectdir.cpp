@@ -71,7 +71,7 @@ TfrmSelectDir::TfrmSelectDir(QWidget *parent)
     m_mask->setObjectName(QStringLiteral("cbMask"));
     m_mask->setEditable(true);
     m_mask->addItems(maskEntries());
-    auto *hint = new QLabel(QStringLiteral("Split by comma, support *, and ? wide char"), this);
+    auto *hint = new QLabel(QStringLiteral("Separate masks with commas; * and ? are wildcards"), this);
     hint->setObjectName(QStringLiteral("Label3"));
     filter->addWidget(filterLabel);
     filter->addWidget(m_mask, 1);

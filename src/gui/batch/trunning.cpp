@@ -4,10 +4,12 @@
 
 #include <exception>
 
-TRunning::TRunning(QList<TBatchItem> items, QString folder, std::shared_ptr<TBatchRunView> view)
+TRunning::TRunning(QList<TBatchItem> items, QString folder, std::shared_ptr<TBatchRunView> view,
+                   ConvertFunction convert)
     : m_items(std::move(items))
     , m_folder(std::move(folder))
     , m_view(std::move(view))
+    , m_convert(std::move(convert))
 {
     setObjectName(QStringLiteral("TRunning"));
 }
@@ -15,9 +17,7 @@ TRunning::TRunning(QList<TBatchItem> items, QString folder, std::shared_ptr<TBat
 void TRunning::run()
 {
     try {
-        ConvertList(
-            m_items, m_folder, [](const QString &path, const ConversionHooks &hooks) { ConvertDocument(path, hooks); },
-            m_view, EpubWait);
+        ConvertList(m_items, m_folder, m_convert, m_view, EpubWait);
     } catch (const std::exception &e) {
         WriteRunLog(QStringLiteral("Orvalis:-batch run ended by an error: ") + QString::fromLocal8Bit(e.what()));
     } catch (...) {

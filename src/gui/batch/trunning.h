@@ -9,7 +9,7 @@
 class TRunning : public QThread {
     Q_OBJECT
 public:
-    TRunning(QList<TBatchItem> items, QString folder, std::shared_ptr<TBatchRunView> view);
+    TRunning(QList<TBatchItem> items, QString folder, std::shared_ptr<TBatchRunView> view, ConvertFunction convert);
 
     // How long the end of a run waits for books still being made.
     static constexpr std::chrono::minutes EpubWait{10};
@@ -21,4 +21,5 @@ private:
     QList<TBatchItem> m_items;
     QString m_folder;
     std::shared_ptr<TBatchRunView> m_view;
+    ConvertFunction m_convert;
 };

@@ -141,6 +141,8 @@ THotdirPanel::THotdirPanel(TfrmMain *frame, QWidget *parent)
     connect(m_chkdeletesource, &QCheckBox::clicked, this, &THotdirPanel::SaveHotdirSettings);
 
     connect(m_service, &HotdirService::fileStatus, this, [this](const QString &text) { setStatus(1, text); });
+    // Why queued files are held back, until they no longer are.
+    connect(m_service, &HotdirService::waitingFor, this, [this](const QString &reason) { setStatus(1, reason); });
     connect(m_service, &HotdirService::fileProgress, this, [this](int position) {
         if (m_frame->sbStatus())
             m_frame->sbStatus()->progressBar()->setValue(position);
@@ -214,6 +216,9 @@ void THotdirPanel::setRunningControls(bool running)
 
 void THotdirPanel::sbtrunClick()
 {
+    // Never beside a batch run: one conversion at a time.
+    if (m_frame->batchRunning())
+        return;
     if (endPrinterHelpers)
         endPrinterHelpers();
     if (!m_service->workerRunning())

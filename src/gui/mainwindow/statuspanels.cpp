@@ -15,6 +15,7 @@ TStatusPanels::TStatusPanels(QWidget *parent)
         label->setFrameShadow(QFrame::Sunken);
         label->setContentsMargins(3, 0, 3, 0);
         m_panels << label;
+        m_texts << QString();
     }
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("pbStatus"));
@@ -25,14 +26,26 @@ TStatusPanels::TStatusPanels(QWidget *parent)
 
 void TStatusPanels::setPanelText(int index, const QString &text)
 {
-    if (QLabel *label = panel(index))
-        label->setText(text);
+    if (index < 0 || index >= m_texts.size())
+        return;
+    m_texts[index] = text;
+    showText(index);
 }
 
 QString TStatusPanels::panelText(int index) const
 {
-    const QLabel *label = panel(index);
-    return label ? label->text() : QString();
+    return index >= 0 && index < m_texts.size() ? m_texts[index] : QString();
+}
+
+void TStatusPanels::showText(int index)
+{
+    QLabel *label = m_panels[index];
+    const QString &text = m_texts[index];
+    const QMargins margins = label->contentsMargins();
+    const int room = label->width() - margins.left() - margins.right() - 2 * label->frameWidth();
+    const QString shown = label->fontMetrics().elidedText(text, Qt::ElideMiddle, qMax(room, 0));
+    label->setText(shown);
+    label->setToolTip(shown == text ? QString() : text);
 }
 
 QLabel *TStatusPanels::panel(int index) const
@@ -60,6 +73,7 @@ void TStatusPanels::placeChildren()
         // The last panel takes what is left of the bar.
         const int width = i == 3 ? qMax(PanelWidths[3], this->width() - panelLeft(3)) : PanelWidths[i];
         m_panels[i]->setGeometry(panelLeft(i), 0, width, height());
+        showText(i);
     }
     m_progress->setGeometry(panelLeft(2), 2, PanelWidths[2], height() - 1 - 2);
 }

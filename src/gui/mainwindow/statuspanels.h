@@ -6,12 +6,13 @@
 class QLabel;
 class QProgressBar;
 
-// The main window's status bar `sbStatus`: four text panels of fixed widths side by side
-// (120, 200, 320 and 50 pixels) and the run's progress bar lying over panel 2.
+// The main window's status bar `sbStatus`: four text panels side by side (210, 240, 300
+// pixels and the rest) and the run's progress bar lying over panel 2. A text wider than its
+// panel is shortened with "…" and shown whole in the panel's tooltip.
 class TStatusPanels : public QFrame {
     Q_OBJECT
 public:
-    static constexpr int PanelWidths[4] = {120, 200, 320, 50};
+    static constexpr int PanelWidths[4] = {210, 240, 300, 50};
     static constexpr int BarHeight = 22;
 
     explicit TStatusPanels(QWidget *parent = nullptr);
@@ -29,6 +30,8 @@ protected:
 
 private:
     void placeChildren();
+    void showText(int index);
+    QStringList m_texts;
     QList<QLabel *> m_panels;
     QProgressBar *m_progress = nullptr;
 };

@@ -10,7 +10,7 @@
 #include <QPushButton>
 
 TfrmAddDirProgressing::TfrmAddDirProgressing(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmAddDirProgressing"));
     setWindowTitle(QStringLiteral("Add directories to list"));

@@ -7,8 +7,9 @@ class QProgressBar;
 class QPushButton;
 
 // The progress window shared by the folder scan and the batch run: created at start,
-// only shown and hidden afterwards. Always on top, and its frame neither moves nor closes
-// it; Cancel is the only way out the user has.
+// only shown and hidden afterwards. A transient window of the main window, so it stays
+// above Orvalis's own windows (not above other programs'), and questions asked during a
+// run are parented to it; its frame does not close it: Cancel is the only way out.
 class TfrmAddDirProgressing : public QDialog {
     Q_OBJECT
 public:

@@ -1,8 +1,10 @@
 #include "gui/mainwindow/tfrmmain.h"
 
+#include "conversion/conversionturn.h"
 #include "conversion/defaultprinter.h"
 #include "conversion/printerhandshake.h"
 #include "engine/documentengine.h"
+#include "gui/about/programtagline.h"
 #include "gui/about/tfrmabout.h"
 #include "gui/batch/tbatchpanel.h"
 #include "gui/dialogs/userprompt.h"
@@ -16,6 +18,7 @@
 #include "gui/options/tfrmoption.h"
 #include "gui/util/centeronscreen.h"
 #include "gui/workfolder/createtmpfolder.h"
+#include "hotdir/hotdirservice.h"
 #include "lang/languagefile.h"
 #include "lang/languagestrings.h"
 #include "platform/desktopshell.h"
@@ -27,8 +30,10 @@
 #include "printer/printernames.h"
 #include "runlog/runlog.h"
 #include "settings/securityset.h"
+#include "settings/windowsize.h"
 #include "workfolder/exchangefiles.h"
 #include "workfolder/workfolder.h"
+#include "workfolder/workfolderusers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -44,6 +49,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -126,18 +132,22 @@ MainWindowServices MainWindowServices::standard()
     services.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     services.endPrinterHelpers = [] { EndPrinterHelpers(); };
     services.endEngine = [] { engine::DocumentEngine::instance().shutdown(); };
+    services.convertDocument = [](const QString &path, const ConversionHooks &hooks) { ConvertDocument(path, hooks); };
     return services;
 }
 
 TfrmMain::TfrmMain(const MainWindowServices &services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
     , m_services(services)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Orvalis"));
     setWindowIcon(programIcon());
-    setFixedSize(ClientWidth, ClientHeight);
+    // The first size, and the least; the user's own size is kept for the next start.
+    setMinimumSize(ClientWidth, ClientHeight);
+    const QSize stored = StoredWindowSize();
+    resize(stored.isValid() ? stored.expandedTo(minimumSize()) : QSize(ClientWidth, ClientHeight));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -169,8 +179,11 @@ TfrmMain::TfrmMain(const MainWindowServices &services, QWidget *parent)
     m_trHotdir = new QTimer(this);
     m_trHotdir->setObjectName(QStringLiteral("trHotdir"));
     m_trHotdir->setInterval(800);
-    if (auto *hotdir = m_panelhotdir->findChild<THotdirPanel *>())
+    if (auto *hotdir = m_panelhotdir->findChild<THotdirPanel *>()) {
         connect(m_trHotdir, &QTimer::timeout, hotdir, &THotdirPanel::trHotdirTimer);
+        if (m_services.convertDocument)
+            hotdir->service().convert = m_services.convertDocument;
+    }
 
     m_popTray = new QMenu(this);
     m_popTray->setObjectName(QStringLiteral("popTray"));
@@ -196,8 +209,9 @@ void TfrmMain::buildTopBand()
 {
     auto *band = new QLabel(this);
     band->setObjectName(QStringLiteral("Paneltopback"));
-    band->setFixedSize(ClientWidth, TopBandHeight);
-    band->setPixmap(bandPicture(band->size()));
+    band->setFixedHeight(TopBandHeight);
+    band->setScaledContents(true);
+    band->setPixmap(bandPicture(QSize(ClientWidth, TopBandHeight)));
     m_paneltopback = band;
 
     auto *name = makeLabel(band, "lbproduct", QStringLiteral("Orvalis"));
@@ -206,7 +220,7 @@ void TfrmMain::buildTopBand()
     nameFont.setBold(true);
     name->setFont(nameFont);
     name->setStyleSheet(QStringLiteral("color: white;"));
-    auto *tagline = makeLabel(band, "lbtagline", QStringLiteral("Word-processor documents into ePub books"));
+    auto *tagline = makeLabel(band, "lbtagline", ProgramTagline);
     tagline->setStyleSheet(QStringLiteral("color: white;"));
     auto *bandLayout = new QVBoxLayout(band);
     bandLayout->setContentsMargins(24, 16, 24, 16);
@@ -218,7 +232,9 @@ void TfrmMain::buildTopBand()
     m_panelTop = new QLabel(band);
     m_panelTop->setObjectName(QStringLiteral("panelTop"));
     m_panelTop->setGeometry(0, 0, ClientWidth, TopBandHeight);
+    static_cast<QLabel *>(m_panelTop)->setScaledContents(true);
     static_cast<QLabel *>(m_panelTop)->setPixmap(bandPicture(m_panelTop->size()));
+    band->installEventFilter(this);
     auto *title = makeLabel(m_panelTop, "lbtitle", QStringLiteral("Orvalis"));
     title->setFont(nameFont);
     title->setStyleSheet(QStringLiteral("color: white;"));
@@ -296,6 +312,12 @@ void TfrmMain::buildCoverPanel()
     connect(settings, &QPushButton::clicked, this, &TfrmMain::sbtSettingClick);
     connect(about, &QPushButton::clicked, this, &TfrmMain::sbtAboutClick);
     connect(next, &QPushButton::clicked, this, &TfrmMain::btnNextClick);
+    // Enter anywhere on the cover is "Next >", the button drawn as the default one.
+    for (const QKeySequence &enter : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        auto *shortcut = new QShortcut(enter, m_panelcover);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, next, &QPushButton::click);
+    }
     connect(exit, &QPushButton::clicked, this, &TfrmMain::sbtexitClick);
 }
 
@@ -369,9 +391,18 @@ void TfrmMain::FormCreate()
         hostLayout->addWidget(m_batch);
         m_batch->setConvertButton(m_panelnormal->findChild<QAbstractButton *>(QStringLiteral("sbtSorvaneAs")));
         m_batch->setProgressWindow(m_progressWindow);
+        if (m_services.convertDocument)
+            m_batch->convert = m_services.convertDocument;
         m_batch->registerDropTarget(this);
         m_batch->resetList();
         registerWork(m_batch);
+        // Tab follows the panel from top to bottom: the list's buttons, the list, the row below.
+        QWidget *previous = m_batch->lastInTabOrder();
+        for (const char *name : {"sbtSorvaneAs", "sbthotdir", "sbtSetting", "sbtHelp", "sbtAbout"}) {
+            QWidget *next = m_panelnormal->findChild<QWidget *>(QString::fromLatin1(name));
+            setTabOrder(previous, next);
+            previous = next;
+        }
         connect(m_timersta, &QTimer::timeout, this, [this] { m_batch->TimerstaTimer(hotdirServiceRunning()); });
     }
 
@@ -421,7 +452,8 @@ void TfrmMain::FormShow()
         return;
     WriteRunLog(QStringLiteral("Orvalis0: CreatetmpFolder OK "));
     WriteRunLog(QStringLiteral("Orvalis0: G_Logdir:  ") + WorkFolder.get());
-    if (m_progressWindow)
+    // A run's progress window stays up with its Cancel for as long as the run lasts.
+    if (m_progressWindow && !batchRunning())
         m_progressWindow->hide();
     if (!ensureVirtualPrinter())
         return;
@@ -442,15 +474,27 @@ void TfrmMain::FormShow()
 bool TfrmMain::prepareWorkFolder()
 {
     if (WorkFolderExists()) {
-        QString error;
-        if (!WriteExchangeFiles(&error))
-            WriteRunLog(QStringLiteral("Orvalis0: WriteExchangeFiles failed: ") + error);
-        return true;
+        // Fresh files would wipe the answer a waiting conversion expects in them.
+        if (conversionInProgress()) {
+            WriteRunLog(QStringLiteral("Orvalis0: exchange files kept, a conversion is in progress"));
+        } else {
+            QString error;
+            if (!WriteExchangeFiles(&error))
+                WriteRunLog(QStringLiteral("Orvalis0: WriteExchangeFiles failed: ") + error);
+        }
+    } else if (!m_services.createWorkFolder(this)) {
+        endProgram(0);
+        return false;
     }
-    if (m_services.createWorkFolder(this))
-        return true;
-    endProgram(0);
-    return false;
+    QString error;
+    if (!WorkFolderUsers::join(ConversionWorkFolder(), &error))
+        WriteRunLog(QStringLiteral("Orvalis0: work folder not marked as used: ") + error);
+    return true;
+}
+
+bool TfrmMain::conversionInProgress()
+{
+    return PrinterWaiting || ConversionTurn::holder() != ConversionTurn::Holder::Nobody;
 }
 
 bool TfrmMain::ensureVirtualPrinter()
@@ -519,6 +563,13 @@ void TfrmMain::btnNextClick()
 
 void TfrmMain::showBatchPanel()
 {
+    // What the hot directory showed in the status bar is not the list's.
+    if (!batchRunning()) {
+        m_status->setPanelText(0, QString());
+        m_status->setPanelText(1, QString());
+        if (m_batch)
+            m_batch->showListStatus();
+    }
     m_status->progressBar()->show();
     showOnly(m_panelnormal);
     m_panelTop->hide();
@@ -526,6 +577,9 @@ void TfrmMain::showBatchPanel()
 
 void TfrmMain::showHotdirPanel()
 {
+    // The service must not start beside a batch run.
+    if (batchRunning())
+        return;
     m_status->progressBar()->show();
     m_panelTop->show();
     showOnly(m_panelhotdir);
@@ -548,7 +602,8 @@ void TfrmMain::sbtHelpClick()
 
 void TfrmMain::sbtAboutClick()
 {
-    TfrmAbout about(isVisible() ? this : nullptr);
+    // Parented also while the window is in the tray; the program never ends by closing it.
+    TfrmAbout about(this);
     about.exec();
 }
 
@@ -592,7 +647,7 @@ bool TfrmMain::hotdirServiceRunning() const
 
 bool TfrmMain::batchRunning() const
 {
-    return m_progressWindow && m_progressWindow->isVisible();
+    return m_batch && m_batch->runActive();
 }
 
 bool TfrmMain::trayIconShown() const
@@ -621,18 +676,26 @@ void TfrmMain::minimizeToTray()
         showMinimized();
         return;
     }
+    // The minimised state stays while hidden: clearing it now would have the window manager
+    // restore the frame of a window that is no longer there (an empty frame on the screen).
     hide();
-    setWindowState(windowState() & ~Qt::WindowMinimized);
     trayIcon()->show();
 }
 
 void TfrmMain::trayToggle()
 {
     const bool show = !isVisible();
+    if (show)
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     setVisible(show);
     if (show) {
         raise();
         activateWindow();
+        // A run's progress window comes back above the window, with its Cancel.
+        if (batchRunning() && m_progressWindow && m_progressWindow->isVisible()) {
+            m_progressWindow->raise();
+            m_progressWindow->activateWindow();
+        }
     }
     if (m_tray)
         m_tray->hide();
@@ -650,6 +713,9 @@ void TfrmMain::changeEvent(QEvent *event)
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // The hot-directory header lies over the band and takes its width.
+    if (watched == m_paneltopback && event->type() == QEvent::Resize)
+        m_panelTop->setGeometry(0, 0, m_paneltopback->width(), TopBandHeight);
     if (event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         if (watched->objectName() == QLatin1String("labelcmdlink")) {
@@ -668,8 +734,11 @@ bool TfrmMain::FormCloseQuery()
 {
     if (m_noQuestions)
         return true;
-    if (m_panelhotdir->isHidden() && !m_panelnormal->isHidden() && batchRunning()) {
-        const auto answer = UserPrompt::current().ask(this, QMessageBox::Question, Strings[130], Strings[131],
+    if (batchRunning()) {
+        // Asked over the progress window, which stays above the main window during a run.
+        QWidget *owner = m_progressWindow && m_progressWindow->isVisible() ? static_cast<QWidget *>(m_progressWindow)
+                                                                             : this;
+        const auto answer = UserPrompt::current().ask(owner, QMessageBox::Question, Strings[130], Strings[131],
                                                       QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
         if (answer != QMessageBox::Ok)
             return false;
@@ -692,6 +761,8 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     stopRunningWork();
     if (m_tray)
         m_tray->hide();
+    if (!isMinimized() && !isMaximized())
+        StoreWindowSize(isVisible() ? size() : normalGeometry().size());
     event->accept();
     endProgram(0);
 }

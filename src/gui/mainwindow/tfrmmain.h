@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversion/documentconversion.h"
 #include "gui/mainwindow/tfrmadddirprogressing.h"
 #include "gui/options/tfrmoption.h"
 
@@ -38,6 +39,8 @@ struct MainWindowServices {
     std::function<void()> endPrinterHelpers;
     // Ends the document engine (when closing stops work in the middle of a document).
     std::function<void()> endEngine;
+    // Converts one document, for the batch run and the hot directory alike.
+    std::function<void(const QString &path, const ConversionHooks &hooks)> convertDocument;
 
     // The real ones.
     static MainWindowServices standard();
@@ -89,8 +92,11 @@ public:
 
     // The hot-directory service runs while its start button `sbtrun` is disabled.
     bool hotdirServiceRunning() const;
-    // A batch run is under way while the progress window is shown.
+    // A batch run is under way (from its start to the end of its run).
     bool batchRunning() const;
+    // A conversion holds the engine and the exchange files (a batch run, a hot-directory
+    // file, or a wait for the printer's answer).
+    static bool conversionInProgress();
 
 public Q_SLOTS:
     void btnNextClick();

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <algorithm>
+
 TKeyFilter::TKeyFilter(QObject *parent, Accepts accepts, bool beep)
     : QObject(parent)
     , m_accepts(std::move(accepts))
@@ -19,7 +21,7 @@ bool TKeyFilter::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto &key = static_cast<const QKeyEvent &>(*event);
-        if (IsNavigationKey(key) || m_accepts(key))
+        if (!TypesCharacter(key) || m_accepts(key))
             return false;
         if (m_beep)
             QApplication::beep();
@@ -54,4 +56,12 @@ bool IsNavigationKey(const QKeyEvent &event)
     // Keys that type no character (arrows, Home, Delete, Tab ...) are not filtered.
     return event.text().isEmpty() || event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab
         || event.key() == Qt::Key_Escape;
+}
+
+bool TypesCharacter(const QKeyEvent &event)
+{
+    const QString text = event.text();
+    if (text.isEmpty() || event.modifiers().testAnyFlags(Qt::ControlModifier | Qt::MetaModifier))
+        return false;
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); });
 }

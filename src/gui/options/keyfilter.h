@@ -31,3 +31,7 @@ bool IsEnterKey(const QKeyEvent &event);
 bool IsCopyOrPaste(const QKeyEvent &event);
 // Keys that type no character (cursor, focus, Delete); every field keeps them.
 bool IsNavigationKey(const QKeyEvent &event);
+// Whether a key types a character into a field: printable text without Ctrl. Backspace,
+// Delete, arrows, Home, End, selection with Shift, undo and every other shortcut do not,
+// and the fields' filters always let them through; they only refuse characters.
+bool TypesCharacter(const QKeyEvent &event);

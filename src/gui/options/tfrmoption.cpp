@@ -1,5 +1,7 @@
 #include "gui/options/tfrmoption.h"
 
+#include "gui/about/programtagline.h"
+
 #include "gui/dialogs/userprompt.h"
 #include "gui/lang/applylanguage.h"
 #include "gui/options/layout/tframelayout.h"
@@ -156,7 +158,7 @@ QWidget *TfrmOption::buildBanner()
         line.setPixelSize(14);
         painter.setFont(line);
         painter.drawText(QRect(24, 62, ClientWidth - 48, 26), Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("Word documents to ePub books"));
+                         ProgramTagline);
     }
     auto *label = new QLabel(this);
     label->setObjectName(QStringLiteral("imgBanner"));

@@ -37,7 +37,7 @@ QWidget *TfrmOption::buildSecurityPage()
     m_permissionPassword = Edit(permissions, "edtPermissionPassword");
     m_permissionPassword->setEchoMode(QLineEdit::Password);
     m_permissionPasswordLabel =
-        Label(permissions, "lblPermissionPassword", QStringLiteral("&Permissiongs Password: "), m_permissionPassword);
+        Label(permissions, "lblPermissionPassword", QStringLiteral("&Permissions Password: "), m_permissionPassword);
     m_printAllowed = List(permissions, "cmbPrintAllowed", {"None", "Low Resolution", "High Resolution"});
     m_printAllowedLabel = Label(permissions, "lblPrintAllowed", QStringLiteral("Print A&llowed:"), m_printAllowed);
     m_changesAllowed = List(permissions, "cmbChangesAllowed",

@@ -1,5 +1,6 @@
 #include "gui/watermark/marginfields.h"
 
+#include "gui/options/keyfilter.h"
 #include "render/watermark/watermarkgeometry.h"
 
 #include <QEvent>
@@ -160,29 +161,25 @@ int TileGapStep(bool percent, TWmUnit unit)
     return 2;
 }
 
-TWatermarkKeyFilter::TWatermarkKeyFilter(QObject *parent, QString allowed, bool backspace)
-    : QObject(parent), m_allowed(std::move(allowed)), m_backspace(backspace)
+TWatermarkKeyFilter::TWatermarkKeyFilter(QObject *parent, QString allowed)
+    : QObject(parent), m_allowed(std::move(allowed))
 {
 }
 
-void TWatermarkKeyFilter::SetAllowed(const QString &allowed, bool backspace)
+void TWatermarkKeyFilter::SetAllowed(const QString &allowed)
 {
     m_allowed = allowed;
-    m_backspace = backspace;
 }
 
 bool TWatermarkKeyFilter::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Backspace)
-            return !m_backspace;
-        const QString text = key->text();
-        if (!text.isEmpty() && text.at(0).isPrint() && key->modifiers().testAnyFlags(Qt::ControlModifier) == false) {
-            for (const QChar c : text)
-                if (!m_allowed.contains(c))
-                    return true;
-        }
+        const auto &key = static_cast<const QKeyEvent &>(*event);
+        if (!TypesCharacter(key))
+            return false;
+        for (const QChar c : key.text())
+            if (!m_allowed.contains(c))
+                return true;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -54,18 +54,17 @@ int MarginMaximum(bool percent, TWmUnit unit, TMarginSide side);
 int MarginStep(bool percent, TWmUnit unit);
 int TileGapStep(bool percent, TWmUnit unit);
 
-// Key filters of the fields: characters not admitted are dropped; keys that type nothing
-// (arrows, Delete, Tab) pass.
+// Key filters of the fields: characters not admitted are dropped; editing keys (Backspace,
+// Delete, arrows, Home, End, selection, undo and the other shortcuts) always pass.
 class TWatermarkKeyFilter : public QObject {
 public:
-    // allowed: the characters admitted; backspace: whether Backspace is admitted.
-    TWatermarkKeyFilter(QObject *parent, QString allowed, bool backspace);
+    // allowed: the characters admitted.
+    TWatermarkKeyFilter(QObject *parent, QString allowed);
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void SetAllowed(const QString &allowed, bool backspace);
+    void SetAllowed(const QString &allowed);
 
 private:
     QString m_allowed;
-    bool m_backspace;
 };
 
 // The characters a margin field admits, and those of the tile gap and image size fields.

@@ -99,7 +99,7 @@ void TfrmImage::buildControls()
     propGrid->addLayout(hRow, 0, 3);
     cboxFit = new QCheckBox(QStringLiteral("&Fit to margins"), gbProps);
     cboxFit->setObjectName(QStringLiteral("cboxFit"));
-    cboxStrecth = new QCheckBox(QStringLiteral("&Strecth to margins"), gbProps);
+    cboxStrecth = new QCheckBox(QStringLiteral("&Stretch to margins"), gbProps);
     cboxStrecth->setObjectName(QStringLiteral("cboxStrecth"));
     propGrid->addWidget(cboxFit, 1, 0, 1, 2);
     propGrid->addWidget(cboxStrecth, 1, 2, 1, 2);
@@ -190,10 +190,10 @@ void TfrmImage::buildControls()
     TimerSta->setObjectName(QStringLiteral("TimerSta"));
     TimerSta->setInterval(200);
 
-    marginKeys = new TWatermarkKeyFilter(this, MarginFieldChars(true, wmu_inch), true);
+    marginKeys = new TWatermarkKeyFilter(this, MarginFieldChars(true, wmu_inch));
     for (QLineEdit *edit : {edttop, edtleft, edtright, edtbottom})
         edit->installEventFilter(marginKeys);
-    sizeKeys = new TWatermarkKeyFilter(this, LengthFieldChars(wmu_inch), false);
+    sizeKeys = new TWatermarkKeyFilter(this, LengthFieldChars(wmu_inch));
     edtWidth->installEventFilter(sizeKeys);
     edtHeight->installEventFilter(sizeKeys);
 }
@@ -317,8 +317,8 @@ void TfrmImage::LoadControls()
     ShowMarginField(edtbottom, upbottom, percent, MarginPageHeight, wm.marBottom, unit);
     ShowMarginField(edtleft, upleft, percent, MarginPageWidth, wm.marLeft, unit);
     ShowMarginField(edtright, upright, percent, MarginPageWidth, wm.marRight, unit);
-    marginKeys->SetAllowed(MarginFieldChars(percent, unit), true);
-    sizeKeys->SetAllowed(LengthFieldChars(unit), false);
+    marginKeys->SetAllowed(MarginFieldChars(percent, unit));
+    sizeKeys->SetAllowed(LengthFieldChars(unit));
     m_ready = wasReady;
 }
 

@@ -97,7 +97,7 @@ void TfrmTextSet::buildControls()
     auto *propGrid = new QGridLayout(gbProps);
     cbFont = new QComboBox(gbProps);
     cbFont->setObjectName(QStringLiteral("cbFont"));
-    cbEmbed = new QCheckBox(QStringLiteral("Embeded Font"), gbProps);
+    cbEmbed = new QCheckBox(QStringLiteral("Embedded Font"), gbProps);
     cbEmbed->setObjectName(QStringLiteral("cbEmbed"));
     edtsize = MakeEdit(gbProps, "edtsize");
     edtsize->setMaximumWidth(60);
@@ -252,13 +252,13 @@ void TfrmTextSet::buildControls()
     PreviewTimer->setInterval(500);
     PreviewTimer->setSingleShot(true);
 
-    marginKeys = new TWatermarkKeyFilter(this, MarginFieldChars(true, wmu_inch), true);
+    marginKeys = new TWatermarkKeyFilter(this, MarginFieldChars(true, wmu_inch));
     for (QLineEdit *edit : {edttop, edtleft, edtright, edtbottom})
         edit->installEventFilter(marginKeys);
-    gapKeys = new TWatermarkKeyFilter(this, LengthFieldChars(wmu_inch), false);
+    gapKeys = new TWatermarkKeyFilter(this, LengthFieldChars(wmu_inch));
     edttitlex->installEventFilter(gapKeys);
     edttitley->installEventFilter(gapKeys);
-    auto *digits = new TWatermarkKeyFilter(this, QStringLiteral("0123456789"), false);
+    auto *digits = new TWatermarkKeyFilter(this, QStringLiteral("0123456789"));
     edtsize->installEventFilter(digits);
     edtRotation->installEventFilter(digits);
 }
@@ -396,8 +396,8 @@ void TfrmTextSet::setSwatch(TColor color)
 
 void TfrmTextSet::updateKeyFilters()
 {
-    marginKeys->SetAllowed(MarginFieldChars(percentMode(), unitMode()), true);
-    gapKeys->SetAllowed(LengthFieldChars(unitMode()), false);
+    marginKeys->SetAllowed(MarginFieldChars(percentMode(), unitMode()));
+    gapKeys->SetAllowed(LengthFieldChars(unitMode()));
 }
 
 void TfrmTextSet::LoadControls()

@@ -3,10 +3,11 @@
 #include "batch/documentlistmodel.h"
 #include "conversion/printerhandshake.h"
 #include "gui/batch/tbatchpanel.h"
-#include "gui/dialogs/userprompt.h"
+#include "recordingprompt.h"
 #include "gui/mainwindow/statuspanels.h"
 #include "gui/mainwindow/tfrmadddirprogressing.h"
 #include "gui/util/browseforfolder.h"
+#include "lang/filltext.h"
 #include "lang/languagestrings.h"
 #include "platform/desktopshell.h"
 #include "platform/process.h"
@@ -30,16 +31,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-struct Prompt : UserPrompt {
-    QStringList texts;
-    QMessageBox::StandardButton ask(QWidget *, QMessageBox::Icon, const QString &, const QString &text,
-                                    QMessageBox::StandardButtons, QMessageBox::StandardButton) override
-    {
-        texts << text;
-        return QMessageBox::Cancel;
-    }
-};
 
 bool WaitFor(const std::function<bool()> &done, int seconds)
 {
@@ -81,8 +72,7 @@ TEST(BatchRunEndToEnd, ConvertsEveryRowThenASecondRunIsCancelledDuringItsThirdDo
     const QString out = TestEnvironment::root() + QStringLiteral("/books");
     ASSERT_TRUE(QDir().mkpath(out));
 
-    Prompt prompt;
-    UserPrompt::install(&prompt);
+    RecordingPrompt prompt{QMessageBox::Cancel};
     platform::RecordingDesktopShell shell;
     platform::DesktopShell::install(&shell);
     SetFolderPicker([out](QWidget *, const QString &, const QString &) { return out; });
@@ -113,11 +103,11 @@ TEST(BatchRunEndToEnd, ConvertsEveryRowThenASecondRunIsCancelledDuringItsThirdDo
         const ToolResult check = EpubCheck(epub);
         EXPECT_TRUE(check.finished && check.exitCode == 0) << epub.toStdString() << check.out.toStdString();
     }
-    EXPECT_EQ(prompt.texts, QStringList{Strings[129]});
+    EXPECT_EQ(prompt.texts(), QStringList{Strings[129]});
     const QString firstFinish = panel.model()->row(0).subItem(rowfield::FinishTime);
 
     // The second run: cancel as soon as the third document begins.
-    prompt.texts.clear();
+    prompt.asked.clear();
     panel.sbtSorvaneAsClick();
     ASSERT_TRUE(WaitFor([&] { return progress.labelSorvane()->text().contains(QStringLiteral("(3/5)")); }, 900));
     progress.button1()->click();
@@ -131,7 +121,8 @@ TEST(BatchRunEndToEnd, ConvertsEveryRowThenASecondRunIsCancelledDuringItsThirdDo
         EXPECT_EQ(panel.model()->row(row).icon, rowicon::Failed) << row;
         EXPECT_EQ(panel.model()->row(row).subItem(rowfield::Status), Strings[116]) << row;
     }
-    EXPECT_EQ(prompt.texts, QStringList{Strings[129]});
+    // The question after Cancel says so, and how far the run got.
+    EXPECT_EQ(prompt.texts(), QStringList{FillText(Strings[127], {QStringLiteral("2"), QStringLiteral("5")})});
     EXPECT_GE(panel.model()->row(0).subItem(rowfield::FinishTime), firstFinish);
 
     timersta.stop();

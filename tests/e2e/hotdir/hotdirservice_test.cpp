@@ -1,7 +1,7 @@
 // The hot directory service end to end: the real main window and panel, the inotify
 // monitor, the worker, the engine, the printer side and the ePub converter, on corpus
 // documents copied into a watched folder.
-#include "gui/dialogs/userprompt.h"
+#include "recordingprompt.h"
 #include "gui/hotdir/thotdirpanel.h"
 #include "gui/mainwindow/tfrmmain.h"
 #include "hotdir/hotdirservice.h"
@@ -35,16 +35,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-struct Prompt : UserPrompt {
-    QStringList texts;
-    QMessageBox::StandardButton ask(QWidget *, QMessageBox::Icon, const QString &, const QString &text,
-                                    QMessageBox::StandardButtons, QMessageBox::StandardButton) override
-    {
-        texts << text;
-        return QMessageBox::Ok;
-    }
-};
 
 bool WaitFor(const std::function<bool()> &done, int seconds)
 {
@@ -102,8 +92,7 @@ TEST(HotdirServiceEndToEnd, ConvertsWhatArrivesOnceInArrivalOrderAndDeletesOnlyC
     for (const QString &folder : {in, out, logs})
         ASSERT_TRUE(QDir().mkpath(folder));
 
-    Prompt prompt;
-    UserPrompt::install(&prompt);
+    RecordingPrompt prompt;
     platform::RecordingDesktopShell shell;
     platform::DesktopShell::install(&shell);
 
@@ -116,7 +105,6 @@ TEST(HotdirServiceEndToEnd, ConvertsWhatArrivesOnceInArrivalOrderAndDeletesOnlyC
     ASSERT_NE(panel, nullptr);
     // Only this test's own printer side may be ended.
     panel->endPrinterHelpers = [] {};
-    panel->service().aloneOnSystem = [] { return true; };
     QStringList queued;
     QObject::connect(&panel->service(), &HotdirService::queued, [&queued](const QString &path) { queued << path; });
 
@@ -126,7 +114,7 @@ TEST(HotdirServiceEndToEnd, ConvertsWhatArrivesOnceInArrivalOrderAndDeletesOnlyC
     panel->findChild<QCheckBox *>(QStringLiteral("chksubdir"))->setChecked(true);
     panel->findChild<QCheckBox *>(QStringLiteral("chkdeletesource"))->setChecked(true);
     panel->findChild<QAbstractButton *>(QStringLiteral("sbtrun"))->click();
-    ASSERT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(frame.hotdirServiceRunning());
 
     // Three at once, then one after another; one into a subfolder with a name already used.
@@ -194,7 +182,7 @@ TEST(HotdirServiceEndToEnd, ConvertsWhatArrivesOnceInArrivalOrderAndDeletesOnlyC
 
     panel->findChild<QAbstractButton *>(QStringLiteral("sbtend"))->click();
     EXPECT_FALSE(frame.hotdirServiceRunning());
-    EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('|')).toStdString();
     UserPrompt::install(nullptr);
     platform::DesktopShell::install(nullptr);
 }

@@ -2,7 +2,7 @@
 #include "conversion/printerhandshake.h"
 #include "gui/batch/batchdialogs.h"
 #include "gui/batch/tbatchpanel.h"
-#include "gui/dialogs/userprompt.h"
+#include "recordingprompt.h"
 #include "gui/mainwindow/statuspanels.h"
 #include "gui/mainwindow/tfrmadddirprogressing.h"
 #include "lang/languagestrings.h"
@@ -23,17 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct Prompt : UserPrompt {
-    QStringList texts;
-    QMessageBox::StandardButton answer = QMessageBox::Cancel;
-    QMessageBox::StandardButton ask(QWidget *, QMessageBox::Icon, const QString &, const QString &text,
-                                    QMessageBox::StandardButtons, QMessageBox::StandardButton) override
-    {
-        texts << text;
-        return answer;
-    }
-};
 
 // Counts the times a window is shown.
 struct ShowCounter : QObject {
@@ -88,7 +77,7 @@ protected:
         return panel->model()->index(row, column).data().toString();
     }
 
-    Prompt prompt;
+    RecordingPrompt prompt{QMessageBox::Cancel};
     platform::RecordingDesktopShell shell;
     platform::DesktopShell *previousShell = nullptr;
     QString folder;
@@ -199,7 +188,7 @@ TEST_F(BatchPanelTest, OpenWithNothingSelectedDoesNothingAndClearOnEmptyTells)
     panel->actClearClick();
     EXPECT_EQ(panel->model()->rowCount(), 0);
     panel->actClearClick();
-    EXPECT_EQ(prompt.texts, QStringList{Strings[82]});
+    EXPECT_EQ(prompt.texts(), QStringList{Strings[82]});
 }
 
 TEST_F(BatchPanelTest, ExportThenImportRestoresRowsInOrderWithFreshStatus)

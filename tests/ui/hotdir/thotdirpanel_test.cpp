@@ -1,4 +1,4 @@
-#include "gui/dialogs/userprompt.h"
+#include "recordingprompt.h"
 #include "gui/hotdir/thotdirpanel.h"
 #include "gui/mainwindow/statuspanels.h"
 #include "gui/mainwindow/tfrmmain.h"
@@ -36,22 +36,6 @@ void PrintTo(const QString &text, std::ostream *os)
 
 namespace {
 
-class Prompts : public UserPrompt {
-public:
-    struct Asked {
-        QMessageBox::Icon icon;
-        QString caption;
-        QString text;
-    };
-    QList<Asked> asked;
-    QMessageBox::StandardButton ask(QWidget *, QMessageBox::Icon icon, const QString &caption, const QString &text,
-                                    QMessageBox::StandardButtons, QMessageBox::StandardButton) override
-    {
-        asked << Asked{icon, caption, text};
-        return QMessageBox::Ok;
-    }
-};
-
 class HotdirPanelTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -78,7 +62,7 @@ protected:
         ASSERT_NE(panel, nullptr);
         panel->endPrinterHelpers = [] {};
         // No other copy of the program counts in a test run.
-        panel->service().aloneOnSystem = [] { return true; };
+        panel->service().otherWorkFolderUsers = [] { return QList<qint64>{}; };
     }
 
     void TearDown() override
@@ -120,7 +104,7 @@ protected:
     }
 
     std::unique_ptr<SettingsSession> settings;
-    Prompts prompts;
+    RecordingPrompt prompts;
     platform::RecordingDesktopShell shell;
     platform::DesktopShell *previousShell = nullptr;
     QTemporaryDir dir;

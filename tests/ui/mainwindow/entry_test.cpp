@@ -4,12 +4,14 @@
 #include "orvalisentry.h"
 
 #include "gui/mainwindow/tfrmadddirprogressing.h"
+#include "conversion/printerhandshake.h"
 #include "lang/languagestrings.h"
 #include "platform/singleinstancelock.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 
 #include <csignal>
@@ -142,11 +144,15 @@ TEST_F(EntryTest, OneDocumentPathStartsTheWindowAndEndsAfterTheFirstBatch)
 TEST_F(EntryTest, TerminationSignalClosesWithoutQuestionsDuringABatchRun)
 {
     int code = -1;
+    // The run is still busy with its document when the close comes.
+    env.conversion.afterWait = std::chrono::seconds(1);
     const QStringList seen = runAndObserve({}, code, [&] {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *main = qobject_cast<TfrmMain *>(w)) {
                 main->showBatchPanel();
-                main->progressWindow()->show(); // a run under way would ask
+                // A run under way would ask.
+                EXPECT_TRUE(env.startBatchRun(*main, {"a.docx"}));
+                EXPECT_TRUE(QTest::qWaitFor([this] { return PrinterWaiting.load(); }, 10000));
             }
         std::raise(SIGTERM);
     });

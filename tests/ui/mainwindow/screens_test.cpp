@@ -2,6 +2,9 @@
 
 #include "gui/mainwindow/tfrmadddirprogressing.h"
 #include "gui/mainwindow/statuspanels.h"
+#include "gui/batch/tbatchpanel.h"
+#include "lang/filltext.h"
+#include "lang/languagestrings.h"
 #include "settings/securityset.h"
 #include "settings/settingssession.h"
 
@@ -10,12 +13,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QMessageBox>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
 #include <QTemporaryDir>
 
 #include <functional>
+#include <vector>
 
 // Renders every state of the main window to PNG files, into $ORVALIS_SCREENS_DIR when set
 // (scripts/render-screens.sh), otherwise into a temporary folder, and checks on the way
@@ -50,7 +56,25 @@ QStringList clippedTexts(QWidget *root)
 struct Screen {
     const char *file;
     std::function<void(TfrmMain &)> arrange;
+    QSize size{TfrmMain::ClientWidth, TfrmMain::ClientHeight};
 };
+
+// Forty documents of every kind with long names, as a real list has them.
+void FillList(TfrmMain &w, const QTemporaryDir &folder)
+{
+    const char *kinds[] = {"docx", "doc", "rtf", "txt", "wri", "dot"};
+    QStringList paths;
+    for (int i = 0; i < 40; ++i) {
+        const QString path = folder.filePath(QStringLiteral("Quarterly report %1 of the northern region.%2")
+                                                 .arg(i + 1, 2, 10, QLatin1Char('0'))
+                                                 .arg(QString::fromLatin1(kinds[i % 6])));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QByteArray(1000 * (i + 1), 'x'));
+        paths << path;
+    }
+    w.batchPanel()->AddDocuments(paths);
+}
 
 } // namespace
 
@@ -82,7 +106,32 @@ TEST(Screens, EveryStateRendersWithEveryTextInFull)
              w.sbStatus()->progressBar()->setValue(40);
          }},
     };
-    for (const Screen &screen : screens) {
+    QTemporaryDir documents;
+    const Screen more[] = {
+        {"batch-long-list-resized.png",
+         [&documents](TfrmMain &w) {
+             w.showBatchPanel();
+             FillList(w, documents);
+             w.resize(1100, 680);
+         },
+         QSize(1100, 680)},
+        {"status-during-run.png",
+         [](TfrmMain &w) {
+             w.showBatchPanel();
+             TfrmAddDirProgressing *progress = w.progressWindow();
+             progress->setWindowTitle(Strings[125]);
+             progress->labelSorvane()->setText(Strings[126] + QStringLiteral(" (3/5)- standardized_text.docx"));
+             progress->fileName()->setText(Strings[124]);
+             progress->progressBar()->setValue(180);
+             progress->show();
+             w.sbStatus()->setPanelText(0, Strings[112]);
+             w.sbStatus()->setPanelText(1, QStringLiteral("standardized_text with a long name of its own.docx"));
+             w.sbStatus()->progressBar()->setValue(60);
+         }},
+    };
+    std::vector<Screen> all(std::begin(screens), std::end(screens));
+    all.insert(all.end(), std::begin(more), std::end(more));
+    for (const Screen &screen : all) {
         SecuritySet->hAutoRuntype = 0;
         TfrmMain window(env.services(calls));
         window.setProgressWindow(new TfrmAddDirProgressing(&window));
@@ -103,7 +152,25 @@ TEST(Screens, EveryStateRendersWithEveryTextInFull)
         const QString path = outputFolder + QLatin1Char('/') + QString::fromLatin1(screen.file);
         ASSERT_TRUE(image.save(path)) << qPrintable(path);
         const QImage saved(path);
-        EXPECT_EQ(saved.size(), QSize(TfrmMain::ClientWidth, TfrmMain::ClientHeight));
+        EXPECT_EQ(saved.size(), screen.size);
         progress->hide();
     }
+}
+
+TEST(Screens, TheQuestionAfterCancelRendersWithItsCounts)
+{
+    MainWindowEnvironment env;
+    const QString outputFolder = qEnvironmentVariableIsSet("ORVALIS_SCREENS_DIR")
+        ? qEnvironmentVariable("ORVALIS_SCREENS_DIR")
+        : QDir::tempPath();
+    // The box as the end of a cancelled run asks it (MessageBoxPrompt).
+    QMessageBox box(QMessageBox::Question, Strings[130], FillText(Strings[127], {QStringLiteral("2"), QStringLiteral("5")}),
+                    QMessageBox::Ok | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(box.text().contains(QStringLiteral("2 of 5")));
+    EXPECT_EQ(clippedTexts(&box), QStringList());
+    const QString path = outputFolder + QStringLiteral("/cancelled-run-question.png");
+    EXPECT_TRUE(box.grab().save(path)) << qPrintable(path);
 }

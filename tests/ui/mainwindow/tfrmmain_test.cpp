@@ -1,6 +1,8 @@
 #include "mainwindowtestsupport.h"
 
+#include "batch/documentlistmodel.h"
 #include "conversion/defaultprinter.h"
+#include "gui/batch/tbatchpanel.h"
 #include "conversion/printerhandshake.h"
 #include "gui/mainwindow/runningwork.h"
 #include "gui/mainwindow/statuspanels.h"
@@ -24,6 +26,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QTimer>
 
 #include <memory>
@@ -107,11 +110,12 @@ INSTANTIATE_TEST_SUITE_P(RunTypes, MainWindowRunType,
                                            RunTypeCase{1, "Panelnormal", true, true},
                                            RunTypeCase{2, "Panelhotdir", true, true}));
 
-TEST_F(MainWindowTest, WindowHasFixedClientAreaCaptionAndStatusPanels)
+TEST_F(MainWindowTest, WindowStartsWithItsClientAreaCaptionAndStatusPanels)
 {
     auto window = makeWindow();
     window->show();
     EXPECT_EQ(window->size(), QSize(808, 511));
+    EXPECT_EQ(window->minimumSize(), QSize(808, 511));
     EXPECT_EQ(window->windowTitle(), "Orvalis");
     EXPECT_EQ(window->paneltopback()->height(), 113);
     TStatusPanels *status = window->sbStatus();
@@ -119,9 +123,9 @@ TEST_F(MainWindowTest, WindowHasFixedClientAreaCaptionAndStatusPanels)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(status->panel(i)->width(), TStatusPanels::PanelWidths[i]);
     const QRect bar = status->progressBar()->geometry();
-    EXPECT_EQ(bar.left(), 320);
+    EXPECT_EQ(bar.left(), TStatusPanels::panelLeft(2));
     EXPECT_EQ(bar.top(), 2);
-    EXPECT_EQ(bar.width(), 320);
+    EXPECT_EQ(bar.width(), TStatusPanels::PanelWidths[2]);
     EXPECT_EQ(window->timersta()->interval(), 1000);
     EXPECT_TRUE(window->timersta()->isActive());
     EXPECT_EQ(window->trHotdir()->interval(), 800);
@@ -155,7 +159,7 @@ TEST_F(MainWindowTest, CloseDuringBatchRunAsksAndCancelKeepsTheWindow)
 {
     auto window = makeWindow(1);
     window->show();
-    window->progressWindow()->show();
+    ASSERT_TRUE(env.startBatchRun(*window, {"a.docx"}));
     QSignalSpy ended(window.get(), &TfrmMain::programEndRequested);
 
     env.prompt.answer = QMessageBox::Cancel;
@@ -408,4 +412,70 @@ TEST_F(MainWindowTest, StartWithOneDocumentEndsAfterTheFirstBatch)
     other->batchFinished();
     EXPECT_EQ(otherEnded.count(), 0);
     EXPECT_TRUE(other->isVisible());
+}
+
+TEST_F(MainWindowTest, TheWindowResizesWithItsListAndKeepsItsSize)
+{
+    {
+        auto window = makeWindow(1);
+        window->show();
+        QWidget *list = window->batchPanel()->lvFiles();
+        const int narrow = list->width();
+        window->resize(1100, 700);
+        QApplication::processEvents();
+        EXPECT_EQ(list->width(), narrow + 1100 - 808) << "the list does not grow with the window";
+        EXPECT_EQ(window->paneltopback()->width(), 1100);
+        EXPECT_TRUE(window->close());
+    }
+    auto again = makeWindow(1);
+    again->show();
+    EXPECT_EQ(again->size(), QSize(1100, 700));
+}
+
+TEST_F(MainWindowTest, AStatusTextTooLongForItsPanelIsShortenedWithTheWholeTextAsTooltip)
+{
+    auto window = makeWindow(1);
+    window->show();
+    TStatusPanels *status = window->sbStatus();
+    const QString name = Strings[150] + QStringLiteral("standardized_text with a rather long name of its own.docx");
+    status->setPanelText(1, name);
+    EXPECT_EQ(status->panelText(1), name);
+    EXPECT_NE(status->panel(1)->text(), name);
+    EXPECT_TRUE(status->panel(1)->text().contains(QChar(0x2026)));
+    EXPECT_EQ(status->panel(1)->toolTip(), name);
+    EXPECT_LE(status->panel(1)->sizeHint().width(), status->panel(1)->width());
+    // Counts fit whole.
+    status->setPanelText(0, QStringLiteral("1 ") + Strings[110]);
+    EXPECT_EQ(status->panel(0)->text(), QStringLiteral("1 ") + Strings[110]);
+    EXPECT_TRUE(status->panel(0)->toolTip().isEmpty());
+}
+
+TEST_F(MainWindowTest, TheCountFollowsEveryChangeAndHotDirectoryTextsGoWithTheMode)
+{
+    auto window = makeWindow(1);
+    window->show();
+    QTemporaryDir folder;
+    QStringList documents;
+    for (const char *name : {"a.docx", "b.docx", "c.docx"}) {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        documents << path;
+    }
+    window->batchPanel()->AddDocuments(documents);
+    const auto total = [](int n) { return Strings[115] + QStringLiteral(" %1 ").arg(n) + Strings[111] + QLatin1Char(' '); };
+    EXPECT_EQ(window->sbStatus()->panelText(0), total(3));
+    window->batchPanel()->lvFiles()->setCurrentIndex(window->batchPanel()->model()->index(0, 0));
+    window->batchPanel()->actRemoveClick();
+    window->batchPanel()->lvFiles()->clearSelection();
+    EXPECT_EQ(window->sbStatus()->panelText(0), total(2));
+    window->batchPanel()->actClearClick();
+    EXPECT_EQ(window->sbStatus()->panelText(0), total(0));
+
+    window->showHotdirPanel();
+    EXPECT_EQ(window->sbStatus()->panelText(0), Strings[151]);
+    window->sbStatus()->setPanelText(1, Strings[150] + QStringLiteral("x.docx"));
+    window->findChild<QPushButton *>("sbtreturn")->click();
+    EXPECT_EQ(window->sbStatus()->panelText(0), total(0));
+    EXPECT_EQ(window->sbStatus()->panelText(1), QString());
 }

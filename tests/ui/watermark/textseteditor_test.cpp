@@ -251,3 +251,37 @@ TEST_F(TextSetEditor, FitToMarginsAndTilesSwitchTheirFields)
     EXPECT_EQ(dialog.WorkingCopy().Layout, wm_strech);
     EXPECT_TRUE(dialog.WorkingCopy().IsTile);
 }
+
+TEST_F(TextSetEditor, EditingKeysAlwaysWorkInFilteredFieldsOnlyCharactersAreRefused)
+{
+    TWaterMark entry(QStringLiteral("Stamp"), WatermarkKind::Text);
+    TWatermarkList list;
+    TfrmTextSet dialog;
+    dialog.Open(&entry, true, &list);
+    // The tile gaps take keys once tiling is on.
+    child<QCheckBox>(&dialog, "cbTile")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child<QLineEdit>(&dialog, "edttitlex")->isEnabled(); }, 5000));
+    for (const char *name : {"edtsize", "edtRotation", "edttitlex", "edttop"}) {
+        auto *field = child<QLineEdit>(&dialog, name);
+        field->setText(QStringLiteral("24"));
+        field->setFocus();
+        field->setCursorPosition(2);
+        // Typing 48 over 24: two Backspaces, then the digits.
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, QStringLiteral("48"));
+        EXPECT_EQ(field->text(), QStringLiteral("48")) << name;
+        // Home and Delete, then selecting all and typing over it, then undo.
+        QTest::keyClick(field, Qt::Key_Home);
+        QTest::keyClick(field, Qt::Key_Delete);
+        EXPECT_EQ(field->text(), QStringLiteral("8")) << name;
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("7"));
+        EXPECT_EQ(field->text(), QStringLiteral("7")) << name;
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(field->text(), QStringLiteral("8")) << name;
+        // Characters the field does not take are still refused.
+        QTest::keyClicks(field, QStringLiteral("x-"));
+        EXPECT_EQ(field->text(), QStringLiteral("8")) << name;
+    }
+}

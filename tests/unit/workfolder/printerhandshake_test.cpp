@@ -4,6 +4,7 @@
 #include "testenv.h"
 #include "workfolder/workfolder.h"
 
+#include <stdexcept>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -70,4 +71,60 @@ TEST_F(PrinterPollTest, NoAnswerChangesNothing)
         EXPECT_EQ(LastStatusText.get(), QString("converting"));
     }
     EXPECT_TRUE(runLog().isEmpty());
+}
+
+namespace {
+
+// The wait after printing ends in each of its three ways; the test writes the printer's
+// answer or asks to cancel from another thread, as the window's poll and Cancel do.
+struct WaitCase {
+    const char *name;
+    PrinterWaitEnd end;
+};
+
+class PrinterWaitTest : public PrinterPollTest, public ::testing::WithParamInterface<WaitCase> {};
+
+} // namespace
+
+TEST_P(PrinterWaitTest, EveryWayOutEndsTheWaitingState)
+{
+    const WaitCase c = GetParam();
+    PrinterWaiting = false;
+    CancelRequested = false;
+    int steps = 0;
+    bool finished = false;
+    PrinterWaitHooks hooks;
+    hooks.waitStep = [&] {
+        // The answer comes (or the user cancels) while the wait is under way.
+        if (++steps == 2) {
+            EXPECT_TRUE(PrinterWaiting);
+            if (c.end == PrinterWaitEnd::Answered) {
+                writeFile(folder() + "ProcessResult.dat", "0\r\n");
+                PrinterPollIn(folder());
+            } else if (c.end == PrinterWaitEnd::Cancelled) {
+                CancelRequested = true;
+            }
+        }
+    };
+    hooks.waitFinished = [&] { finished = true; };
+    const auto timeout = c.end == PrinterWaitEnd::TimedOut ? std::chrono::milliseconds(400) : std::chrono::seconds(20);
+    EXPECT_EQ(WaitForPrinterAnswer(timeout, hooks), c.end);
+    EXPECT_FALSE(PrinterWaiting) << "a wait that ended left the waiting state behind";
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(PrinterSucceeded.load(), c.end == PrinterWaitEnd::Answered);
+    CancelRequested = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, PrinterWaitTest,
+                         ::testing::Values(WaitCase{"answered", PrinterWaitEnd::Answered},
+                                           WaitCase{"cancelled", PrinterWaitEnd::Cancelled},
+                                           WaitCase{"timedout", PrinterWaitEnd::TimedOut}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PrinterPollTest, AnErrorInAHookStillEndsTheWaitingState)
+{
+    PrinterWaitHooks hooks;
+    hooks.waitStep = [] { throw std::runtime_error("the window went away"); };
+    EXPECT_THROW(WaitForPrinterAnswer(std::chrono::seconds(5), hooks), std::runtime_error);
+    EXPECT_FALSE(PrinterWaiting);
 }

@@ -1,30 +1,13 @@
 #pragma once
 
-#include "gui/dialogs/userprompt.h"
+#include "recordingprompt.h"
 #include "gui/mainwindow/tfrmmain.h"
 #include "platform/desktopshell.h"
+#include "printingconversion.h"
 
 #include <QList>
 #include <QString>
-
-// Answers every question with a set button and records what was asked.
-class RecordingPrompt : public UserPrompt {
-public:
-    struct Question {
-        QMessageBox::Icon icon;
-        QString caption;
-        QString text;
-    };
-    QMessageBox::StandardButton answer = QMessageBox::Ok;
-    QList<Question> asked;
-
-    QMessageBox::StandardButton ask(QWidget *, QMessageBox::Icon icon, const QString &caption, const QString &text,
-                                    QMessageBox::StandardButtons, QMessageBox::StandardButton) override
-    {
-        asked << Question{icon, caption, text};
-        return answer;
-    }
-};
+#include <QTemporaryDir>
 
 // What the fake services were asked to do.
 struct ServiceCalls {
@@ -43,12 +26,20 @@ public:
     MainWindowServices services(ServiceCalls &calls, bool createWorkFolder = true);
     QString workFolder() const;
     void removeWorkFolder();
+    // Writes the printer's answer ("0" or "1") as the printer side does.
+    void printerAnswers(const char *answer) const;
+    // Starts a batch run of the named documents (made in a scratch folder) through the
+    // window's convert button, the output folder chosen at once; true when it runs.
+    bool startBatchRun(TfrmMain &window, const QStringList &names);
 
     RecordingPrompt prompt;
     platform::RecordingDesktopShell shell;
+    // Every conversion of the windows made with services().
+    PrintingConversion conversion;
     bool ghostscriptFound = true;
     bool trayAvailable = true;
 
 private:
     platform::DesktopShell *m_previousShell = nullptr;
+    QTemporaryDir m_scratch;
 };

@@ -1,5 +1,7 @@
 #include "mainwindowtestsupport.h"
 
+#include "gui/batch/tbatchpanel.h"
+#include "gui/util/browseforfolder.h"
 #include "lang/languagestrings.h"
 #include "platform/printerlist.h"
 #include "platform/programfile.h"
@@ -8,6 +10,8 @@
 #include "workfolder/workfolder.h"
 
 #include <QDir>
+
+#include "testenv.h"
 
 MainWindowEnvironment::MainWindowEnvironment()
 {
@@ -21,6 +25,7 @@ MainWindowEnvironment::MainWindowEnvironment()
 
 MainWindowEnvironment::~MainWindowEnvironment()
 {
+    SetFolderPicker({});
     UserPrompt::install(nullptr);
     platform::DesktopShell::install(m_previousShell);
     platform::SetProgramFolder(QString());
@@ -47,7 +52,26 @@ MainWindowServices MainWindowEnvironment::services(ServiceCalls &calls, bool cre
     services.trayAvailable = [this] { return trayAvailable; };
     services.endPrinterHelpers = [&calls] { ++calls.printerHelpersEnded; };
     services.endEngine = [&calls] { ++calls.enginesEnded; };
+    services.convertDocument = [this](const QString &path, const ConversionHooks &hooks) { conversion(path, hooks); };
     services.workStopTimeout = std::chrono::seconds(10);
     services.printerInstallTimeout = std::chrono::seconds(10);
     return services;
+}
+
+void MainWindowEnvironment::printerAnswers(const char *answer) const
+{
+    TestEnvironment::writeFile(workFolder() + QStringLiteral("ProcessResult.dat"), QByteArray(answer) + "\r\n");
+}
+
+bool MainWindowEnvironment::startBatchRun(TfrmMain &window, const QStringList &names)
+{
+    QStringList documents;
+    for (const QString &name : names)
+        documents << TestEnvironment::writeFile(m_scratch.filePath(name), "a document");
+    const QString out = m_scratch.filePath(QStringLiteral("books"));
+    QDir().mkpath(out);
+    SetFolderPicker([out](QWidget *, const QString &, const QString &) { return out; });
+    window.batchPanel()->AddDocuments(documents);
+    window.batchPanel()->sbtSorvaneAsClick();
+    return window.batchPanel()->runActive();
 }

@@ -1,0 +1,196 @@
+// The window and the conversions it starts: one at a time, a wait for the printer that is
+// always answered, and exchange files that a restore never wipes. The conversions are
+// PrintingConversion stand-ins; the test writes the printer's answer into the real
+// exchange files and the window's own poll reads it.
+#include "mainwindowtestsupport.h"
+
+#include "conversion/conversionturn.h"
+#include "conversion/printerhandshake.h"
+#include "gui/batch/tbatchpanel.h"
+#include "gui/hotdir/thotdirpanel.h"
+#include "gui/mainwindow/statuspanels.h"
+#include "hotdir/hotdirservice.h"
+#include "lang/filltext.h"
+#include "lang/languagestrings.h"
+#include "settings/securityset.h"
+#include "settings/settingssession.h"
+#include "testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+class ConversionStateTest : public ::testing::Test {
+protected:
+    MainWindowEnvironment env;
+    SettingsSession settings;
+    ServiceCalls calls;
+    QTemporaryDir folders;
+
+    void SetUp() override
+    {
+        PrinterWaiting = false;
+        CancelRequested = false;
+        for (const char *sub : {"in", "out", "logs"})
+            QDir(folders.path()).mkpath(QString::fromLatin1(sub));
+    }
+    void TearDown() override
+    {
+        // Whatever still waits is let go before the window goes.
+        CancelRequested = true;
+        // The run's worker has ended once the window handled the end of the run.
+        if (window) {
+            EXPECT_TRUE(QTest::qWaitFor([this] { return !window->batchRunning() && !env.conversion.running(); }, 10000));
+        }
+        window.reset();
+        CancelRequested = false;
+    }
+
+    TfrmMain &makeWindow(int runType)
+    {
+        SecuritySet->hAutoRuntype = runType;
+        window = std::make_unique<TfrmMain>(env.services(calls));
+        window->setProgressWindow(new TfrmAddDirProgressing(window.get()));
+        window->show();
+        return *window;
+    }
+    QAbstractButton *button(const char *name) const
+    {
+        return window->findChild<QAbstractButton *>(QString::fromLatin1(name));
+    }
+    void startService()
+    {
+        window->showHotdirPanel();
+        window->findChild<QLineEdit *>("edtindir")->setText(folders.filePath("in"));
+        window->findChild<QLineEdit *>("edtoutdir")->setText(folders.filePath("out"));
+        window->findChild<QLineEdit *>("edtlog")->setText(folders.filePath("logs"));
+        button("sbtrun")->click();
+        ASSERT_TRUE(window->hotdirServiceRunning());
+    }
+    void arrive(const char *name) const
+    {
+        TestEnvironment::writeFile(folders.filePath("in/") + QString::fromLatin1(name), "a document");
+    }
+    bool waitsForPrinter(int count) const
+    {
+        return QTest::qWaitFor([this, count] { return env.conversion.started().size() == count && PrinterWaiting; },
+                               15000);
+    }
+
+    std::unique_ptr<TfrmMain> window;
+};
+
+} // namespace
+
+TEST_F(ConversionStateTest, HotDirectoryModeIsRefusedWhileABatchRuns)
+{
+    makeWindow(1);
+    ASSERT_TRUE(env.startBatchRun(*window, {"a.docx"}));
+    button("sbthotdir")->click();
+    EXPECT_FALSE(window->panelhotdir()->isVisible());
+    EXPECT_TRUE(window->panelnormal()->isVisible());
+    // Not even the service's own start button starts it beside the run.
+    button("sbtrun")->click();
+    EXPECT_FALSE(window->hotdirServiceRunning());
+
+    env.printerAnswers("0");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->batchRunning(); }, 15000));
+    button("sbthotdir")->click();
+    EXPECT_TRUE(window->panelhotdir()->isVisible());
+    EXPECT_EQ(env.conversion.highestAtOnce(), 1);
+}
+
+TEST_F(ConversionStateTest, BatchStartWaitsForTheHotDirectorysLastDocument)
+{
+    makeWindow(2);
+    startService();
+    arrive("hot.docx");
+    ASSERT_TRUE(waitsForPrinter(1));
+    button("sbtend")->click();
+    button("sbtreturn")->click();
+    ASSERT_TRUE(window->panelnormal()->isVisible());
+
+    // The printer answers the hot directory's document while the batch start waits.
+    QTimer::singleShot(1500, [this] { env.printerAnswers("0"); });
+    ASSERT_TRUE(env.startBatchRun(*window, {"batch.docx"}));
+    EXPECT_EQ(env.conversion.printed(), QStringList{"hot.docx"});
+    ASSERT_TRUE(waitsForPrinter(2));
+    EXPECT_EQ(env.conversion.highestAtOnce(), 1) << "two conversions ran at once";
+    env.printerAnswers("0");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->batchRunning(); }, 15000));
+    EXPECT_EQ(env.conversion.printed(), QStringList({"hot.docx", "batch.docx"}));
+    EXPECT_EQ(ConversionTurn::holder(), ConversionTurn::Holder::Nobody);
+}
+
+TEST_F(ConversionStateTest, AWaitingConversionIsAnsweredAfterTheServiceStopped)
+{
+    makeWindow(2);
+    startService();
+    arrive("late.docx");
+    ASSERT_TRUE(waitsForPrinter(1));
+    button("sbtend")->click();
+    EXPECT_FALSE(window->hotdirServiceRunning());
+    env.printerAnswers("0");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return env.conversion.printed() == QStringList{"late.docx"}; }, 5000))
+        << "the poll stopped with the service";
+}
+
+TEST_F(ConversionStateTest, RestoringFromTheTrayKeepsThePrintersAnswer)
+{
+    makeWindow(1);
+    ASSERT_TRUE(env.startBatchRun(*window, {"a.docx"}));
+    ASSERT_TRUE(waitsForPrinter(1));
+    window->minimizeToTray();
+    ASSERT_FALSE(window->isVisible());
+    // The answer comes moments before the restore, before any poll could read it.
+    env.printerAnswers("0");
+    window->trayToggle();
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_EQ(TestEnvironment::readFile(env.workFolder() + "ProcessResult.dat"), QByteArray("0\r\n"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return env.conversion.printed() == QStringList{"a.docx"}; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->batchRunning(); }, 5000));
+
+    // With nothing converting the restore writes the files fresh again.
+    env.printerAnswers("1");
+    window->minimizeToTray();
+    window->trayToggle();
+    EXPECT_EQ(TestEnvironment::readFile(env.workFolder() + "ProcessResult.dat"), QByteArray("2\r\n"));
+}
+
+TEST_F(ConversionStateTest, RestoringDuringABatchKeepsTheProgressWindowAndTheCloseQuestion)
+{
+    makeWindow(1);
+    ASSERT_TRUE(env.startBatchRun(*window, {"a.docx"}));
+    window->minimizeToTray();
+    window->trayToggle();
+    EXPECT_TRUE(window->progressWindow()->isVisible());
+    env.prompt.answer = QMessageBox::Cancel;
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(env.prompt.asked.size(), 1);
+    EXPECT_EQ(env.prompt.asked[0].text, Strings[131]);
+    EXPECT_TRUE(window->batchRunning());
+}
+
+TEST_F(ConversionStateTest, TheQuestionAfterCancelSaysTheRunWasCancelledAndHowFarItGot)
+{
+    makeWindow(1);
+    ASSERT_TRUE(env.startBatchRun(*window, {"first.docx", "second.docx", "third.docx"}));
+    ASSERT_TRUE(waitsForPrinter(1));
+    env.printerAnswers("0");
+    ASSERT_TRUE(waitsForPrinter(2));
+    window->progressWindow()->button1()->click();
+    EXPECT_FALSE(window->batchRunning());
+    ASSERT_EQ(env.prompt.asked.size(), 1);
+    EXPECT_EQ(env.prompt.asked[0].text, FillText(Strings[127], {"1", "3"}));
+    EXPECT_TRUE(env.prompt.asked[0].text.contains("cancelled")) << env.prompt.asked[0].text.toStdString();
+    EXPECT_FALSE(env.prompt.asked[0].text.contains(Strings[129].section('\r', 0, 0)));
+}

@@ -1,0 +1,125 @@
+#include "hotdir/hotdirservice.h"
+
+#include "conversion/conversionturn.h"
+#include "conversion/printerhandshake.h"
+#include "lang/languagestrings.h"
+#include "printingconversion.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool WaitFor(const std::function<bool()> &done, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.hasExpired(milliseconds))
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+class HotdirServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Left by other tests of this process.
+        HotdirBusy = false;
+        PrinterWaiting = false;
+        CancelRequested = false;
+        for (const char *sub : {"in", "out", "logs", "work"})
+            QDir(root.path()).mkpath(QString::fromLatin1(sub));
+        TestEnvironment::writeFile(work() + "ProcessResult.dat", "2\r\n");
+        service.fileSettings = [this] {
+            HotdirFileSettings settings;
+            settings.outputFolder = root.filePath("out");
+            settings.logFolder = root.filePath("logs");
+            return settings;
+        };
+        service.otherWorkFolderUsers = [] { return QList<qint64>{}; };
+        service.stableSize.settlingDelay = 50ms;
+        conversion.timeout = 1500ms;
+        service.convert = [this](const QString &path, const ConversionHooks &hooks) { conversion(path, hooks); };
+        // The window's two timers: the dispatch and the printer poll.
+        QObject::connect(&dispatch, &QTimer::timeout, &service, &HotdirService::trHotdirTimer);
+        QObject::connect(&poll, &QTimer::timeout, [this] { PrinterPollIn(work()); });
+        dispatch.start(100);
+        poll.start(100);
+        service.startWatching(root.filePath("in"), false);
+    }
+    void TearDown() override
+    {
+        service.stopWatching();
+        WaitFor([this] { return !service.workerRunning(); }, 10000);
+        PrinterWaiting = false;
+    }
+    QString work() const { return root.filePath("work") + "/"; }
+    void arrive(const char *name) { TestEnvironment::writeFile(root.filePath("in/") + name, "a document"); }
+
+    QTemporaryDir root;
+    PrintingConversion conversion;
+    HotdirService service;
+    QTimer dispatch;
+    QTimer poll;
+};
+
+} // namespace
+
+TEST_F(HotdirServiceTest, APrinterTimeOutIsFollowedByTheNextDocument)
+{
+    arrive("silent.docx");
+    // Nobody answers for the first one: its wait times out.
+    ASSERT_TRUE(WaitFor([this] { return conversion.started().size() == 1 && !service.workerRunning()
+                                        && service.queue().isEmpty(); },
+                        15000));
+    EXPECT_FALSE(PrinterWaiting) << "the time-out left the waiting state behind";
+
+    arrive("good.docx");
+    ASSERT_TRUE(WaitFor([this] { return conversion.started().size() == 2; }, 5000))
+        << "the dispatch never handed out work again after the time-out";
+    ASSERT_TRUE(WaitFor([] { return PrinterWaiting.load(); }, 5000));
+    TestEnvironment::writeFile(work() + "ProcessResult.dat", "0\r\n");
+    ASSERT_TRUE(WaitFor([this] { return !service.workerRunning() && service.queue().isEmpty(); }, 10000));
+    EXPECT_EQ(conversion.printed(), QStringList{"good.docx"});
+    EXPECT_EQ(ConversionTurn::holder(), ConversionTurn::Holder::Nobody);
+}
+
+TEST_F(HotdirServiceTest, AnotherUserOfTheWorkFolderHoldsFilesBackAndSaysWhy)
+{
+    QList<qint64> others{4242};
+    service.otherWorkFolderUsers = [&others] { return others; };
+    QStringList reasons;
+    QObject::connect(&service, &HotdirService::waitingFor, [&reasons](const QString &r) { reasons << r; });
+    arrive("held.docx");
+    ASSERT_TRUE(WaitFor([&reasons] { return !reasons.isEmpty(); }, 5000));
+    EXPECT_TRUE(reasons.last().contains("4242")) << reasons.last().toStdString();
+    EXPECT_TRUE(reasons.last().contains("work folder")) << reasons.last().toStdString();
+    EXPECT_TRUE(conversion.started().isEmpty());
+
+    // A batch run holding the turn holds the file back too.
+    others.clear();
+    ASSERT_TRUE(ConversionTurn::take(ConversionTurn::Holder::Batch));
+    ASSERT_TRUE(WaitFor([&reasons] { return reasons.last().contains("batch"); }, 5000));
+    EXPECT_TRUE(conversion.started().isEmpty());
+    ConversionTurn::give(ConversionTurn::Holder::Batch);
+
+    ASSERT_TRUE(WaitFor([this] { return conversion.started().size() == 1; }, 5000));
+    EXPECT_TRUE(reasons.last().isEmpty()) << "the reason stays after the file went on";
+    TestEnvironment::writeFile(work() + "ProcessResult.dat", "0\r\n");
+    ASSERT_TRUE(WaitFor([this] { return !service.workerRunning(); }, 10000));
+    EXPECT_EQ(conversion.printed(), QStringList{"held.docx"});
+}
