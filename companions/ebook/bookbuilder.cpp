@@ -138,6 +138,7 @@ private:
     std::map<int, int> linkNotes;          // link element -> note it refers to
     std::map<int, int> linkAnchors;        // link element -> anchor inside the book
     std::set<int> referencedNotes;
+    std::map<int, QString> referenceMarks; // note -> the text of its first reference
     std::vector<std::vector<std::pair<float, int>>> anchorablesByPage;
     int lastPage = -1;        // the last printed page whose start is marked
     bool trackPages = true;   // off while notes are built: they sit at the page's foot
@@ -565,6 +566,8 @@ void Builder::resolveLinks()
                 if (note >= 0 && enclosingNote(int(i)) != note) {
                     linkNotes[int(i)] = note;
                     referencedNotes.insert(note);
+                    if (!referenceMarks.count(note))
+                        referenceMarks[note] = plainText(int(i));
                 } else {
                     int &anchor = anchorOfNode[size_t(landing)];
                     if (anchor < 0)
@@ -1054,16 +1057,30 @@ void Builder::buildNote(int node)
     buildContainer(node, note.blocks, Block::Kind::Paragraph);
     trackPages = tracking;
     finishBlocks(note.blocks);
-    // The printed mark ("1", "*") opens the note's text; the book shows it as the link back.
-    if (Block *first = FirstParagraph(note.blocks)) {
-        const QString leading = LeadingText(first->inlines).trimmed();
-        const QString mark = leading.section(' ', 0, 0);
-        static const QRegularExpression noteMark("^([0-9]{1,4}|[*†‡§¶]{1,3}|[a-z]|[ivxlc]{1,6})[.)]?$");
-        if (!mark.isEmpty() && mark.size() < leading.size() && noteMark.match(mark).hasMatch()) {
-            note.label = mark;
-            RemoveLeadingText(first->inlines, LeadingText(first->inlines).indexOf(mark) + mark.size());
-        }
+    // The printed mark ("1", "*") opens the note's text, often raised and set close to it;
+    // the book shows it as the link back.
+    Block *first = FirstParagraph(note.blocks);
+    if (!first)
+        return;
+    static const QRegularExpression noteMark("^([0-9]{1,4}|[*\\x{2020}\\x{2021}\\x{00A7}\\x{00B6}]{1,3}|[a-z]|[ivxlc]{1,6})[.)]?$");
+    const QString leading = LeadingText(first->inlines);
+    const auto reference = referenceMarks.find(noteOfNode[size_t(node)]);
+    QString mark = reference != referenceMarks.end() && leading.trimmed().startsWith(reference->second) ? reference->second : QString();
+    for (const Inline &item : first->inlines) {
+        if (!mark.isEmpty())
+            break;
+        if (item.kind == Inline::Kind::PageBreak)
+            continue;
+        if (item.kind == Inline::Kind::Text && item.style.position == TextStyle::Position::Super)
+            mark = item.text.trimmed();
+        break;
     }
+    if (!noteMark.match(mark).hasMatch())
+        mark = leading.trimmed().section(' ', 0, 0);
+    if (mark.isEmpty() || mark.size() >= leading.trimmed().size() || !noteMark.match(mark).hasMatch())
+        return;
+    note.label = mark;
+    RemoveLeadingText(first->inlines, leading.indexOf(mark) + mark.size());
 }
 
 // Puts a figure that the tree lists out of the reading order (LibreOffice lists a page's
@@ -1222,16 +1239,18 @@ StructureCoverage CheckStructure(const StructureTree &tree, const DocumentConten
 
 QString BookCounts::summary() const
 {
-    QStringList parts{QStringLiteral("tagged PDF"), QStringLiteral("%1 headings").arg(headings),
-                      QStringLiteral("%1 paragraphs").arg(paragraphs)};
+    auto count = [](int n, const char *one, const char *many) {
+        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+    };
+    QStringList parts{QStringLiteral("tagged PDF"), count(headings, "heading", "headings"), count(paragraphs, "paragraph", "paragraphs")};
     if (lists)
-        parts << QStringLiteral("%1 lists").arg(lists);
+        parts << count(lists, "list", "lists");
     if (tables)
-        parts << QStringLiteral("%1 tables").arg(tables);
+        parts << count(tables, "table", "tables");
     if (figures)
-        parts << QStringLiteral("%1 figures").arg(figures);
+        parts << count(figures, "figure", "figures");
     if (notes)
-        parts << QStringLiteral("%1 notes").arg(notes);
+        parts << count(notes, "note", "notes");
     return parts.join(QStringLiteral(", "));
 }
 

@@ -81,6 +81,16 @@ CallerOptions ParseCallerOptions(const QStringList &arguments)
     return options;
 }
 
+QString BookLanguage(const CallerOptions &options, const QString &pdfLanguage)
+{
+    if (options.language && !options.language->trimmed().isEmpty())
+        return options.language->trimmed();
+    static const QStringList noLanguage{"zxx", "und", "mul", "mis"};
+    if (IsLanguageTag(pdfLanguage) && !noLanguage.contains(pdfLanguage.section('-', 0, 0).toLower()))
+        return pdfLanguage;
+    return LanguageFromLocale();
+}
+
 QString BookTitle(const CallerOptions &options, const QString &pdfTitle, const QString &inputPath, const QString &bookPath)
 {
     if (options.title && !options.title->trimmed().isEmpty())

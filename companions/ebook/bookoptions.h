@@ -30,6 +30,10 @@ struct CallerOptions {
 };
 CallerOptions ParseCallerOptions(const QStringList &arguments);
 
+// The book's language: the caller's, else the PDF's own when it names one ("zxx", "und"
+// and "mul" name none), else the user's locale.
+QString BookLanguage(const CallerOptions &options, const QString &pdfLanguage);
+
 // The book's title: the caller's, else the PDF's own unless it only repeats the input's file
 // name (the printer's "tmp"), else the book's file name.
 QString BookTitle(const CallerOptions &options, const QString &pdfTitle, const QString &inputPath, const QString &bookPath);

@@ -82,9 +82,7 @@ int main(int argc, char **argv)
 
     const CallerOptions options = ParseCallerOptions(extra);
     const QString title = BookTitle(options, pdf->title(), input, output.filePath());
-    const QString language = options.language ? *options.language
-        : IsLanguageTag(pdf->language())      ? pdf->language()
-                                              : LanguageFromLocale();
+    const QString language = BookLanguage(options, pdf->language());
     const QString authors = options.authors ? *options.authors : pdf->author();
 
     StructureReading structure;
