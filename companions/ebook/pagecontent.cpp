@@ -87,20 +87,26 @@ public:
             if (actualTextPlaced)
                 return;
             actualTextPlaced = true;
-            addText(state, actualText, x, y, dx, dy);
+            addText(state, QStringView(actualText), x, y, dx, dy);
             return;
         }
         if (!u || uLen <= 0)
             return;
-        QString text;
-        for (int i = 0; i < uLen; ++i) {
+        // Appended in place: a string per glyph would cost more than the rest of the pass.
+        QChar text[16];
+        qsizetype length = 0;
+        for (int i = 0; i < uLen && length + 2 <= qsizetype(std::size(text)); ++i) {
             const char32_t c = u[i];
-            if (c < 0x20 || c == 0x7F)
-                text += QLatin1Char(' ');
-            else
-                text += QString::fromUcs4(&c, 1);
+            if (c < 0x20 || c == 0x7F) {
+                text[length++] = QLatin1Char(' ');
+            } else if (QChar::requiresSurrogates(c)) {
+                text[length++] = QChar(QChar::highSurrogate(c));
+                text[length++] = QChar(QChar::lowSurrogate(c));
+            } else if (c <= 0xFFFF) {
+                text[length++] = QChar(char16_t(c));
+            }
         }
-        addText(state, text, x, y, dx, dy);
+        addText(state, QStringView(text, length), x, y, dx, dy);
     }
 
     void drawImage(GfxState *state, Object *ref, Stream *str, int width, int height, GfxImageColorMap *colorMap, bool interpolate,
@@ -159,7 +165,7 @@ private:
         return &page.marked[mcid];
     }
 
-    void addText(GfxState *state, const QString &text, double x, double y, double dx, double dy)
+    void addText(GfxState *state, QStringView text, double x, double y, double dx, double dy)
     {
         bool artifact = false;
         MarkedContent *content = current(&artifact);
@@ -184,7 +190,7 @@ private:
             && left <= last->right + 2.5f * size;
         if (!sameRun) {
             TextPiece piece;
-            piece.text = text;
+            piece.text = text.toString();
             piece.font = currentStyle;
             piece.size = size;
             piece.left = left;

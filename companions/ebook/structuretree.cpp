@@ -9,6 +9,7 @@
 
 #include <QSet>
 
+#include <map>
 #include <set>
 
 namespace {
@@ -23,6 +24,12 @@ public:
 
     void read(const Object &root)
     {
+        // Catalog::findPage walks the page list; one map serves every element.
+        Catalog *catalog = doc.getCatalog();
+        for (int i = 1; i <= doc.getNumPages(); ++i) {
+            if (const Ref *ref = catalog->getPageRef(i))
+                pageIndex.emplace(*ref, i - 1);
+        }
         roleMap = root.dictLookup("RoleMap");
         readKids(root.dictLookupNF("K"), -1, -1, 0);
     }
@@ -32,8 +39,8 @@ private:
     {
         if (!pageRef.isRef())
             return inherited;
-        const int page = doc.getCatalog()->findPage(pageRef.getRef());
-        return page > 0 ? page - 1 : inherited;
+        const auto it = pageIndex.find(pageRef.getRef());
+        return it != pageIndex.end() ? it->second : inherited;
     }
 
     QString resolveType(const QString &raw) const
@@ -162,6 +169,7 @@ private:
     StructureTree &tree;
     Object roleMap;
     std::set<Ref> visited;
+    std::map<Ref, int> pageIndex;
 };
 
 } // namespace
