@@ -1,5 +1,6 @@
 #include "bookbuilder.h"
 
+#include "booklayout.h"
 #include "figureimages.h"
 #include "linejoin.h"
 #include "linktargets.h"
@@ -123,6 +124,7 @@ private:
     void finishBlocks(std::vector<Block> &blocks);
     std::vector<Inline> inlinesOf(int node);
     QString plainText(int node) const;
+    const TextPiece *firstPiece(int node) const;
     bool hasTextOutside(int node, Role skipped) const;
     void collectDrawings(int node, int page, std::vector<ImageDraw> &draws, QRectF &drawn, bool &text) const;
 
@@ -356,18 +358,22 @@ private:
         flat.insert(at, item);
     }
 
+    // An element's replacement text (a soft hyphen, a ligature spelled out) stands where its
+    // first glyph was drawn, or runs on from the text before when nothing was.
     void addReplacement(int node, const QString &text, const TextStyle &style)
     {
-        const Position start = b.startOf(node);
         TextPiece piece;
+        if (const TextPiece *drawn = b.firstPiece(node)) {
+            piece = *drawn;
+        } else if (cursor.valid) {
+            piece.page = cursor.page;
+            piece.baseline = cursor.baseline;
+            piece.size = cursor.size;
+            piece.left = piece.right = cursor.right;
+        } else {
+            return;
+        }
         piece.text = text;
-        piece.page = std::max(start.page, 0);
-        piece.baseline = start.top + 10;
-        piece.size = 10;
-        if (const std::optional<Position> p = b.firstContentPosition(node))
-            piece.page = p->page;
-        piece.left = cursor.valid ? cursor.right : 0;
-        piece.right = piece.left + 1;
         addPiece(piece, style);
     }
 
@@ -398,7 +404,7 @@ private:
                         style.position = TextStyle::Position::Sub;
                 }
             } else if (Inline *last = lastText()) {
-                const LineJoin join = JoinLines(last->text, text, b.content.hyphenatedWords);
+                const LineJoin join = JoinLines(last->text, text, b.content.words);
                 last->text.chop(join.dropFromEnd);
                 insertSeparator(join.separator, style);
             } else {
@@ -578,6 +584,22 @@ void Builder::resolveLinks()
             break;
         }
     }
+}
+
+const TextPiece *Builder::firstPiece(int node) const
+{
+    for (const StructureKid &kid : tree.nodes[size_t(node)].kids) {
+        if (kid.node >= 0) {
+            if (const TextPiece *piece = firstPiece(kid.node))
+                return piece;
+        } else if (kid.content.kind == StructureContent::Kind::MarkedContent && kid.content.page >= 0
+                   && kid.content.page < int(content.pages.size())) {
+            const MarkedContent *marked = content.pages[size_t(kid.content.page)].find(kid.content.mcid);
+            if (marked && !marked->pieces.empty())
+                return &marked->pieces.front();
+        }
+    }
+    return nullptr;
 }
 
 QString Builder::plainText(int node) const
@@ -1077,7 +1099,7 @@ void Builder::buildNote(int node)
     }
     if (!noteMark.match(mark).hasMatch())
         mark = leading.trimmed().section(' ', 0, 0);
-    if (mark.isEmpty() || mark.size() >= leading.trimmed().size() || !noteMark.match(mark).hasMatch())
+    if (mark.isEmpty() || mark.size() >= InlineText(first->inlines).size() || !noteMark.match(mark).hasMatch())
         return;
     note.label = mark;
     RemoveLeadingText(first->inlines, leading.indexOf(mark) + mark.size());

@@ -31,7 +31,7 @@ QString FirstWord(QStringView text)
 
 } // namespace
 
-LineJoin JoinLines(QStringView endOfLine, QStringView startOfNext, const QSet<QString> &hyphenatedWords)
+LineJoin JoinLines(QStringView endOfLine, QStringView startOfNext, const DocumentWords &words)
 {
     if (endOfLine.isEmpty() || startOfNext.isEmpty() || endOfLine.back().isSpace() || startOfNext.front().isSpace())
         return {};
@@ -43,8 +43,10 @@ LineJoin JoinLines(QStringView endOfLine, QStringView startOfNext, const QSet<QS
         const bool brokeWord = !before.isEmpty() && before.back().isLetter() && startOfNext.front().isLower();
         if (!brokeWord)
             return {0, {}};
-        const QString word = (LastWord(before) + QLatin1Char('-') + FirstWord(startOfNext)).toLower();
-        return hyphenatedWords.contains(word) ? LineJoin{0, {}} : LineJoin{1, {}};
+        const QString first = LastWord(before).toLower();
+        const QString second = FirstWord(startOfNext).toLower();
+        const bool joined = words.plain.contains(first + second) && !words.hyphenated.contains(first + QLatin1Char('-') + second);
+        return joined ? LineJoin{1, {}} : LineJoin{0, {}};
     }
     if (IsDash(last) && !before.isEmpty() && !before.back().isSpace())
         return {0, {}};

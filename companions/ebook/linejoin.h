@@ -12,8 +12,16 @@ struct LineJoin {
     bool operator==(const LineJoin &) const = default;
 };
 
-// The join of a line ending in `endOfLine` with a line starting with `startOfNext`. A hyphen
-// after a letter, followed by a lower-case letter, broke a word and goes, unless the
-// document writes that word with a hyphen elsewhere (`hyphenatedWords`, lower case); a soft
-// hyphen always goes; a hyphen or dash before anything else stays without a blank.
-LineJoin JoinLines(QStringView endOfLine, QStringView startOfNext, const QSet<QString> &hyphenatedWords);
+// The words a document writes inside its lines, lower case: the evidence for a hyphen at a
+// line's end.
+struct DocumentWords {
+    QSet<QString> plain;      // "gardening"
+    QSet<QString> hyphenated; // "well-known"
+};
+
+// The join of a line ending in `endOfLine` with a line starting with `startOfNext`. A soft
+// hyphen only broke a word and goes. A hyphen between letters goes only when the document
+// writes the joined word elsewhere without one ("gar-" "dening" where "gardening" occurs)
+// and nowhere with one: a word processor marks its own hyphenation as soft, so a plain
+// hyphen is the author's ("post-" "ironic"). Any hyphen or dash stays without a blank.
+LineJoin JoinLines(QStringView endOfLine, QStringView startOfNext, const DocumentWords &words);

@@ -270,15 +270,18 @@ bool SkipAnnotation(Annot *, void *)
     return false;
 }
 
-void CollectHyphenatedWords(const PageContent &page, QSet<QString> &words)
+void CollectWords(const PageContent &page, DocumentWords &words)
 {
-    static const QRegularExpression compound("\\b\\p{L}+[-\\x{2010}]\\p{L}+\\b");
+    static const QRegularExpression word("\\p{L}+(?:[-\\x{2010}]\\p{L}+)*");
     for (const auto &[mcid, content] : page.marked) {
         for (const TextPiece &piece : content.pieces) {
-            if (!piece.text.contains('-') && !piece.text.contains(QChar(0x2010)))
-                continue;
-            for (auto it = compound.globalMatch(piece.text); it.hasNext();)
-                words.insert(it.next().captured().toLower().replace(QChar(0x2010), '-'));
+            for (auto it = word.globalMatch(piece.text); it.hasNext();) {
+                const QString found = it.next().captured().toLower().replace(QChar(0x2010), '-');
+                if (found.contains('-'))
+                    words.hyphenated.insert(found);
+                else
+                    words.plain.insert(found);
+            }
         }
     }
 }
@@ -313,7 +316,7 @@ bool ReadDocumentContent(PDFDoc &document, const QDeadlineTimer &deadline, Docum
             return false;
         MarkedContentCollector collector(i, content->pages[size_t(i)]);
         document.displayPage(&collector, i + 1, 72, 72, 0, false, true, false, Expired, &timer, SkipAnnotation, nullptr);
-        CollectHyphenatedWords(content->pages[size_t(i)], content->hyphenatedWords);
+        CollectWords(content->pages[size_t(i)], content->words);
     }
     return !deadline.hasExpired();
 }

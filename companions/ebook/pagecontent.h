@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QString>
 
+#include "linejoin.h"
+
 #include <poppler/Object.h>
 
 #include <unordered_map>
@@ -66,9 +68,7 @@ struct PageContent {
 
 struct DocumentContent {
     std::vector<PageContent> pages;
-    // Words written with a hyphen inside a line ("well-known"), lower case: a hyphen at a
-    // line end that joins two such halves is kept.
-    QSet<QString> hyphenatedWords;
+    DocumentWords words; // as written inside lines, to judge hyphens at their ends
 };
 
 // Reads every page's content once, collecting the text, fonts, positions and images of
