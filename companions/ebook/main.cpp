@@ -99,8 +99,8 @@ int main(int argc, char **argv)
         return fail("the book cannot be written in " + output.absolutePath() + ": " + book.errorString());
     book.close();
 
+    // The path is told once the book is there; a failure has its own one line.
     if (structure.outcome == StructureReading::Outcome::Usable) {
-        announcePath("structure", structure.reason);
         book::Metadata &metadata = structure.book.metadata;
         metadata.title = title;
         for (const QString &author : authors.split('&', Qt::SkipEmptyParts)) {
@@ -120,7 +120,6 @@ int main(int argc, char **argv)
         if (deadline.hasExpired())
             return fail("the conversion ran out of time");
     } else {
-        announcePath("calibre", structure.reason);
         CalibreMetadata metadata{title, authors, language, {}};
         if (!pdf->subject().isEmpty())
             metadata.tags << pdf->subject();
@@ -138,5 +137,9 @@ int main(int argc, char **argv)
     if (::rename(QFile::encodeName(book.fileName()).constData(), QFile::encodeName(output.absoluteFilePath()).constData()) != 0)
         return fail("the book cannot be named " + output.absoluteFilePath() + ": " + QString::fromLocal8Bit(std::strerror(errno)));
     book.setAutoRemove(false);
+    if (structure.outcome == StructureReading::Outcome::Usable)
+        announcePath("structure", structure.reason);
+    else
+        announcePath("calibre", structure.reason);
     return 0;
 }

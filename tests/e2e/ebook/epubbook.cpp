@@ -9,7 +9,9 @@ namespace {
 
 void Collect(const XmlElement &element, const QString &name, std::vector<const XmlElement *> &out)
 {
-    for (const XmlElement &child : element.children) {
+    for (const XmlElement &child : element.content) {
+        if (child.isText())
+            continue;
         if (child.name == name)
             out.push_back(&child);
         Collect(child, name, out);
@@ -18,11 +20,9 @@ void Collect(const XmlElement &element, const QString &name, std::vector<const X
 
 void AppendText(const XmlElement &element, QString &text)
 {
-    text += element.ownText;
-    for (const XmlElement &child : element.children) {
-        text += ' ';
+    text += element.textRun;
+    for (const XmlElement &child : element.content)
         AppendText(child, text);
-    }
 }
 
 } // namespace
@@ -32,6 +32,16 @@ QString XmlElement::text() const
     QString result;
     AppendText(*this, result);
     return result.simplified();
+}
+
+std::vector<const XmlElement *> XmlElement::children() const
+{
+    std::vector<const XmlElement *> elements;
+    for (const XmlElement &child : content) {
+        if (!child.isText())
+            elements.push_back(&child);
+    }
+    return elements;
 }
 
 std::vector<const XmlElement *> XmlElement::all(const QString &elementName) const
@@ -63,8 +73,8 @@ XmlElement ParseXml(const QByteArray &xml, QString *error)
                 root = std::move(element);
                 open.push_back(&root);
             } else {
-                open.back()->children.push_back(std::move(element));
-                open.push_back(&open.back()->children.back());
+                open.back()->content.push_back(std::move(element));
+                open.push_back(&open.back()->content.back());
             }
             break;
         }
@@ -72,8 +82,11 @@ XmlElement ParseXml(const QByteArray &xml, QString *error)
             open.pop_back();
             break;
         case QXmlStreamReader::Characters:
-            if (!open.empty())
-                open.back()->ownText += reader.text();
+            if (!open.empty()) {
+                XmlElement run;
+                run.textRun = reader.text().toString();
+                open.back()->content.push_back(std::move(run));
+            }
             break;
         default:
             break;

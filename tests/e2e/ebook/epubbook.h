@@ -8,12 +8,17 @@
 #include <vector>
 
 // An XML element as the checks of a book read it: name as written ("epub:type" stays
-// qualified), attributes, children and text.
+// qualified), attributes, and its content in order, where a run of text is a node with an
+// empty name.
 struct XmlElement {
     QString name;
     QHash<QString, QString> attributes;
-    std::vector<XmlElement> children;
-    QString ownText; // text directly inside, without the children's
+    std::vector<XmlElement> content;
+    QString textRun; // for a text node
+
+    bool isText() const { return name.isEmpty(); }
+    // The child elements, text left out.
+    std::vector<const XmlElement *> children() const;
 
     QString attribute(const QString &attributeName) const { return attributes.value(attributeName); }
     // All text inside, children included, blanks collapsed.

@@ -75,8 +75,8 @@ QStringList FixtureParagraphs()
 // Text of an element without note references and page marks.
 QString ReadingText(const XmlElement &element)
 {
-    QString text = element.ownText;
-    for (const XmlElement &child : element.children) {
+    QString text = element.textRun;
+    for (const XmlElement &child : element.content) {
         const QString type = child.attribute("epub:type");
         if (type != "noteref" && type != "pagebreak")
             text += ReadingText(child);
@@ -107,8 +107,8 @@ const XmlElement *ElementWithId(const EpubBook &book, const QString &file, const
             stack.pop_back();
             if (element->attribute("id") == id)
                 return element;
-            for (const XmlElement &child : element->children)
-                stack.push_back(&child);
+            for (const XmlElement *child : element->children())
+                stack.push_back(child);
         }
     }
     return nullptr;
@@ -208,9 +208,9 @@ TEST_F(StructuredBook, HeadingsAndTableOfContentsKeepTheirLevels)
     EXPECT_EQ(toc->attribute("role"), "doc-toc");
     const XmlElement *list = toc->first("ol");
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->children.size(), 3u);
+    ASSERT_EQ(list->children().size(), 3u);
     for (int i = 0; i < 3; ++i) {
-        const XmlElement &entry = list->children[size_t(i)];
+        const XmlElement &entry = *list->children()[size_t(i)];
         const XmlElement *link = entry.first("a");
         ASSERT_NE(link, nullptr);
         EXPECT_EQ(link->text(), chapters[i]);
@@ -222,9 +222,9 @@ TEST_F(StructuredBook, HeadingsAndTableOfContentsKeepTheirLevels)
         const XmlElement *nested = entry.first("ol");
         ASSERT_NE(nested, nullptr);
         QStringList nestedTitles;
-        for (const XmlElement &item : nested->children) {
-            nestedTitles << item.text();
-            const QString nestedHref = item.first("a")->attribute("href");
+        for (const XmlElement *item : nested->children()) {
+            nestedTitles << item->text();
+            const QString nestedHref = item->first("a")->attribute("href");
             const XmlElement *heading = ElementWithId(epub, epub.resolve(epub.navigationPath(), nestedHref), nestedHref.section('#', 1));
             ASSERT_NE(heading, nullptr);
             EXPECT_EQ(heading->name, "h2");
@@ -235,10 +235,10 @@ TEST_F(StructuredBook, HeadingsAndTableOfContentsKeepTheirLevels)
     const XmlElement ncx = ParseXml(epub.member("OEBPS/toc.ncx"));
     const XmlElement *navMap = ncx.first("navMap");
     ASSERT_NE(navMap, nullptr);
-    ASSERT_EQ(navMap->children.size(), 3u);
+    ASSERT_EQ(navMap->children().size(), 3u);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(navMap->children[size_t(i)].first("text")->text(), chapters[i]);
-        EXPECT_EQ(navMap->children[size_t(i)].all("navPoint").size(), 2u);
+        EXPECT_EQ(navMap->children()[size_t(i)]->first("text")->text(), chapters[i]);
+        EXPECT_EQ(navMap->children()[size_t(i)]->all("navPoint").size(), 2u);
     }
 }
 
@@ -263,10 +263,10 @@ TEST_F(StructuredBook, ListsKeepTheirKindNestingAndNumbering)
     const auto bulleted = AllInBook(epub, "ul");
     ASSERT_EQ(bulleted.size(), 2u); // the list and the one nested in its second item
     const XmlElement &outer = *bulleted[0].second;
-    ASSERT_EQ(outer.children.size(), 3u);
-    EXPECT_EQ(outer.children[1].first("ul"), bulleted[1].second);
+    ASSERT_EQ(outer.children().size(), 3u);
+    EXPECT_EQ(outer.children()[1]->first("ul"), bulleted[1].second);
     EXPECT_EQ(Texts(bulleted[1].second->all("li")), (QStringList{"Beech leaves break down slowly", "Oak leaves make the finest mould"}));
-    EXPECT_EQ(outer.children[0].text(), "Garden compost from the three bays behind the shed");
+    EXPECT_EQ(outer.children()[0]->text(), "Garden compost from the three bays behind the shed");
 
     const auto numbered = AllInBook(epub, "ol");
     ASSERT_EQ(numbered.size(), 1u);
@@ -445,8 +445,8 @@ TEST_F(StructuredBook, PagesCarryLanguageTitleAndRoles)
             if (!type.isEmpty()) {
                 EXPECT_EQ(element->attribute("role"), roles.value(type, "?")) << type.toStdString();
             }
-            for (const XmlElement &child : element->children)
-                stack.push_back(&child);
+            for (const XmlElement *child : element->children())
+                stack.push_back(child);
         }
     }
 }
