@@ -1036,6 +1036,33 @@ void Builder::buildFigure(int node, std::vector<Block> &out)
         buildContainer(node, out, Block::Kind::Paragraph);
         return;
     }
+    if (draws.empty() && !text && n.bbox.isNull()) {
+        // A figure that only groups figures.
+        for (const StructureKid &kid : n.kids) {
+            if (kid.node >= 0 && RoleOf(tree.nodes[size_t(kid.node)].type) == Role::Figure)
+                buildFigure(kid.node, out);
+        }
+        if (!caption.empty() && !out.empty() && out.back().kind == Block::Kind::Figure && out.back().caption.empty())
+            out.back().caption = std::move(caption);
+        return;
+    }
+    const std::optional<Position> drawnAt = firstContentPosition(node);
+    const int page = drawnAt ? drawnAt->page : n.page;
+    QRectF area = drawn;
+    if (!n.bbox.isNull() && page >= 0 && page < int(content.pages.size())) {
+        const PageContent &pageContent = content.pages[size_t(page)];
+        area = QRectF(pageContent.toPage(n.bbox.left(), n.bbox.top()), pageContent.toPage(n.bbox.right(), n.bbox.bottom())).normalized();
+        if (draws.empty()) {
+            // Its picture was drawn outside the marked content: the one that fills its box.
+            for (const ImageDraw &loose : pageContent.looseImages) {
+                const QRectF overlap = loose.box & area;
+                if (overlap.width() * overlap.height() >= 0.8 * area.width() * area.height()
+                    && overlap.width() * overlap.height() >= 0.8 * loose.box.width() * loose.box.height())
+                    draws.push_back(loose);
+            }
+            drawn = area;
+        }
+    }
     int image = -1;
     if (draws.size() == 1 && !draws[0].stencil && draws[0].object != Ref::INVALID()) {
         const QRectF box = draws[0].box;
@@ -1043,15 +1070,8 @@ void Builder::buildFigure(int node, std::vector<Block> &out)
         if (covered >= 0.9 * drawn.width() * drawn.height())
             image = images.take(draws[0].object, result);
     }
-    if (image < 0 && start.page >= 0 && start.page < int(content.pages.size())) {
-        QRectF area = drawn;
-        if (!n.bbox.isNull()) {
-            const PageContent &page = content.pages[size_t(start.page)];
-            area = QRectF(page.toPage(n.bbox.left(), n.bbox.top()), page.toPage(n.bbox.right(), n.bbox.bottom())).normalized();
-        }
-        if (area.isValid())
-            image = images.render(start.page, area.adjusted(-1, -1, 1, 1), result);
-    }
+    if (image < 0 && page >= 0 && area.isValid())
+        image = images.render(page, area.adjusted(-1, -1, 1, 1), result);
     if (image < 0) {
         if (!caption.empty()) {
             Block orphan;
@@ -1066,8 +1086,8 @@ void Builder::buildFigure(int node, std::vector<Block> &out)
     figure.image = image;
     figure.alt = alt;
     figure.caption = std::move(caption);
-    figure.page = start.page;
-    figure.top = start.top;
+    figure.page = page;
+    figure.top = drawnAt ? drawnAt->top : float(area.top());
     out.push_back(std::move(figure));
 }
 
@@ -1105,39 +1125,29 @@ void Builder::buildNote(int node)
     RemoveLeadingText(first->inlines, leading.indexOf(mark) + mark.size());
 }
 
-// Puts a figure that the tree lists out of the reading order (LibreOffice lists a page's
-// pictures first) where it stands on the page, and joins captions to their figures and tables.
+// Moves a figure that the tree lists ahead of where it stands on the page (LibreOffice lists a
+// page's pictures before the page's text) down to its place, and joins captions to their
+// figures and tables. A figure is never moved up: one set above its paragraph on the page
+// still belongs after it.
 void Builder::finishBlocks(std::vector<Block> &blocks)
 {
     auto known = [](const Block &b) { return b.page >= 0 && b.top >= 0; };
     auto positionOf = [](const Block &b) { return Position{b.page, b.top}; };
-    std::vector<Block> misplaced;
+    std::vector<std::pair<size_t, Block>> misplaced; // with the index it was taken from
     for (size_t i = 0; i < blocks.size(); ++i) {
         if (blocks[i].kind != Block::Kind::Figure || !known(blocks[i]))
             continue;
-        const Position at = positionOf(blocks[i]);
-        bool inPlace = true;
-        for (size_t j = i; j-- > 0;) {
-            if (known(blocks[j])) {
-                inPlace = !(at < positionOf(blocks[j]));
-                break;
-            }
-        }
-        for (size_t j = i + 1; inPlace && j < blocks.size(); ++j) {
-            if (known(blocks[j])) {
-                inPlace = !(positionOf(blocks[j]) < at);
-                break;
-            }
-        }
-        if (!inPlace) {
-            misplaced.push_back(std::move(blocks[i]));
-            blocks.erase(blocks.begin() + qsizetype(i--));
-        }
+        const auto next = std::find_if(blocks.begin() + qsizetype(i) + 1, blocks.end(), known);
+        if (next == blocks.end() || !(positionOf(*next) < positionOf(blocks[i])))
+            continue;
+        misplaced.emplace_back(i, std::move(blocks[i]));
+        blocks.erase(blocks.begin() + qsizetype(i--));
     }
-    for (Block &figure : misplaced) {
-        const Position at = positionOf(figure);
-        auto to = std::find_if(blocks.begin(), blocks.end(), [&](const Block &b) { return known(b) && at < positionOf(b); });
-        blocks.insert(to, std::move(figure));
+    for (auto it = misplaced.rbegin(); it != misplaced.rend(); ++it) {
+        const Position at = positionOf(it->second);
+        const auto to = std::find_if(blocks.begin() + qsizetype(it->first), blocks.end(),
+                                     [&](const Block &b) { return known(b) && at < positionOf(b); });
+        blocks.insert(to, std::move(it->second));
     }
     for (size_t i = 0; i < blocks.size(); ++i) {
         Block &block = blocks[i];

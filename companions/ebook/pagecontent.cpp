@@ -211,8 +211,6 @@ private:
     void addImage(GfxState *state, const Object *ref, bool stencil)
     {
         MarkedContent *content = current();
-        if (!content)
-            return;
         double xs[4], ys[4];
         const double corners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
         for (int i = 0; i < 4; ++i)
@@ -223,6 +221,12 @@ private:
         draw.object = ref && ref->isRef() ? ref->getRef() : Ref::INVALID();
         draw.box = box;
         draw.stencil = stencil;
+        // A figure element left without content (LibreOffice does that to pictures of Word
+        // documents) finds its picture among these by position.
+        if (!content) {
+            page.looseImages.push_back(draw);
+            return;
+        }
         content->images.push_back(draw);
         content->drawn |= box;
     }

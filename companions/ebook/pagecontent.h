@@ -55,6 +55,7 @@ struct MarkedContent {
 struct PageContent {
     double ctm[6] = {1, 0, 0, 1, 0, 0}; // PDF user space to page coordinates
     std::unordered_map<int, MarkedContent> marked; // by MCID
+    std::vector<ImageDraw> looseImages; // drawn as page furniture or outside marked content
     int artifactCharacters = 0; // page furniture
     int unmarkedCharacters = 0; // text in no marked-content sequence with an MCID
 
