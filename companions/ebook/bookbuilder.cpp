@@ -1240,7 +1240,7 @@ StructureCoverage CheckStructure(const StructureTree &tree, const DocumentConten
         }
     }
     if (referenced.empty()) {
-        coverage.problem = QStringLiteral("the PDF's structure tree is empty");
+        coverage.problem = QStringLiteral("the PDF's structure tree marks no content");
         return coverage;
     }
     for (size_t p = 0; p < content.pages.size(); ++p) {

@@ -173,6 +173,19 @@ QString BookLayout::href(const Place &place, int fromSection) const
     return place.section == fromSection && !fragment.isEmpty() ? fragment : sections[size_t(place.section)].file + fragment;
 }
 
+std::vector<TocNode> BookLayout::contents(const QString &bookTitle) const
+{
+    std::vector<TocEntry> entries;
+    for (const Heading &heading : headings) {
+        if (!heading.title.isEmpty())
+            entries.push_back({heading.level, heading.title, href(heading.place, -1)});
+    }
+    std::vector<TocNode> toc = NestHeadings(entries);
+    if (toc.empty() && !sections.empty())
+        toc.push_back({bookTitle, sections.front().file, {}});
+    return toc;
+}
+
 BookLayout LayOutBook(const book::Book &book)
 {
     return Planner(book).plan();

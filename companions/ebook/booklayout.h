@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bookmodel.h"
+#include "tableofcontents.h"
 
 #include <QHash>
 #include <QString>
@@ -40,6 +41,9 @@ struct BookLayout {
     std::vector<bool> imagesUsed;
 
     QString href(const Place &place, int fromSection) const;
+    // The table of contents: the headings nested by level, or the book's title leading to
+    // its first file when it has no headings.
+    std::vector<TocNode> contents(const QString &bookTitle) const;
 };
 
 BookLayout LayOutBook(const book::Book &book);

@@ -40,14 +40,7 @@ QString NcxPoints(const std::vector<TocNode> &nodes, int &order)
 
 QByteArray Ncx(const book::Book &book, const BookLayout &layout)
 {
-    std::vector<TocEntry> entries;
-    for (const BookLayout::Heading &heading : layout.headings) {
-        if (!heading.title.isEmpty())
-            entries.push_back({heading.level, heading.title, layout.href(heading.place, -1)});
-    }
-    std::vector<TocNode> toc = NestHeadings(entries);
-    if (toc.empty() && !layout.sections.empty())
-        toc.push_back({book.metadata.title, layout.sections.front().file, {}});
+    const std::vector<TocNode> toc = layout.contents(book.metadata.title);
     int order = 0;
     const QString points = NcxPoints(toc, order);
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

@@ -405,14 +405,7 @@ QByteArray SectionDocument(const book::Book &book, const BookLayout &layout, int
 
 QByteArray NavigationDocument(const book::Book &book, const BookLayout &layout)
 {
-    std::vector<TocEntry> entries;
-    for (const BookLayout::Heading &heading : layout.headings) {
-        if (!heading.title.isEmpty())
-            entries.push_back({heading.level, heading.title, layout.href(heading.place, -1)});
-    }
-    std::vector<TocNode> toc = NestHeadings(entries);
-    if (toc.empty() && !layout.sections.empty())
-        toc.push_back({book.metadata.title, layout.sections.front().file, {}});
+    const std::vector<TocNode> toc = layout.contents(book.metadata.title);
 
     QString out = XhtmlHead(book.metadata.language, QStringLiteral("Contents"), "style.css");
     out += QStringLiteral("<nav epub:type=\"toc\" role=\"doc-toc\" id=\"toc\">\n<h1>Contents</h1>\n");
