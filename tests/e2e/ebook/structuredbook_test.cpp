@@ -502,6 +502,15 @@ TEST_F(StructuredBook, UntaggedPdfStillGoesToCalibre)
     EXPECT_EQ(epub.metadata("subject"), (QStringList{"Gardening", "compost", "sowing"}));
     const ToolResult check = EpubCheck(calibre.epub);
     EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
+
+    // A tree that covers only part of the text (tagged pages followed by untagged ones) is
+    // not the document either.
+    const QString mixed = root->filePath("untagged/mixed.pdf");
+    ASSERT_EQ(RunTool("qpdf", {taggedPdf, "--pages", taggedPdf, "1-2", untagged, "1-4", "--", mixed}).exitCode, 0);
+    const Conversion partly = convert(mixed, "mixed.epub", {"--no-default-epub-cover"});
+    ASSERT_EQ(partly.run.exitCode, 0) << partly.run.err.toStdString();
+    ASSERT_EQ(partly.errorLines().size(), 1);
+    EXPECT_TRUE(partly.errorLines()[0].startsWith("ebook: path: calibre (the structure tree covers only ")) << partly.run.err.toStdString();
 }
 
 // A tagged PDF that cannot be read ends with one line of reason and no book.
