@@ -139,7 +139,6 @@ private:
     std::map<int, LinkTarget> linkTargets; // link element -> where it leads
     std::map<int, int> linkNotes;          // link element -> note it refers to
     std::map<int, int> linkAnchors;        // link element -> anchor inside the book
-    std::set<int> referencedNotes;
     std::map<int, QString> referenceMarks; // note -> the text of its first reference
     std::vector<std::vector<std::pair<float, int>>> anchorablesByPage;
     int lastPage = -1;        // the last printed page whose start is marked
@@ -226,7 +225,6 @@ public:
         const int note = b.noteOfNode[size_t(node)];
         if (note < 0)
             return;
-        b.referencedNotes.insert(note);
         Flat item;
         item.item.kind = Inline::Kind::NoteRef;
         item.item.note = note;
@@ -571,7 +569,6 @@ void Builder::resolveLinks()
                 const int note = enclosingNote(landing);
                 if (note >= 0 && enclosingNote(int(i)) != note) {
                     linkNotes[int(i)] = note;
-                    referencedNotes.insert(note);
                     if (!referenceMarks.count(note))
                         referenceMarks[note] = plainText(int(i));
                 } else {
