@@ -10,8 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # document engine
   libreoffice-writer-nogui libreofficekit-dev
-  # printer side and ePub converter
-  ghostscript qpdf calibre
+  # printer side and ePub converter (poppler's own classes read tagged PDFs, libzip writes the book)
+  ghostscript qpdf calibre libpoppler-private-dev libzip-dev
   # desktop integration and fonts
   xdg-utils fonts-dejavu-core
   # checking outputs in tests

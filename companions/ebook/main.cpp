@@ -1,23 +1,25 @@
 // ebook: ebook <in.pdf> <out.epub> [ebook-convert arguments ...] [--time-limit=<seconds>]
 //
-// Runs calibre's ebook-convert on a private copy of the PDF and adds what a valid book needs
-// when the caller did not give it: the language of the user's locale, EPUB 3 output and a
-// title (the PDF's own, else the book's file name). The PDF's outline is dropped first:
-// calibre would turn it into a "Document outline" section that repeats the headings inside
-// the text, in markup that ePub checkers reject.
+// Turns the printer's PDF into an EPUB 3 book. A tagged PDF whose structure tree carries the
+// document is converted here, keeping its headings, paragraphs, lists, tables, figures,
+// links and notes; any other PDF goes to calibre's ebook-convert as before. One line on
+// standard error says which path made the book and why.
 //
 // The book is written under a temporary name beside the target and renamed only when the
 // conversion succeeded. Exit code 0 on success; otherwise 1 (2 for wrong arguments) with a
 // one-line reason on standard error.
 
 #include "bookoptions.h"
-#include "toolrun.h"
+#include "calibreconversion.h"
+#include "epubpackage.h"
+#include "pdfsource.h"
+#include "structureconversion.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
@@ -37,22 +39,10 @@ int fail(const QString &reason, int code = 1)
     return code;
 }
 
-QString findTool(const char *name, QString *missing)
+void announcePath(const char *path, const QString &reason)
 {
-    const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
-    if (path.isEmpty() && missing->isEmpty())
-        *missing = QString::fromLatin1(name);
-    return path;
-}
-
-QString describe(const ToolRun &run, const QString &tool)
-{
-    if (!run.started)
-        return tool + " could not be started";
-    if (run.timedOut)
-        return tool + " ran out of time";
-    const QString line = run.lastLine();
-    return tool + " failed" + (line.isEmpty() ? QString() : ": " + line);
+    std::fprintf(stderr, "ebook: path: %s (%s)\n", path, qPrintable(reason.simplified()));
+    std::fflush(stderr);
 }
 
 } // namespace
@@ -77,13 +67,6 @@ int main(int argc, char **argv)
     if (!output.absoluteDir().exists())
         return fail("the book's folder does not exist: " + output.absolutePath());
 
-    QString missing;
-    const QString ebookConvert = findTool("ebook-convert", &missing);
-    const QString qpdf = findTool("qpdf", &missing);
-    const QString pdfinfo = findTool("pdfinfo", &missing);
-    if (!missing.isEmpty())
-        return fail(missing + " is not installed");
-
     // Our own copy: the caller may write the next document's PDF over the input meanwhile.
     QTemporaryDir work(QDir::tempPath() + "/ebook-XXXXXX");
     if (!work.isValid())
@@ -92,43 +75,60 @@ int main(int argc, char **argv)
     if (!QFile::copy(input, copy))
         return fail("the PDF cannot be read: " + input);
 
-    const ToolRun info = RunTool(pdfinfo, {"-enc", "UTF-8", copy}, deadline);
-    if (!info.succeeded())
-        return fail(describe(info, "pdfinfo"));
-    const PdfInfo metadata = ParsePdfInfo(info.output);
+    QString unreadable;
+    const std::unique_ptr<PdfSource> pdf = PdfSource::Open(copy, &unreadable);
+    if (!pdf)
+        return fail(unreadable);
 
-    const QString pages = work.filePath("pages.pdf");
-    const ToolRun strip = RunTool(qpdf, {"--empty", "--pages", copy, "--", pages}, deadline);
-    // qpdf's exit code 3 means it succeeded with warnings.
-    if (!strip.started || strip.timedOut || (strip.exitCode != 0 && strip.exitCode != 3))
-        return fail(describe(strip, "qpdf"));
+    const CallerOptions options = ParseCallerOptions(extra);
+    const QString title = BookTitle(options, pdf->title(), input, output.filePath());
+    const QString language = BookLanguage(options, pdf->language());
+    const QString authors = options.authors ? *options.authors : pdf->author();
 
-    // The outline-free copy has lost the document information, so it travels as options.
-    QStringList convertArguments = extra;
-    if (!HasOption(extra, "--title")) {
-        // A title that only repeats the input's file name ("tmp") says nothing about the book.
-        const bool titled = !metadata.title.isEmpty() && metadata.title != QFileInfo(input).completeBaseName()
-            && metadata.title != QFileInfo(input).fileName();
-        const QString title = titled ? metadata.title : output.completeBaseName();
-        convertArguments << "--title" << title;
+    StructureReading structure;
+    if (!options.foreign.isEmpty()) {
+        structure.reason = "the option " + options.foreign.first() + " needs calibre";
+    } else {
+        structure = ReadStructuredBook(*pdf, work.filePath("book"), deadline);
+        if (structure.outcome == StructureReading::Outcome::OutOfTime)
+            return fail("the conversion ran out of time");
     }
-    if (!HasOption(extra, "--authors") && !metadata.author.isEmpty())
-        convertArguments << "--authors" << metadata.author;
-    if (!HasOption(extra, "--language"))
-        convertArguments << "--language" << LanguageFromLocale();
-    if (!HasOption(extra, "--epub-version"))
-        convertArguments << "--epub-version" << "3";
 
     QTemporaryFile book(output.absoluteDir().filePath("." + output.completeBaseName() + "-XXXXXX.epub"));
     if (!book.open())
         return fail("the book cannot be written in " + output.absolutePath() + ": " + book.errorString());
     book.close();
 
-    const ToolRun convert = RunTool(ebookConvert, QStringList{pages, book.fileName()} + convertArguments, deadline);
-    if (!convert.succeeded())
-        return fail(describe(convert, "ebook-convert"));
-    if (QFileInfo(book.fileName()).size() == 0)
-        return fail("ebook-convert wrote no book");
+    // The path is told once the book is there; a failure has its own one line.
+    if (structure.outcome == StructureReading::Outcome::Usable) {
+        book::Metadata &metadata = structure.book.metadata;
+        metadata.title = title;
+        for (const QString &author : authors.split('&', Qt::SkipEmptyParts)) {
+            if (!author.trimmed().isEmpty())
+                metadata.authors << author.trimmed();
+        }
+        metadata.language = language;
+        metadata.subject = pdf->subject();
+        metadata.keywords = pdf->keywords();
+        metadata.modified = pdf->modified().isValid() ? pdf->modified() : QDateTime::currentDateTimeUtc();
+        metadata.identifier = BookIdentifier(structure.book);
+        EpubOptions epub;
+        epub.cover = !options.noDefaultCover;
+        QString error;
+        if (!WriteEpub(structure.book, book.fileName(), epub, &error))
+            return fail(error);
+        if (deadline.hasExpired())
+            return fail("the conversion ran out of time");
+    } else {
+        CalibreMetadata metadata{title, authors, language, {}};
+        if (!pdf->subject().isEmpty())
+            metadata.tags << pdf->subject();
+        metadata.tags << pdf->keywords();
+        const QString problem = ConvertWithCalibre(copy, book.fileName(), extra, metadata, work.path(), deadline);
+        if (!problem.isEmpty())
+            return fail(problem);
+    }
+
     // The temporary name was made private; the book gets the mode any new file of the user gets.
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -137,5 +137,9 @@ int main(int argc, char **argv)
     if (::rename(QFile::encodeName(book.fileName()).constData(), QFile::encodeName(output.absoluteFilePath()).constData()) != 0)
         return fail("the book cannot be named " + output.absoluteFilePath() + ": " + QString::fromLocal8Bit(std::strerror(errno)));
     book.setAutoRemove(false);
+    if (structure.outcome == StructureReading::Outcome::Usable)
+        announcePath("structure", structure.reason);
+    else
+        announcePath("calibre", structure.reason);
     return 0;
 }

@@ -18,9 +18,12 @@ namespace {
 
 const QString kEbook = QStringLiteral(ORVALIS_PROGRAM_DIR "/ebook");
 
-// A short document with two heading levels, which LibreOffice exports as a PDF outline.
-QByteArray headingDocument(const QString &title)
+// A short document with two heading levels, which LibreOffice exports as a PDF outline;
+// its language ("zxx": none) becomes the PDF's.
+QByteArray headingDocument(const QString &title, const QString &language)
 {
+    const QString tag = language.section('-', 0, 0);
+    const QString country = language.contains('-') ? language.section('-', 1) : QStringLiteral("none");
     const QString meta = title.isEmpty()
         ? QString()
         : QString("<office:meta><dc:title>%1</dc:title><meta:initial-creator>Ada Gardener</meta:initial-creator>"
@@ -30,7 +33,11 @@ QByteArray headingDocument(const QString &title)
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
   xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:dc="http://purl.org/dc/elements/1.1/"
   xmlns:meta="urn:oasis:names:tc:opendocument:xmlns:meta:1.0" office:version="1.2"
+  xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+  xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
   office:mimetype="application/vnd.oasis.opendocument.text">%1
+<office:styles><style:default-style style:family="paragraph">
+<style:text-properties fo:language="%2" fo:country="%3"/></style:default-style></office:styles>
 <office:body><office:text>
 <text:h text:outline-level="1">Spring planting</text:h>
 <text:p>Sow the peas early when the soil has warmed.</text:p>
@@ -40,15 +47,15 @@ QByteArray headingDocument(const QString &title)
 <text:p>Gather pumpkins before the first frost arrives.</text:p>
 </office:text></office:body></office:document>
 )")
-        .arg(meta)
+        .arg(meta, tag, country)
         .toUtf8();
 }
 
 // The PDF the engine renders from that document, as the printer side would leave it: tmp.pdf.
-QString headingPdf(const QString &folder, const QString &title)
+QString headingPdf(const QString &folder, const QString &title, const QString &language = QStringLiteral("zxx"))
 {
     QDir().mkpath(folder);
-    const QString source = TestEnvironment::writeFile(QDir(folder).filePath("garden.fodt"), headingDocument(title));
+    const QString source = TestEnvironment::writeFile(QDir(folder).filePath("garden.fodt"), headingDocument(title, language));
     engine::DocumentEngine documentEngine;
     documentEngine.setProgramPath(QStringLiteral(ORVALIS_PROGRAM_DIR "/vellengine"));
     QString error;
@@ -107,12 +114,14 @@ TEST(Ebook, BookFromOutlinedPdfIsValidAndHoldsTheTextOnce)
     EXPECT_TRUE(QFile::exists(pdf));
 }
 
-// Title and language when the PDF has no title, from the locale, or as the caller gives them.
+// Title and language when the PDF has no title; the language from the PDF, else from the
+// locale, or as the caller gives them.
 TEST(Ebook, TitleAndLanguage)
 {
     QTemporaryDir root;
     const QString untitled = headingPdf(root.filePath("work"), {});
     const QString titledTmp = headingPdf(root.filePath("titled-tmp"), "tmp");
+    const QString german = headingPdf(root.filePath("german"), {}, "de");
     const struct {
         const QString &pdf;
         QString lang;
@@ -126,6 +135,8 @@ TEST(Ebook, TitleAndLanguage)
         {untitled, "pt_BR.UTF-8", {"--title=Caderno", "--language=fr"}, "x.epub", "Caderno", "fr"},
         // A title that is only the printer's file name is no title.
         {titledTmp, "en_GB.UTF-8", {}, "Allotment Diary.epub", "Allotment Diary", "en"},
+        // The document's own language wins over the locale's.
+        {german, "en_GB.UTF-8", {}, "Gartenbuch.epub", "Gartenbuch", "de"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.book.toStdString());

@@ -1,0 +1,1290 @@
+#include "bookbuilder.h"
+
+#include "booklayout.h"
+#include "figureimages.h"
+#include "linejoin.h"
+#include "linktargets.h"
+#include "listlabels.h"
+
+#include <poppler/PDFDoc.h>
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <cmath>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace {
+
+using book::Block;
+using book::Inline;
+using book::TextStyle;
+
+enum class Role {
+    Grouping,
+    Heading,
+    Paragraph,
+    Caption,
+    Inline,
+    List,
+    ListItem,
+    Label,
+    Table,
+    TableSection,
+    TableRow,
+    TableCell,
+    Figure,
+    Note,
+    Quote,
+    Skip,
+};
+
+Role RoleOf(const QString &type)
+{
+    static const QHash<QString, Role> roles{
+        {"Document", Role::Grouping}, {"DocumentFragment", Role::Grouping}, {"Part", Role::Grouping}, {"Art", Role::Grouping},
+        {"Sect", Role::Grouping}, {"Div", Role::Grouping}, {"NonStruct", Role::Grouping}, {"Private", Role::Grouping},
+        {"Aside", Role::Grouping}, {"Index", Role::Grouping}, {"TOC", Role::Grouping}, {"LBody", Role::Grouping},
+        {"H", Role::Heading}, {"H1", Role::Heading}, {"H2", Role::Heading}, {"H3", Role::Heading}, {"H4", Role::Heading},
+        {"H5", Role::Heading}, {"H6", Role::Heading}, {"Title", Role::Heading},
+        {"P", Role::Paragraph}, {"TOCI", Role::Paragraph}, {"BibEntry", Role::Paragraph}, {"WT", Role::Paragraph}, {"WP", Role::Paragraph},
+        {"Caption", Role::Caption},
+        {"Span", Role::Inline}, {"Quote", Role::Inline}, {"Code", Role::Inline}, {"Link", Role::Inline}, {"Reference", Role::Inline},
+        {"Annot", Role::Inline}, {"Em", Role::Inline}, {"Strong", Role::Inline}, {"Sub", Role::Inline}, {"Ruby", Role::Inline},
+        {"RB", Role::Inline}, {"RT", Role::Inline}, {"RP", Role::Inline}, {"Warichu", Role::Inline}, {"Form", Role::Inline},
+        {"L", Role::List}, {"LI", Role::ListItem}, {"Lbl", Role::Label},
+        {"Table", Role::Table}, {"THead", Role::TableSection}, {"TBody", Role::TableSection}, {"TFoot", Role::TableSection},
+        {"TR", Role::TableRow}, {"TH", Role::TableCell}, {"TD", Role::TableCell},
+        {"Figure", Role::Figure}, {"Formula", Role::Figure},
+        {"Note", Role::Note}, {"FENote", Role::Note},
+        {"BlockQuote", Role::Quote},
+        {"Artifact", Role::Skip},
+    };
+    return roles.value(type, Role::Grouping);
+}
+
+bool HasVisibleText(const QString &text)
+{
+    for (const QChar c : text) {
+        if (!c.isSpace())
+            return true;
+    }
+    return false;
+}
+
+// Where an element's content starts: its page and how far down it.
+struct Position {
+    int page = -1;
+    float top = 0;
+    bool valid() const { return page >= 0; }
+    bool operator<(const Position &other) const { return page != other.page ? page < other.page : top < other.top - 1; }
+};
+
+// An inline item while a block is collected; links and note references open and close
+// around their content and are folded into the tree at the end.
+struct Flat {
+    enum class Mark { Item, Open, Close };
+    Mark mark = Mark::Item;
+    Inline item;
+};
+
+class Builder
+{
+public:
+    Builder(PDFDoc &document, const StructureTree &tree, const DocumentContent &content, FigureImages &images)
+        : doc(document), tree(tree), content(content), images(images), starts(tree.nodes.size()),
+          anchorOfNode(tree.nodes.size(), -1), noteOfNode(tree.nodes.size(), -1)
+    {
+    }
+
+    book::Book build(BookCounts *counts);
+
+private:
+    class Collector;
+
+    // Preparation: where elements start, which elements are notes, where links lead.
+    Position startOf(int node);
+    std::optional<Position> firstContentPosition(int node);
+    void numberNotes();
+    void resolveLinks();
+    int nodeAt(int page, double y);
+    int enclosingNote(int node) const;
+
+    // Blocks.
+    void buildBlock(int node, std::vector<Block> &out);
+    void buildContainer(int node, std::vector<Block> &out, Block::Kind paragraphKind, QString *label = nullptr);
+    Block buildList(int node);
+    Block buildTable(int node);
+    void buildTableRows(int node, bool headerSection, Block &table);
+    void buildFigure(int node, std::vector<Block> &out);
+    void buildNote(int node);
+    void finishBlocks(std::vector<Block> &blocks);
+    std::vector<Inline> inlinesOf(int node);
+    QString plainText(int node) const;
+    const TextPiece *firstPiece(int node) const;
+    bool hasTextOutside(int node, Role skipped) const;
+    void collectDrawings(int node, int page, std::vector<ImageDraw> &draws, QRectF &drawn, bool &text) const;
+
+    PDFDoc &doc;
+    const StructureTree &tree;
+    const DocumentContent &content;
+    FigureImages &images;
+    book::Book result;
+    std::vector<std::optional<std::optional<Position>>> starts;
+    std::vector<int> anchorOfNode;
+    std::vector<int> noteOfNode;
+    std::map<int, LinkTarget> linkTargets; // link element -> where it leads
+    std::map<int, int> linkNotes;          // link element -> note it refers to
+    std::map<int, int> linkAnchors;        // link element -> anchor inside the book
+    std::map<int, QString> referenceMarks; // note -> the text of its first reference
+    std::vector<std::vector<std::pair<float, int>>> anchorablesByPage;
+    int lastPage = -1;        // the last printed page whose start is marked
+    bool trackPages = true;   // off while notes are built: they sit at the page's foot
+};
+
+// Collects the inline content of one block: text with its style, joined across lines.
+class Builder::Collector
+{
+public:
+    explicit Collector(Builder &builder) : b(builder) { }
+
+    void addContent(const StructureContent &c, const TextStyle &style)
+    {
+        if (c.kind != StructureContent::Kind::MarkedContent || c.page < 0 || c.page >= int(b.content.pages.size()))
+            return;
+        if (const MarkedContent *marked = b.content.pages[size_t(c.page)].find(c.mcid)) {
+            for (const TextPiece &piece : marked->pieces)
+                addPiece(piece, style);
+        }
+    }
+
+    void addNode(int node, TextStyle style)
+    {
+        const StructureNode &n = b.tree.nodes[size_t(node)];
+        if (!n.actualText.isEmpty()) {
+            addReplacement(node, n.actualText, style);
+            return;
+        }
+        const Role role = RoleOf(n.type);
+        if (role == Role::Skip)
+            return;
+        if (n.type == "Code")
+            style.code = true;
+        else if (n.type == "Strong")
+            style.bold = true;
+        else if (n.type == "Em")
+            style.italic = true;
+        if (n.baselineShift > 0)
+            style.position = TextStyle::Position::Super;
+        else if (n.baselineShift < 0)
+            style.position = TextStyle::Position::Sub;
+
+        if (role == Role::Note) {
+            addNoteReference(node);
+            return;
+        }
+        if (role == Role::Figure && addImage(node))
+            return;
+        bool opened = false;
+        if (const auto note = b.linkNotes.find(node); note != b.linkNotes.end()) {
+            Flat open{Flat::Mark::Open, {}};
+            open.item.kind = Inline::Kind::NoteRef;
+            open.item.note = note->second;
+            flat.push_back(open);
+            opened = true;
+        } else if (const auto target = b.linkTargets.find(node); target != b.linkTargets.end()) {
+            Flat open{Flat::Mark::Open, {}};
+            open.item.kind = Inline::Kind::Link;
+            if (target->second.inside()) {
+                const auto anchor = b.linkAnchors.find(node);
+                open.item.target = anchor == b.linkAnchors.end() ? -1 : anchor->second;
+            } else {
+                open.item.url = target->second.url;
+            }
+            if (open.item.target >= 0 || !open.item.url.isEmpty()) {
+                flat.push_back(open);
+                opened = true;
+            }
+        }
+        for (const StructureKid &kid : n.kids) {
+            if (kid.node >= 0)
+                addNode(kid.node, style);
+            else
+                addContent(kid.content, style);
+        }
+        if (opened)
+            flat.push_back({Flat::Mark::Close, {}});
+    }
+
+    // A note standing inline in the text: its reference goes here, the note itself to the book's notes.
+    void addNoteReference(int node)
+    {
+        const int note = b.noteOfNode[size_t(node)];
+        if (note < 0)
+            return;
+        Flat item;
+        item.item.kind = Inline::Kind::NoteRef;
+        item.item.note = note;
+        item.item.text = b.result.notes[size_t(note)].label;
+        if (item.item.text.isEmpty())
+            item.item.text = QString::number(note + 1);
+        flat.push_back(item);
+    }
+
+    bool addImage(int node)
+    {
+        std::vector<ImageDraw> draws;
+        QRectF drawn;
+        bool text = false;
+        const Position start = b.startOf(node);
+        b.collectDrawings(node, start.page, draws, drawn, text);
+        if (draws.size() != 1 || draws[0].stencil || draws[0].object == Ref::INVALID())
+            return false;
+        const int image = b.images.take(draws[0].object, b.result);
+        if (image < 0)
+            return false;
+        Flat item;
+        item.item.kind = Inline::Kind::Image;
+        item.item.image = image;
+        item.item.text = b.tree.nodes[size_t(node)].alt;
+        flat.push_back(item);
+        return true;
+    }
+
+    bool empty() const
+    {
+        for (const Flat &f : flat) {
+            if (f.mark != Flat::Mark::Item)
+                continue;
+            if (f.item.kind == Inline::Kind::Image || f.item.kind == Inline::Kind::NoteRef
+                || (f.item.kind == Inline::Kind::Text && HasVisibleText(f.item.text)))
+                return false;
+        }
+        return true;
+    }
+
+    Position start() const { return first; }
+
+    std::vector<Inline> take()
+    {
+        std::vector<Inline> out;
+        std::vector<std::vector<Inline> *> stack{&out};
+        for (Flat &f : flat) {
+            if (f.mark == Flat::Mark::Open) {
+                stack.back()->push_back(f.item);
+                stack.push_back(&stack.back()->back().children);
+            } else if (f.mark == Flat::Mark::Close) {
+                if (stack.size() > 1)
+                    stack.pop_back();
+            } else {
+                std::vector<Inline> &into = *stack.back();
+                if (f.item.kind == Inline::Kind::Text && !into.empty() && into.back().kind == Inline::Kind::Text
+                    && into.back().style == f.item.style)
+                    into.back().text += f.item.text;
+                else
+                    into.push_back(std::move(f.item));
+            }
+        }
+        flat.clear();
+        FinishInlines(out);
+        return out;
+    }
+
+private:
+    // A note reference shows its text; links and text keep theirs with blanks collapsed.
+    static void FinishInlines(std::vector<Inline> &inlines)
+    {
+        for (Inline &item : inlines) {
+            if (item.kind == Inline::Kind::NoteRef && !item.children.empty()) {
+                QString text;
+                for (const Inline &child : item.children)
+                    text += PlainText(child);
+                item.text = text.simplified();
+                item.children.clear();
+            }
+            if (item.kind == Inline::Kind::Text) {
+                static const QRegularExpression blanks("\\s{2,}");
+                item.text.replace(QChar(0xAD), QString()).replace(blanks, QStringLiteral(" "));
+            }
+            FinishInlines(item.children);
+        }
+        // Note references whose text came out empty keep a number.
+        for (Inline &item : inlines) {
+            if (item.kind == Inline::Kind::NoteRef && item.text.isEmpty())
+                item.text = QString::number(item.note + 1);
+        }
+    }
+
+    static QString PlainText(const Inline &item)
+    {
+        QString text = item.text;
+        for (const Inline &child : item.children)
+            text += PlainText(child);
+        return text;
+    }
+
+    // The last text item, where a line's end is joined to the next line.
+    Inline *lastText()
+    {
+        for (auto it = flat.rbegin(); it != flat.rend(); ++it) {
+            if (it->mark == Flat::Mark::Item && it->item.kind == Inline::Kind::Text)
+                return &it->item;
+            if (it->mark == Flat::Mark::Item && it->item.kind != Inline::Kind::PageBreak)
+                return nullptr;
+        }
+        return nullptr;
+    }
+
+    // A blank goes before any link that just opened, so that links do not start with one.
+    void insertSeparator(const QString &separator, const TextStyle &style)
+    {
+        if (separator.isEmpty())
+            return;
+        if (Inline *last = lastText(); last && flat.back().mark == Flat::Mark::Item && &flat.back().item == last) {
+            last->text += separator;
+            return;
+        }
+        auto at = flat.end();
+        while (at != flat.begin() && std::prev(at)->mark == Flat::Mark::Open)
+            --at;
+        Flat item;
+        item.item.text = separator;
+        item.item.style = style;
+        flat.insert(at, item);
+    }
+
+    // An element's replacement text (a soft hyphen, a ligature spelled out) stands where its
+    // first glyph was drawn, or runs on from the text before when nothing was.
+    void addReplacement(int node, const QString &text, const TextStyle &style)
+    {
+        TextPiece piece;
+        if (const TextPiece *drawn = b.firstPiece(node)) {
+            piece = *drawn;
+        } else if (cursor.valid) {
+            piece.page = cursor.page;
+            piece.baseline = cursor.baseline;
+            piece.size = cursor.size;
+            piece.left = piece.right = cursor.right;
+        } else {
+            return;
+        }
+        piece.text = text;
+        addPiece(piece, style);
+    }
+
+    void addPiece(const TextPiece &piece, TextStyle style)
+    {
+        if (!HasVisibleText(piece.text)) {
+            if (cursor.valid && !piece.text.isEmpty())
+                insertSeparator(QStringLiteral(" "), style);
+            return;
+        }
+        style.bold = style.bold || piece.font.bold;
+        style.italic = style.italic || piece.font.italic;
+        style.code = style.code || piece.font.monospace;
+
+        QString text = piece.text;
+        if (cursor.valid) {
+            const float size = std::max(cursor.size, piece.size);
+            const bool sameLine = piece.page == cursor.page && std::abs(piece.baseline - cursor.baseline) < 0.6f * size
+                && piece.left >= cursor.right - 0.5f * size;
+            if (sameLine) {
+                if (piece.left - cursor.right > 0.15f * std::min(cursor.size, piece.size))
+                    insertSeparator(QStringLiteral(" "), style);
+                if (style.position == TextStyle::Position::Baseline && piece.size < 0.85f * cursor.lineSize) {
+                    const float raised = cursor.lineBaseline - piece.baseline;
+                    if (raised > 0.15f * cursor.lineSize)
+                        style.position = TextStyle::Position::Super;
+                    else if (raised < -0.08f * cursor.lineSize)
+                        style.position = TextStyle::Position::Sub;
+                }
+            } else if (Inline *last = lastText()) {
+                const LineJoin join = JoinLines(last->text, text, b.content.words);
+                last->text.chop(join.dropFromEnd);
+                insertSeparator(join.separator, style);
+            } else {
+                insertSeparator(QStringLiteral(" "), style);
+            }
+            if (!sameLine) {
+                cursor.lineBaseline = piece.baseline;
+                cursor.lineSize = piece.size;
+            }
+        } else {
+            first = {piece.page, piece.baseline - piece.size};
+            cursor.lineBaseline = piece.baseline;
+            cursor.lineSize = piece.size;
+        }
+        if (style.position == TextStyle::Position::Baseline && piece.size >= 0.85f * cursor.lineSize) {
+            cursor.lineBaseline = piece.baseline;
+            cursor.lineSize = piece.size;
+        }
+        cursor.valid = true;
+        cursor.page = piece.page;
+        cursor.baseline = piece.baseline;
+        cursor.right = piece.right;
+        cursor.size = piece.size;
+
+        if (b.trackPages && piece.page > b.lastPage) {
+            for (int page = b.lastPage + 1; page <= piece.page; ++page) {
+                Flat marker;
+                marker.item.kind = Inline::Kind::PageBreak;
+                marker.item.page = page;
+                flat.push_back(marker);
+            }
+            b.lastPage = piece.page;
+        }
+        Flat item;
+        item.item.text = text;
+        item.item.style = style;
+        flat.push_back(item);
+    }
+
+    struct Cursor {
+        bool valid = false;
+        int page = 0;
+        float baseline = 0;
+        float right = 0;
+        float size = 0;
+        float lineBaseline = 0;
+        float lineSize = 0;
+    };
+
+    Builder &b;
+    std::vector<Flat> flat;
+    Cursor cursor;
+    Position first;
+};
+
+std::optional<Position> Builder::firstContentPosition(int node)
+{
+    auto &memo = starts[size_t(node)];
+    if (memo)
+        return *memo;
+    std::optional<Position> found;
+    for (const StructureKid &kid : tree.nodes[size_t(node)].kids) {
+        if (kid.node >= 0) {
+            found = firstContentPosition(kid.node);
+        } else if (kid.content.kind == StructureContent::Kind::MarkedContent && kid.content.page >= 0
+                   && kid.content.page < int(content.pages.size())) {
+            if (const MarkedContent *marked = content.pages[size_t(kid.content.page)].find(kid.content.mcid)) {
+                for (const TextPiece &piece : marked->pieces) {
+                    if (HasVisibleText(piece.text)) {
+                        found = Position{piece.page, piece.baseline - piece.size};
+                        break;
+                    }
+                }
+                if (!found && !marked->images.empty())
+                    found = Position{kid.content.page, float(marked->images.front().box.top())};
+                if (!found && marked->drawn.isValid())
+                    found = Position{kid.content.page, float(marked->drawn.top())};
+            }
+        }
+        if (found)
+            break;
+    }
+    memo = found;
+    return found;
+}
+
+Position Builder::startOf(int node)
+{
+    const std::optional<Position> position = firstContentPosition(node);
+    if (position)
+        return *position;
+    return {tree.nodes[size_t(node)].page, 0};
+}
+
+void Builder::numberNotes()
+{
+    for (size_t i = 0; i < tree.nodes.size(); ++i) {
+        if (RoleOf(tree.nodes[i].type) == Role::Note) {
+            noteOfNode[i] = int(result.notes.size());
+            result.notes.emplace_back();
+        }
+    }
+}
+
+int Builder::enclosingNote(int node) const
+{
+    for (int n = node; n >= 0; n = tree.nodes[size_t(n)].parent) {
+        if (noteOfNode[size_t(n)] >= 0)
+            return noteOfNode[size_t(n)];
+    }
+    return -1;
+}
+
+// The element a link destination lands on: the nearest one starting at or just below the
+// destination's top on its page, else the first on a later page.
+int Builder::nodeAt(int page, double y)
+{
+    if (anchorablesByPage.empty()) {
+        anchorablesByPage.resize(content.pages.size());
+        for (size_t i = 0; i < tree.nodes.size(); ++i) {
+            const Role role = RoleOf(tree.nodes[i].type);
+            if (role == Role::Grouping || role == Role::Inline || role == Role::Skip || role == Role::Label
+                || role == Role::TableSection || role == Role::TableRow || role == Role::TableCell)
+                continue;
+            const std::optional<Position> start = firstContentPosition(int(i));
+            if (start && start->page < int(anchorablesByPage.size()))
+                anchorablesByPage[size_t(start->page)].emplace_back(start->top, int(i));
+        }
+    }
+    for (int p = page; p < int(anchorablesByPage.size()); ++p) {
+        int best = -1;
+        float bestTop = 0;
+        for (const auto &[top, node] : anchorablesByPage[size_t(p)]) {
+            if (p == page && top < y - 4)
+                continue;
+            if (best < 0 || top < bestTop - 0.5f) {
+                best = node;
+                bestTop = top;
+            }
+        }
+        if (best >= 0)
+            return best;
+    }
+    return -1;
+}
+
+void Builder::resolveLinks()
+{
+    for (size_t i = 0; i < tree.nodes.size(); ++i) {
+        const StructureNode &node = tree.nodes[i];
+        if (node.type != "Link" && node.type != "Reference" && node.type != "Annot")
+            continue;
+        for (const StructureKid &kid : node.kids) {
+            if (kid.node >= 0 || kid.content.kind != StructureContent::Kind::Object)
+                continue;
+            const LinkTarget target = ResolveLink(doc, content, kid.content.object);
+            if (!target.valid())
+                continue;
+            linkTargets[int(i)] = target;
+            if (target.inside()) {
+                const int landing = nodeAt(target.page, target.y);
+                if (landing < 0)
+                    break;
+                const int note = enclosingNote(landing);
+                if (note >= 0 && enclosingNote(int(i)) != note) {
+                    linkNotes[int(i)] = note;
+                    if (!referenceMarks.count(note))
+                        referenceMarks[note] = plainText(int(i));
+                } else {
+                    int &anchor = anchorOfNode[size_t(landing)];
+                    if (anchor < 0)
+                        anchor = result.anchorCount++;
+                    linkAnchors[int(i)] = anchor;
+                }
+            }
+            break;
+        }
+    }
+}
+
+const TextPiece *Builder::firstPiece(int node) const
+{
+    for (const StructureKid &kid : tree.nodes[size_t(node)].kids) {
+        if (kid.node >= 0) {
+            if (const TextPiece *piece = firstPiece(kid.node))
+                return piece;
+        } else if (kid.content.kind == StructureContent::Kind::MarkedContent && kid.content.page >= 0
+                   && kid.content.page < int(content.pages.size())) {
+            const MarkedContent *marked = content.pages[size_t(kid.content.page)].find(kid.content.mcid);
+            if (marked && !marked->pieces.empty())
+                return &marked->pieces.front();
+        }
+    }
+    return nullptr;
+}
+
+QString Builder::plainText(int node) const
+{
+    QString text;
+    for (const StructureKid &kid : tree.nodes[size_t(node)].kids) {
+        if (kid.node >= 0) {
+            text += plainText(kid.node);
+        } else if (kid.content.kind == StructureContent::Kind::MarkedContent && kid.content.page >= 0
+                   && kid.content.page < int(content.pages.size())) {
+            if (const MarkedContent *marked = content.pages[size_t(kid.content.page)].find(kid.content.mcid)) {
+                for (const TextPiece &piece : marked->pieces)
+                    text += piece.text;
+            }
+        }
+    }
+    return text.simplified();
+}
+
+bool Builder::hasTextOutside(int node, Role skipped) const
+{
+    for (const StructureKid &kid : tree.nodes[size_t(node)].kids) {
+        if (kid.node >= 0) {
+            if (RoleOf(tree.nodes[size_t(kid.node)].type) != skipped && hasTextOutside(kid.node, skipped))
+                return true;
+        } else if (kid.content.kind == StructureContent::Kind::MarkedContent && kid.content.page >= 0
+                   && kid.content.page < int(content.pages.size())) {
+            if (const MarkedContent *marked = content.pages[size_t(kid.content.page)].find(kid.content.mcid)) {
+                for (const TextPiece &piece : marked->pieces) {
+                    if (HasVisibleText(piece.text))
+                        return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+void Builder::collectDrawings(int node, int page, std::vector<ImageDraw> &draws, QRectF &drawn, bool &text) const
+{
+    for (const StructureKid &kid : tree.nodes[size_t(node)].kids) {
+        if (kid.node >= 0) {
+            if (RoleOf(tree.nodes[size_t(kid.node)].type) != Role::Caption)
+                collectDrawings(kid.node, page, draws, drawn, text);
+            continue;
+        }
+        if (kid.content.kind != StructureContent::Kind::MarkedContent || kid.content.page != page || page < 0
+            || page >= int(content.pages.size()))
+            continue;
+        if (const MarkedContent *marked = content.pages[size_t(page)].find(kid.content.mcid)) {
+            draws.insert(draws.end(), marked->images.begin(), marked->images.end());
+            drawn |= marked->drawn;
+            for (const TextPiece &piece : marked->pieces)
+                text = text || HasVisibleText(piece.text);
+        }
+    }
+}
+
+std::vector<Inline> Builder::inlinesOf(int node)
+{
+    Collector collector(*this);
+    collector.addNode(node, {});
+    return collector.take();
+}
+
+// Whether every visible text of the inlines has the style; such a style is the block's
+// own (a heading's bold face), not an emphasis.
+template<typename Get>
+bool AllStyled(const std::vector<Inline> &inlines, Get get)
+{
+    for (const Inline &item : inlines) {
+        if (item.kind == Inline::Kind::Text && HasVisibleText(item.text) && !get(item.style))
+            return false;
+        if (!AllStyled(item.children, get))
+            return false;
+    }
+    return true;
+}
+
+template<typename Set>
+void ClearStyle(std::vector<Inline> &inlines, Set set)
+{
+    for (Inline &item : inlines) {
+        set(item.style);
+        ClearStyle(item.children, set);
+    }
+}
+
+void DropBlockStyle(std::vector<Inline> &inlines)
+{
+    if (AllStyled(inlines, [](const TextStyle &s) { return s.bold; }))
+        ClearStyle(inlines, [](TextStyle &s) { s.bold = false; });
+    if (AllStyled(inlines, [](const TextStyle &s) { return s.italic; }))
+        ClearStyle(inlines, [](TextStyle &s) { s.italic = false; });
+}
+
+void Builder::buildBlock(int node, std::vector<Block> &out)
+{
+    const size_t before = out.size();
+    const StructureNode &n = tree.nodes[size_t(node)];
+    switch (RoleOf(n.type)) {
+    case Role::Skip:
+        return;
+    case Role::Heading: {
+        Block heading;
+        heading.kind = Block::Kind::Heading;
+        const QString digit = n.type.mid(1);
+        heading.level = n.type.size() == 2 && digit[0].isDigit() ? digit.toInt() : 1;
+        if (n.type == "H") {
+            // A generic heading takes its level from how deep its section lies.
+            int depth = 0;
+            for (int p = n.parent; p >= 0; p = tree.nodes[size_t(p)].parent)
+                depth += tree.nodes[size_t(p)].type == "Sect";
+            heading.level = std::clamp(depth, 1, 6);
+        }
+        Collector collector(*this);
+        collector.addNode(node, {});
+        if (!collector.empty()) {
+            heading.page = collector.start().page;
+            heading.top = collector.start().top;
+            heading.inlines = collector.take();
+            DropBlockStyle(heading.inlines);
+            out.push_back(std::move(heading));
+        }
+        break;
+    }
+    case Role::Paragraph:
+        buildContainer(node, out, Block::Kind::Paragraph);
+        break;
+    case Role::Caption:
+        buildContainer(node, out, Block::Kind::Caption);
+        break;
+    case Role::Inline: {
+        Collector collector(*this);
+        collector.addNode(node, {});
+        if (!collector.empty()) {
+            Block paragraph;
+            paragraph.page = collector.start().page;
+            paragraph.top = collector.start().top;
+            paragraph.inlines = collector.take();
+            out.push_back(std::move(paragraph));
+        }
+        break;
+    }
+    case Role::List: {
+        Block list = buildList(node);
+        if (!list.children.empty())
+            out.push_back(std::move(list));
+        break;
+    }
+    case Role::Table: {
+        Block table = buildTable(node);
+        if (!table.children.empty())
+            out.push_back(std::move(table));
+        break;
+    }
+    case Role::Figure:
+        buildFigure(node, out);
+        break;
+    case Role::Note: {
+        Block note;
+        note.kind = Block::Kind::Note;
+        note.note = noteOfNode[size_t(node)];
+        const Position start = startOf(node);
+        note.page = start.page;
+        note.top = start.top;
+        out.push_back(note);
+        break;
+    }
+    case Role::Quote: {
+        Block quote;
+        quote.kind = Block::Kind::Quote;
+        buildContainer(node, quote.children, Block::Kind::Paragraph);
+        finishBlocks(quote.children);
+        if (!quote.children.empty()) {
+            quote.page = quote.children.front().page;
+            quote.top = quote.children.front().top;
+            out.push_back(std::move(quote));
+        }
+        break;
+    }
+    case Role::Grouping:
+    case Role::ListItem:
+    case Role::Label:
+    case Role::TableSection:
+    case Role::TableRow:
+    case Role::TableCell:
+        buildContainer(node, out, Block::Kind::Paragraph);
+        break;
+    }
+    if (anchorOfNode[size_t(node)] >= 0 && out.size() > before && out[before].anchor < 0)
+        out[before].anchor = anchorOfNode[size_t(node)];
+}
+
+// Consecutive inline content of an element becomes one paragraph; block elements among its
+// children become blocks of their own in between.
+void Builder::buildContainer(int node, std::vector<Block> &out, Block::Kind paragraphKind, QString *label)
+{
+    const StructureNode &n = tree.nodes[size_t(node)];
+    const bool paragraphLike = paragraphKind == Block::Kind::Caption || RoleOf(n.type) == Role::Paragraph;
+    // A paragraph holding nothing but a picture is the picture.
+    const bool figuresInline = paragraphLike && hasTextOutside(node, Role::Figure);
+    auto collector = std::make_unique<Collector>(*this);
+    auto flush = [&] {
+        if (!collector->empty()) {
+            Block paragraph;
+            paragraph.kind = paragraphKind;
+            paragraph.page = collector->start().page;
+            paragraph.top = collector->start().top;
+            paragraph.inlines = collector->take();
+            if (paragraphKind == Block::Kind::Caption)
+                DropBlockStyle(paragraph.inlines);
+            out.push_back(std::move(paragraph));
+        }
+        collector = std::make_unique<Collector>(*this);
+    };
+    if (!n.actualText.isEmpty()) {
+        collector->addNode(node, {});
+        flush();
+        return;
+    }
+    for (const StructureKid &kid : n.kids) {
+        if (kid.node < 0) {
+            collector->addContent(kid.content, {});
+            continue;
+        }
+        const Role role = RoleOf(tree.nodes[size_t(kid.node)].type);
+        if (role == Role::Label && label) {
+            *label = plainText(kid.node);
+        } else if (role == Role::Inline || (role == Role::Figure && figuresInline) || (role == Role::Note && paragraphLike)) {
+            collector->addNode(kid.node, {});
+        } else {
+            flush();
+            buildBlock(kid.node, out);
+        }
+    }
+    flush();
+}
+
+// Takes `count` characters (and the blanks after them) off the start of a block's text.
+void RemoveLeadingText(std::vector<Inline> &inlines, qsizetype count)
+{
+    for (Inline &item : inlines) {
+        if (item.kind == Inline::Kind::PageBreak)
+            continue;
+        if (item.kind != Inline::Kind::Text)
+            return;
+        const qsizetype taken = std::min(count, item.text.size());
+        item.text.remove(0, taken);
+        count -= taken;
+        if (count == 0) {
+            qsizetype blanks = 0;
+            while (blanks < item.text.size() && item.text[blanks].isSpace())
+                ++blanks;
+            item.text.remove(0, blanks);
+            if (!item.text.isEmpty())
+                return;
+        }
+    }
+}
+
+QString LeadingText(const std::vector<Inline> &inlines)
+{
+    QString text;
+    for (const Inline &item : inlines) {
+        if (item.kind == Inline::Kind::PageBreak)
+            continue;
+        if (item.kind != Inline::Kind::Text)
+            break;
+        text += item.text;
+    }
+    return text;
+}
+
+// The first paragraph-like block of an item, where its label would be.
+Block *FirstParagraph(std::vector<Block> &blocks)
+{
+    if (blocks.empty())
+        return nullptr;
+    Block &first = blocks.front();
+    if (first.kind == Block::Kind::Paragraph || first.kind == Block::Kind::Heading)
+        return &first;
+    return nullptr;
+}
+
+Block Builder::buildList(int node)
+{
+    const StructureNode &n = tree.nodes[size_t(node)];
+    Block list;
+    list.kind = Block::Kind::List;
+    const Position start = startOf(node);
+    list.page = start.page;
+    list.top = start.top;
+    std::vector<QString> labels;
+    auto newItem = [&](int from) {
+        Block item;
+        item.kind = Block::Kind::ListItem;
+        const Position p = startOf(from);
+        item.page = p.page;
+        item.top = p.top;
+        list.children.push_back(std::move(item));
+        labels.emplace_back();
+    };
+    for (const StructureKid &kid : n.kids) {
+        if (kid.node < 0)
+            continue;
+        const Role role = RoleOf(tree.nodes[size_t(kid.node)].type);
+        if (role == Role::ListItem) {
+            newItem(kid.node);
+            buildContainer(kid.node, list.children.back().children, Block::Kind::Paragraph, &labels.back());
+        } else if (role == Role::Label) {
+            newItem(kid.node);
+            labels.back() = plainText(kid.node);
+        } else {
+            // A nested list, or a body without its item, belongs to the item before.
+            const bool joinsPrevious = !list.children.empty() && (role == Role::List || list.children.back().children.empty());
+            if (!joinsPrevious)
+                newItem(kid.node);
+            buildBlock(kid.node, list.children.back().children);
+        }
+    }
+    for (Block &item : list.children)
+        finishBlocks(item.children);
+
+    bool fromLabels = !labels.empty();
+    for (const QString &label : labels)
+        fromLabels = fromLabels && !label.isEmpty();
+    std::vector<QString> leading;
+    if (!fromLabels) {
+        for (Block &item : list.children) {
+            Block *first = FirstParagraph(item.children);
+            leading.push_back(first ? LeadingLabel(LeadingText(first->inlines)) : QString());
+        }
+    }
+    bool fromText = !leading.empty();
+    for (const QString &label : leading)
+        fromText = fromText && !label.isEmpty();
+    const ListNumbering numbering = NumberListItems(fromLabels ? labels : fromText ? leading : std::vector<QString>(), n.listNumbering);
+    if (fromText && numbering.labelled) {
+        for (size_t i = 0; i < list.children.size(); ++i)
+            RemoveLeadingText(FirstParagraph(list.children[i].children)->inlines, leading[i].size());
+    }
+    list.ordered = numbering.ordered;
+    list.numberType = numbering.type;
+    list.start = numbering.start;
+    for (size_t i = 0; i < list.children.size() && i < numbering.values.size(); ++i)
+        list.children[i].value = numbering.values[i];
+    // Items left without any content are dropped.
+    std::erase_if(list.children, [](const Block &item) { return item.children.empty(); });
+    return list;
+}
+
+void Builder::buildTableRows(int node, bool headerSection, Block &table)
+{
+    for (const StructureKid &kid : tree.nodes[size_t(node)].kids) {
+        if (kid.node < 0)
+            continue;
+        const StructureNode &child = tree.nodes[size_t(kid.node)];
+        const Role role = RoleOf(child.type);
+        if (role == Role::TableSection) {
+            buildTableRows(kid.node, child.type == "THead", table);
+        } else if (role == Role::Caption) {
+            table.caption = inlinesOf(kid.node);
+            DropBlockStyle(table.caption);
+        } else if (role == Role::TableRow) {
+            Block row;
+            row.kind = Block::Kind::TableRow;
+            row.header = headerSection;
+            for (const StructureKid &cellKid : child.kids) {
+                if (cellKid.node < 0)
+                    continue;
+                const StructureNode &cellNode = tree.nodes[size_t(cellKid.node)];
+                Block cell;
+                cell.kind = Block::Kind::TableCell;
+                cell.header = cellNode.type == "TH";
+                cell.rowSpan = cellNode.rowSpan;
+                cell.colSpan = cellNode.colSpan;
+                cell.scope = cellNode.scope;
+                if (RoleOf(cellNode.type) == Role::TableCell)
+                    buildContainer(cellKid.node, cell.children, Block::Kind::Paragraph);
+                else
+                    buildBlock(cellKid.node, cell.children);
+                finishBlocks(cell.children);
+                if (cell.header && cell.children.size() == 1 && cell.children.front().kind == Block::Kind::Paragraph)
+                    DropBlockStyle(cell.children.front().inlines);
+                row.children.push_back(std::move(cell));
+            }
+            if (!row.children.empty())
+                table.children.push_back(std::move(row));
+        } else {
+            // Content straight in a table, outside any row: a row of one cell.
+            Block cell;
+            cell.kind = Block::Kind::TableCell;
+            buildBlock(kid.node, cell.children);
+            if (cell.children.empty())
+                continue;
+            Block row;
+            row.kind = Block::Kind::TableRow;
+            row.children.push_back(std::move(cell));
+            table.children.push_back(std::move(row));
+        }
+    }
+}
+
+Block Builder::buildTable(int node)
+{
+    Block table;
+    table.kind = Block::Kind::Table;
+    const Position start = startOf(node);
+    table.page = start.page;
+    table.top = start.top;
+    buildTableRows(node, false, table);
+    return table;
+}
+
+void Builder::buildFigure(int node, std::vector<Block> &out)
+{
+    const StructureNode &n = tree.nodes[size_t(node)];
+    const Position start = startOf(node);
+    std::vector<ImageDraw> draws;
+    QRectF drawn;
+    bool text = false;
+    collectDrawings(node, start.page, draws, drawn, text);
+    std::vector<Inline> caption;
+    for (const StructureKid &kid : n.kids) {
+        if (kid.node >= 0 && RoleOf(tree.nodes[size_t(kid.node)].type) == Role::Caption && caption.empty()) {
+            caption = inlinesOf(kid.node);
+            DropBlockStyle(caption);
+        }
+    }
+    const QString alt = !n.alt.isEmpty() ? n.alt : n.actualText.simplified();
+    if (draws.empty() && text && alt.isEmpty()) {
+        // Text tagged as a figure (a frame, or a paragraph style that shares the name) stays text.
+        buildContainer(node, out, Block::Kind::Paragraph);
+        return;
+    }
+    if (draws.empty() && !text && n.bbox.isNull()) {
+        // A figure that only groups figures.
+        for (const StructureKid &kid : n.kids) {
+            if (kid.node >= 0 && RoleOf(tree.nodes[size_t(kid.node)].type) == Role::Figure)
+                buildFigure(kid.node, out);
+        }
+        if (!caption.empty() && !out.empty() && out.back().kind == Block::Kind::Figure && out.back().caption.empty())
+            out.back().caption = std::move(caption);
+        return;
+    }
+    const std::optional<Position> drawnAt = firstContentPosition(node);
+    const int page = drawnAt ? drawnAt->page : n.page;
+    QRectF area = drawn;
+    if (!n.bbox.isNull() && page >= 0 && page < int(content.pages.size())) {
+        const PageContent &pageContent = content.pages[size_t(page)];
+        area = QRectF(pageContent.toPage(n.bbox.left(), n.bbox.top()), pageContent.toPage(n.bbox.right(), n.bbox.bottom())).normalized();
+        if (draws.empty()) {
+            // Its picture was drawn outside the marked content: the one that fills its box.
+            for (const ImageDraw &loose : pageContent.looseImages) {
+                const QRectF overlap = loose.box & area;
+                if (overlap.width() * overlap.height() >= 0.8 * area.width() * area.height()
+                    && overlap.width() * overlap.height() >= 0.8 * loose.box.width() * loose.box.height())
+                    draws.push_back(loose);
+            }
+            drawn = area;
+        }
+    }
+    int image = -1;
+    if (draws.size() == 1 && !draws[0].stencil && draws[0].object != Ref::INVALID()) {
+        const QRectF box = draws[0].box;
+        const double covered = (box & drawn).width() * (box & drawn).height();
+        if (covered >= 0.9 * drawn.width() * drawn.height())
+            image = images.take(draws[0].object, result);
+    }
+    if (image < 0 && page >= 0 && area.isValid())
+        image = images.render(page, area.adjusted(-1, -1, 1, 1), result);
+    if (image < 0) {
+        if (!caption.empty()) {
+            Block orphan;
+            orphan.kind = Block::Kind::Caption;
+            orphan.inlines = std::move(caption);
+            out.push_back(std::move(orphan));
+        }
+        return;
+    }
+    Block figure;
+    figure.kind = Block::Kind::Figure;
+    figure.image = image;
+    figure.alt = alt;
+    figure.caption = std::move(caption);
+    figure.page = page;
+    figure.top = drawnAt ? drawnAt->top : float(area.top());
+    out.push_back(std::move(figure));
+}
+
+void Builder::buildNote(int node)
+{
+    book::Note &note = result.notes[size_t(noteOfNode[size_t(node)])];
+    const bool tracking = trackPages;
+    trackPages = false;
+    buildContainer(node, note.blocks, Block::Kind::Paragraph);
+    trackPages = tracking;
+    finishBlocks(note.blocks);
+    // The printed mark ("1", "*") opens the note's text, often raised and set close to it;
+    // the book shows it as the link back.
+    Block *first = FirstParagraph(note.blocks);
+    if (!first)
+        return;
+    static const QRegularExpression noteMark("^([0-9]{1,4}|[*\\x{2020}\\x{2021}\\x{00A7}\\x{00B6}]{1,3}|[a-z]|[ivxlc]{1,6})[.)]?$");
+    const QString leading = LeadingText(first->inlines);
+    const auto reference = referenceMarks.find(noteOfNode[size_t(node)]);
+    QString mark = reference != referenceMarks.end() && leading.trimmed().startsWith(reference->second) ? reference->second : QString();
+    for (const Inline &item : first->inlines) {
+        if (!mark.isEmpty())
+            break;
+        if (item.kind == Inline::Kind::PageBreak)
+            continue;
+        if (item.kind == Inline::Kind::Text && item.style.position == TextStyle::Position::Super)
+            mark = item.text.trimmed();
+        break;
+    }
+    if (!noteMark.match(mark).hasMatch())
+        mark = leading.trimmed().section(' ', 0, 0);
+    if (mark.isEmpty() || mark.size() >= InlineText(first->inlines).size() || !noteMark.match(mark).hasMatch())
+        return;
+    note.label = mark;
+    RemoveLeadingText(first->inlines, leading.indexOf(mark) + mark.size());
+}
+
+// Moves a figure that the tree lists ahead of where it stands on the page (LibreOffice lists a
+// page's pictures before the page's text) down to its place, and joins captions to their
+// figures and tables. A figure is never moved up: one set above its paragraph on the page
+// still belongs after it.
+void Builder::finishBlocks(std::vector<Block> &blocks)
+{
+    auto known = [](const Block &b) { return b.page >= 0 && b.top >= 0; };
+    auto positionOf = [](const Block &b) { return Position{b.page, b.top}; };
+    std::vector<std::pair<size_t, Block>> misplaced; // with the index it was taken from
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (blocks[i].kind != Block::Kind::Figure || !known(blocks[i]))
+            continue;
+        const auto next = std::find_if(blocks.begin() + qsizetype(i) + 1, blocks.end(), known);
+        if (next == blocks.end() || !(positionOf(*next) < positionOf(blocks[i])))
+            continue;
+        misplaced.emplace_back(i, std::move(blocks[i]));
+        blocks.erase(blocks.begin() + qsizetype(i--));
+    }
+    for (auto it = misplaced.rbegin(); it != misplaced.rend(); ++it) {
+        const Position at = positionOf(it->second);
+        const auto to = std::find_if(blocks.begin() + qsizetype(it->first), blocks.end(),
+                                     [&](const Block &b) { return known(b) && at < positionOf(b); });
+        blocks.insert(to, std::move(it->second));
+    }
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        Block &block = blocks[i];
+        if ((block.kind != Block::Kind::Figure && block.kind != Block::Kind::Table) || !block.caption.empty())
+            continue;
+        if (i + 1 < blocks.size() && blocks[i + 1].kind == Block::Kind::Caption) {
+            block.caption = std::move(blocks[i + 1].inlines);
+            blocks.erase(blocks.begin() + qsizetype(i + 1));
+        } else if (i > 0 && blocks[i - 1].kind == Block::Kind::Caption) {
+            block.caption = std::move(blocks[i - 1].inlines);
+            blocks.erase(blocks.begin() + qsizetype(i - 1));
+            --i;
+        }
+    }
+}
+
+void CountBlocks(const std::vector<Block> &blocks, BookCounts &counts)
+{
+    for (const Block &block : blocks) {
+        switch (block.kind) {
+        case Block::Kind::Heading:
+            ++counts.headings;
+            break;
+        case Block::Kind::Paragraph:
+            ++counts.paragraphs;
+            break;
+        case Block::Kind::List:
+            ++counts.lists;
+            break;
+        case Block::Kind::Table:
+            ++counts.tables;
+            break;
+        case Block::Kind::Figure:
+            ++counts.figures;
+            break;
+        default:
+            break;
+        }
+        CountBlocks(block.children, counts);
+    }
+}
+
+book::Book Builder::build(BookCounts *counts)
+{
+    numberNotes();
+    resolveLinks();
+    for (size_t i = 0; i < tree.nodes.size(); ++i) {
+        if (noteOfNode[i] >= 0)
+            buildNote(int(i));
+    }
+    for (const int root : tree.roots)
+        buildBlock(root, result.blocks);
+    finishBlocks(result.blocks);
+    // Pages after the last text (blank, or pictures only) still get their marks.
+    const int pages = int(content.pages.size());
+    if (lastPage < pages - 1) {
+        Block tail;
+        for (int page = lastPage + 1; page < pages; ++page) {
+            Inline marker;
+            marker.kind = Inline::Kind::PageBreak;
+            marker.page = page;
+            tail.inlines.push_back(marker);
+        }
+        result.blocks.push_back(std::move(tail));
+        lastPage = pages - 1;
+    }
+    if (counts) {
+        *counts = {};
+        CountBlocks(result.blocks, *counts);
+        for (const book::Note &note : result.notes)
+            counts->notes += !note.blocks.empty();
+    }
+    return std::move(result);
+}
+
+} // namespace
+
+StructureCoverage CheckStructure(const StructureTree &tree, const DocumentContent &content)
+{
+    StructureCoverage coverage;
+    if (!tree.present) {
+        coverage.problem = QStringLiteral("the PDF has no structure tree");
+        return coverage;
+    }
+    std::set<std::pair<int, int>> referenced;
+    for (const StructureNode &node : tree.nodes) {
+        for (const StructureKid &kid : node.kids) {
+            if (kid.node < 0 && kid.content.kind == StructureContent::Kind::MarkedContent)
+                referenced.emplace(kid.content.page, kid.content.mcid);
+        }
+    }
+    if (referenced.empty()) {
+        coverage.problem = QStringLiteral("the PDF's structure tree marks no content");
+        return coverage;
+    }
+    for (size_t p = 0; p < content.pages.size(); ++p) {
+        const PageContent &page = content.pages[p];
+        coverage.pageCharacters += page.unmarkedCharacters;
+        for (const auto &[mcid, marked] : page.marked) {
+            int visible = 0;
+            for (const TextPiece &piece : marked.pieces) {
+                for (const QChar c : piece.text)
+                    visible += !c.isSpace();
+            }
+            coverage.pageCharacters += visible;
+            if (referenced.count({int(p), mcid}))
+                coverage.taggedCharacters += visible;
+        }
+    }
+    if (coverage.pageCharacters == 0) {
+        coverage.problem = QStringLiteral("the PDF holds no text");
+        return coverage;
+    }
+    // Word processors tag everything but the page furniture; a tree that misses more than a
+    // few labels is not the document.
+    if (coverage.taggedCharacters < 0.9 * coverage.pageCharacters)
+        coverage.problem = QStringLiteral("the structure tree covers only %1% of the text")
+                               .arg(int(100.0 * coverage.taggedCharacters / coverage.pageCharacters));
+    return coverage;
+}
+
+QString BookCounts::summary() const
+{
+    auto count = [](int n, const char *one, const char *many) {
+        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+    };
+    QStringList parts{QStringLiteral("tagged PDF"), count(headings, "heading", "headings"), count(paragraphs, "paragraph", "paragraphs")};
+    if (lists)
+        parts << count(lists, "list", "lists");
+    if (tables)
+        parts << count(tables, "table", "tables");
+    if (figures)
+        parts << count(figures, "figure", "figures");
+    if (notes)
+        parts << count(notes, "note", "notes");
+    return parts.join(QStringLiteral(", "));
+}
+
+book::Book BuildBook(PDFDoc &document, const StructureTree &tree, const DocumentContent &content, FigureImages &images,
+                     BookCounts *counts)
+{
+    return Builder(document, tree, content, images).build(counts);
+}

@@ -1,0 +1,60 @@
+#include "calibreconversion.h"
+
+#include "bookoptions.h"
+#include "toolrun.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+QString DescribeToolFailure(const ToolRun &run, const QString &tool)
+{
+    if (!run.started)
+        return tool + " could not be started";
+    if (run.timedOut)
+        return tool + " ran out of time";
+    const QString line = run.lastLine();
+    return tool + " failed" + (line.isEmpty() ? QString() : ": " + line);
+}
+
+QString ConvertWithCalibre(const QString &pdf, const QString &book, const QStringList &callerOptions, const CalibreMetadata &metadata,
+                           const QString &workFolder, const QDeadlineTimer &deadline)
+{
+    QString missing;
+    for (const char *tool : {"ebook-convert", "qpdf"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty() && missing.isEmpty())
+            missing = QString::fromLatin1(tool);
+    }
+    if (!missing.isEmpty())
+        return missing + " is not installed";
+
+    const QString pages = QDir(workFolder).filePath("pages.pdf");
+    const ToolRun strip = RunTool(QStandardPaths::findExecutable("qpdf"), {"--empty", "--pages", pdf, "--", pages}, deadline);
+    // qpdf's exit code 3 means it succeeded with warnings.
+    if (!strip.started || strip.timedOut || (strip.exitCode != 0 && strip.exitCode != 3))
+        return DescribeToolFailure(strip, "qpdf");
+
+    QStringList arguments = callerOptions;
+    if (!HasOption(callerOptions, "--title"))
+        arguments << "--title" << metadata.title;
+    if (!HasOption(callerOptions, "--authors") && !metadata.authors.isEmpty())
+        arguments << "--authors" << metadata.authors;
+    if (!HasOption(callerOptions, "--language"))
+        arguments << "--language" << metadata.language;
+    if (!HasOption(callerOptions, "--tags") && !metadata.tags.isEmpty()) {
+        // calibre splits tags at commas; one that holds a comma keeps it as a semicolon.
+        QStringList tags;
+        for (const QString &tag : metadata.tags)
+            tags << QString(tag).replace(',', ';');
+        arguments << "--tags" << tags.join(", ");
+    }
+    if (!HasOption(callerOptions, "--epub-version"))
+        arguments << "--epub-version" << "3";
+
+    const ToolRun convert = RunTool(QStandardPaths::findExecutable("ebook-convert"), QStringList{pages, book} + arguments, deadline);
+    if (!convert.succeeded())
+        return DescribeToolFailure(convert, "ebook-convert");
+    if (QFileInfo(book).size() == 0)
+        return QStringLiteral("ebook-convert wrote no book");
+    return {};
+}
