@@ -16,7 +16,7 @@ struct EpubResult {
     QString epubPath;
     bool succeeded = false;
     QString reason;   // empty on success
-    QString bookPath; // how the converter made the book, as it said it (BookPathLine)
+    QString bookPath = {}; // how the converter made the book, as it said it (BookPathLine)
 };
 
 // The line of the converter's standard error that names the way it made the book:
