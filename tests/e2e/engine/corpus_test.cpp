@@ -44,12 +44,12 @@ TEST(EngineCorpus, EveryDocumentRendersItsWordsInOneEngineProcess)
         const QString document = CorpusFile(c.path);
         const QStringList actual = renderWords(*documentEngine, document, out.filePath(QString("%1.pdf").arg(++index)));
         const QStringList expected = ExpectedCorpusWords(c, QStringLiteral(ORVALIS_CORPUS_DIR));
-        ASSERT_EQ(expected.isEmpty(), c.empty);
         if (c.expected == CorpusDocument::Expected::DocxXml) {
             // A page adds list bullets and footnote numbers to a DOCX's own words.
             EXPECT_DOUBLE_EQ(Coverage(expected, actual), 1.0)
                 << "expected: " << expected.join(' ').toStdString() << "\nrendered: " << actual.join(' ').toStdString();
         } else {
+            EXPECT_FALSE(expected.isEmpty());
             EXPECT_GE(SimilarityRatio(expected, actual), 0.98) << actual.join(' ').toStdString();
         }
         if (enginePid == 0)

@@ -15,7 +15,7 @@ struct CorpusDocument {
     QString path;     // relative to the corpus folder
     Expected expected;
     QString textFile; // for TextFile, relative to the corpus folder
-    bool empty = false; // holds no text at all
+    bool empty = false; // an empty document: no content at all, so no book is made of it
 
     // A name for test listings: letters, digits and "_" ("textract_doc_raw_text_doc").
     QString testName() const;
