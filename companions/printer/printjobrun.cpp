@@ -92,23 +92,24 @@ bool makeJobUpdate(const PrintJob &job, const QString &pdf, bool leavesPagesOut,
         return false;
 
     QJsonObject changes;
+    const auto take = [&changes](const QJsonObject &objects) {
+        for (auto it = objects.begin(); it != objects.end(); ++it)
+            changes.insert(it.key(), it.value());
+    };
     const DocumentInfo info =
         ExpandDocumentInfo(settings, ReportedDocumentInfo(trailerReport, objectsReport), job.documentPath);
     if (!info.isEmpty()) {
         const QJsonObject infoChanges = DocumentInfoObjects(info, trailerReport, objectsReport, error);
         if (infoChanges.isEmpty())
             return false;
-        for (auto it = infoChanges.begin(); it != infoChanges.end(); ++it)
-            changes.insert(it.key(), it.value());
+        take(infoChanges);
     }
     // qpdf keeps the catalog of the job when it leaves pages out, and with it a structure
     // tree that still describes them. Without the tree the book is made from the pages'
     // layout instead. The engine renders only the pages a print selects, so this is for
     // jobs that come with a page selection of their own.
     if (leavesPagesOut && IsTaggedPdf(trailerReport, objectsReport)) {
-        const QJsonObject catalogChanges = UntaggedCatalogObjects(trailerReport, objectsReport);
-        for (auto it = catalogChanges.begin(); it != catalogChanges.end(); ++it)
-            changes.insert(it.key(), it.value());
+        take(UntaggedCatalogObjects(trailerReport, objectsReport));
         WriteRunLog(QStringLiteral("VellConvertToPDF:-The job's page selection leaves pages out of a tagged PDF; its "
                                    "structure tree is dropped, so the book is made from the page layout"));
     }
