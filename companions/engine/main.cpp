@@ -3,15 +3,20 @@
 //
 //   {"id":1,"cmd":"open","path":"/abs/doc.docx"}        -> {"id":1,"ok":true}
 //   {"id":2,"cmd":"export","path":"/abs/out.pdf","item":0}
+//   {"id":2,"cmd":"export","path":"/abs/out.pdf","item":0,"pageType":2,"from":2,"to":9}
 //   {"id":3,"cmd":"close"}   {"id":4,"cmd":"ping"}   {"id":5,"cmd":"quit"}
 //
 // A failure answers {"id":n,"ok":false,"error":"..."} with LibreOffice's own text where it
 // gives one. Once LibreOffice is up the engine says {"ok":true,"ready":true,"pid":...}.
+// An export is a tagged PDF; pageType (0 all, 1 odd, 2 even pages), from and to select its
+// pages, as a print job would.
 //
 // Usage: vellengine --profile <folder> --temp <folder> [--office <LibreOffice program folder>]
 
 #include "enginechannel.h"
 #include "officesession.h"
+#include "pdfexport.h"
+#include "printer/pageselection.h"
 #include "privatecopy.h"
 #include "propertiespage.h"
 
@@ -58,6 +63,20 @@ bool parseOptions(int argc, char **argv, Options *options)
             return false;
     }
     return argc % 2 == 1 && !options->profile.isEmpty() && !options->temp.isEmpty();
+}
+
+// The pages an export request selects; an unknown page type takes all pages, as Word does.
+PageSelection requestedPages(const QJsonObject &request)
+{
+    PageSelection pages;
+    const int type = request.value("pageType").toInt(0);
+    if (type == 1 || type == 2)
+        pages.pageType = static_cast<PageSelection::PageType>(type);
+    if (request.value("from").isDouble())
+        pages.fromPage = request.value("from").toInt();
+    if (request.value("to").isDouble())
+        pages.toPage = request.value("to").toInt();
+    return pages;
 }
 
 // The engine is useless without its client; if the client dies while LibreOffice is busy
@@ -107,7 +126,8 @@ public:
         } else if (command == "open") {
             ok = open(request.value("path").toString(), &error);
         } else if (command == "export") {
-            ok = exportPdf(request.value("path").toString(), request.value("item").toInt(kItemContent), &error);
+            ok = exportPdf(request.value("path").toString(), request.value("item").toInt(kItemContent),
+                           requestedPages(request), &error);
         } else if (command == "close") {
             close();
             ok = true;
@@ -157,7 +177,7 @@ private:
         return true;
     }
 
-    bool exportPdf(const QString &target, int item, QString *error)
+    bool exportPdf(const QString &target, int item, const PageSelection &pages, QString *error)
     {
         if (!m_office.hasDocument()) {
             *error = "No document is open";
@@ -176,14 +196,33 @@ private:
         }
         const QString rendered = QDir(m_documentFolder).filePath("rendered.pdf");
         QFile::remove(rendered);
-        const bool done = item == kItemContent ? m_office.saveAs(rendered, "pdf", error)
-                                               : renderProperties(rendered, error);
+        const bool done = item == kItemContent ? renderPdf(rendered, pages, error)
+                                               : renderProperties(rendered, pages, error);
         return done && placeFile(rendered, target, error);
+    }
+
+    // LibreOffice renders only the selected pages, so the PDF's structure tree and outline
+    // describe exactly the pages it holds; selecting pages from a finished PDF would leave
+    // a tree pointing at pages that are gone.
+    bool renderPdf(const QString &pdf, const PageSelection &pages, QString *error)
+    {
+        QList<int> selected;
+        if (!pages.takesEveryPage()) {
+            const int pageCount = m_office.pageCount();
+            selected = SelectPages(pageCount, pages);
+            if (selected.isEmpty()) {
+                *error = QString("No page of the %1 pages lies in the requested range").arg(pageCount);
+                return false;
+            }
+            if (selected.size() == pageCount)
+                selected.clear();
+        }
+        return m_office.saveAs(pdf, "pdf", error, PdfExportOptions(selected));
     }
 
     // The properties page is a small document of its own; the open document is loaded again
     // afterwards so that it stays the one the client works with.
-    bool renderProperties(const QString &pdf, QString *error)
+    bool renderProperties(const QString &pdf, const PageSelection &pages, QString *error)
     {
         const QString flat = QDir(m_documentFolder).filePath("properties-source.fodt");
         if (!m_office.saveAs(flat, "fodt", error))
@@ -206,7 +245,7 @@ private:
         pageFile.close();
 
         const QString copy = QDir(m_documentFolder).filePath(QFileInfo(m_source).fileName());
-        const bool rendered = m_office.load(page, error) && m_office.saveAs(pdf, "pdf", error);
+        const bool rendered = m_office.load(page, error) && renderPdf(pdf, pages, error);
         QString reloadError;
         if (!m_office.load(copy, &reloadError) && rendered) {
             *error = reloadError;

@@ -1,5 +1,7 @@
 #include "officesession.h"
 
+// The page count (getParts) is in LibreOfficeKit's unstable part.
+#define LOK_USE_UNSTABLE_API
 #include <LibreOfficeKit/LibreOfficeKit.hxx>
 
 #include <QDir>
@@ -86,18 +88,23 @@ bool OfficeSession::load(const QString &path, QString *error)
     return true;
 }
 
-bool OfficeSession::saveAs(const QString &path, const char *format, QString *error)
+bool OfficeSession::saveAs(const QString &path, const char *format, QString *error, const QByteArray &filterOptions)
 {
     if (!m_document) {
         *error = "No document is open";
         return false;
     }
     const QByteArray url = fileUrl(path);
-    if (!m_document->saveAs(url.constData(), format, nullptr)) {
+    if (!m_document->saveAs(url.constData(), format, filterOptions.isEmpty() ? nullptr : filterOptions.constData())) {
         *error = takeError("LibreOffice could not store the document");
         return false;
     }
     return true;
+}
+
+int OfficeSession::pageCount()
+{
+    return m_document ? m_document->getParts() : 0;
 }
 
 void OfficeSession::closeDocument()

@@ -28,8 +28,11 @@ public:
     // Loads a document, closing the one loaded before.
     bool load(const QString &path, QString *error);
     bool hasDocument() const { return m_document != nullptr; }
-    // Stores the loaded document with one of LibreOffice's format names ("pdf", "fodt").
-    bool saveAs(const QString &path, const char *format, QString *error);
+    // Stores the loaded document with one of LibreOffice's format names ("pdf", "fodt") and
+    // that filter's options (for PDF, its export options as JSON); empty options: defaults.
+    bool saveAs(const QString &path, const char *format, QString *error, const QByteArray &filterOptions = {});
+    // The pages of the loaded document as its layout has them; 0 without a document.
+    int pageCount();
     void closeDocument();
 
     QString versionInfo();

@@ -1,5 +1,6 @@
 // VellConvertToPDF: the virtual printer's side. Started by the program for each print job:
-//   VellConvertToPDF --work-folder <dir> [--page-type 0|1|2] [--from N --to N] <job.pdf>
+//   VellConvertToPDF --work-folder <dir> [--page-type 0|1|2] [--from N --to N]
+//                    [--document <path>] <job.pdf>
 // Leaves "tmp.pdf" in the work folder and then answers "0" (success) or "1" (failure) in
 // "ProcessResult.dat". Stopped by a signal, it ends its tools and leaves no answer.
 
@@ -9,6 +10,7 @@
 #include "toolrunner.h"
 #include "util/paths.h"
 #include "workfolder/exchangefiles.h"
+#include "workfolder/workfolder.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -42,6 +44,8 @@ int main(int argc, char **argv)
     if (job.workFolder.isEmpty() || !QFileInfo(job.workFolder).isDir())
         return reportFailure(parsed ? QStringLiteral("the work folder %1 does not exist").arg(job.workFolder) : error);
 
+    // The run log lies in the work folder, beside the program's own lines.
+    WorkFolder.set(util::IncludeTrailingBackslash(QFileInfo(job.workFolder).absoluteFilePath()));
     const bool printed = parsed && RunPrintJob(job, &error);
     if (const int signal = ToolRunner::StopSignal())
         return 128 + signal;

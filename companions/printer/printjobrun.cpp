@@ -3,12 +3,14 @@
 #include "documentinfo.h"
 #include "platform/userfolders.h"
 #include "printer/printernames.h"
+#include "runlog/runlog.h"
 #include "toolrunner.h"
 #include "util/paths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -55,31 +57,65 @@ int countPages(const QString &pdf, QString *error)
     return pages;
 }
 
-// qpdf's JSON report of one object ("trailer", or "13,0" for object 13 0 R) of a PDF.
-bool reportObject(const QString &pdf, const QString &object, QByteArray &report, QString *error)
+// qpdf's JSON report of some objects ("trailer", or "13,0" for object 13 0 R) of a PDF.
+bool reportObjects(const QString &pdf, const QStringList &objects, QByteArray &report, QString *error)
 {
-    const ToolRunner::Result run = ToolRunner::Run(
-        QStringLiteral("qpdf"),
-        {QStringLiteral("--json=2"), QStringLiteral("--json-key=qpdf"), QStringLiteral("--json-object=") + object, pdf},
-        ReportTimeLimit);
+    QStringList arguments{QStringLiteral("--json=2"), QStringLiteral("--json-key=qpdf")};
+    for (const QString &object : objects)
+        arguments << QStringLiteral("--json-object=") + object;
+    const ToolRunner::Result run = ToolRunner::Run(QStringLiteral("qpdf"), arguments << pdf, ReportTimeLimit);
     if (!qpdfSucceeded(run))
         return fail(error, QStringLiteral("qpdf cannot read the job file: %1").arg(qpdfFailure(run)));
     report = run.output;
     return true;
 }
 
-// The update that puts the document information into the job's own Info object.
-bool makeInfoUpdate(const QString &pdf, const DocumentInfo &info, QByteArray &update, QString *error)
+// The update of the job PDF for "qpdf --update-from-json": the document information from
+// the settings, its macros expanded, and, when pages are left out, a catalog without the
+// structure tree. Empty when nothing needs to change.
+bool makeJobUpdate(const PrintJob &job, const QString &pdf, bool leavesPagesOut, QByteArray &update, QString *error)
 {
+    update.clear();
+    const DocumentInfo settings = LoadDocumentInfo();
+    if (settings.isEmpty() && !leavesPagesOut)
+        return true;
     QByteArray trailerReport;
-    if (!reportObject(pdf, QStringLiteral("trailer"), trailerReport, error))
+    if (!reportObjects(pdf, {QStringLiteral("trailer")}, trailerReport, error))
         return false;
-    QByteArray infoReport;
-    const QString infoObject = InfoObjectSelector(trailerReport);
-    if (!infoObject.isEmpty() && !reportObject(pdf, infoObject, infoReport, error))
+    QStringList objects;
+    for (const QString &object : {InfoObjectSelector(trailerReport), CatalogObjectSelector(trailerReport)}) {
+        if (!object.isEmpty())
+            objects << object;
+    }
+    QByteArray objectsReport;
+    if (!objects.isEmpty() && !reportObjects(pdf, objects, objectsReport, error))
         return false;
-    update = DocumentInfoUpdate(info, trailerReport, infoReport, error);
-    return !update.isEmpty();
+
+    QJsonObject changes;
+    const auto take = [&changes](const QJsonObject &objects) {
+        for (auto it = objects.begin(); it != objects.end(); ++it)
+            changes.insert(it.key(), it.value());
+    };
+    const DocumentInfo info =
+        ExpandDocumentInfo(settings, ReportedDocumentInfo(trailerReport, objectsReport), job.documentPath);
+    if (!info.isEmpty()) {
+        const QJsonObject infoChanges = DocumentInfoObjects(info, trailerReport, objectsReport, error);
+        if (infoChanges.isEmpty())
+            return false;
+        take(infoChanges);
+    }
+    // qpdf keeps the catalog of the job when it leaves pages out, and with it a structure
+    // tree that still describes them. Without the tree the book is made from the pages'
+    // layout instead. The engine renders only the pages a print selects, so this is for
+    // jobs that come with a page selection of their own.
+    if (leavesPagesOut && IsTaggedPdf(trailerReport, objectsReport)) {
+        take(UntaggedCatalogObjects(trailerReport, objectsReport));
+        WriteRunLog(QStringLiteral("VellConvertToPDF:-The job's page selection leaves pages out of a tagged PDF; its "
+                                   "structure tree is dropped, so the book is made from the page layout"));
+    }
+    if (!changes.isEmpty())
+        update = QpdfUpdate(changes);
+    return true;
 }
 
 // The pages in qpdf's range syntax. Every run of consecutive pages becomes "a-b" and every
@@ -166,16 +202,14 @@ bool RunPrintJob(const PrintJob &job, QString *error)
     if (pages.isEmpty())
         return fail(error, QStringLiteral("no page of the %1 pages lies in the requested range").arg(pageCount));
 
-    QTemporaryFile updateFile(platform::UserFolders::temp() + QLatin1String("/docinfo-XXXXXX.json"));
-    const DocumentInfo info = LoadDocumentInfo();
-    if (!info.isEmpty()) {
-        QByteArray update;
-        if (!makeInfoUpdate(jobPdf, info, update, error))
-            return false;
-        if (!updateFile.open() || updateFile.write(update) != update.size() || !updateFile.flush())
-            return fail(error, QStringLiteral("the document information cannot be written"));
-        updateFile.close();
-    }
+    QByteArray update;
+    if (!makeJobUpdate(job, jobPdf, pages.size() != pageCount, update, error))
+        return false;
+    QTemporaryFile updateFile(platform::UserFolders::temp() + QLatin1String("/jobupdate-XXXXXX.json"));
+    if (!update.isEmpty()
+        && (!updateFile.open() || updateFile.write(update) != update.size() || !updateFile.flush()))
+        return fail(error, QStringLiteral("the document information cannot be written"));
+    updateFile.close();
 
     const QString target = workFolder + QLatin1String(PrintedPdfFileName);
     PartialFile partial(QStringLiteral("%1.part-%2").arg(target).arg(::getpid()));
@@ -183,7 +217,7 @@ bool RunPrintJob(const PrintJob &job, QString *error)
     // qpdf copies the pages as they are: the fonts and their text mappings stay the ones the
     // document engine wrote, so the text reads the same in the book.
     QStringList arguments{jobPdf};
-    if (!info.isEmpty())
+    if (!update.isEmpty())
         arguments << QStringLiteral("--update-from-json=") + QFileInfo(updateFile.fileName()).absoluteFilePath();
     if (pages.size() != pageCount)
         arguments << QStringLiteral("--pages") << QStringLiteral(".") << pageRanges(pages) << QStringLiteral("--");

@@ -3,6 +3,7 @@
 #include "platform/process.h"
 #include "platform/programfile.h"
 #include "printer/printernames.h"
+#include "runlog/runlog.h"
 #include "workfolder/converterfolders.h"
 
 #include <QAtomicInteger>
@@ -52,6 +53,18 @@ QString TakeSnapshot(const QString &workFolder, QString *reason)
     return snapshot;
 }
 
+// The converter's own reason for a failure: its last line that names it.
+QString ConverterFailureLine(const QByteArray &converterErrors)
+{
+    const QList<QByteArray> lines = converterErrors.split('\n');
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+        const QString text = QString::fromUtf8(*line).trimmed();
+        if (text.startsWith(QLatin1String("ebook: ")))
+            return text;
+    }
+    return {};
+}
+
 EpubResult Convert(const QString &snapshot, const QString &epubPath, std::chrono::seconds timeout)
 {
     EpubResult result;
@@ -59,10 +72,14 @@ EpubResult Convert(const QString &snapshot, const QString &epubPath, std::chrono
     platform::RunOptions options;
     options.timeout = timeout;
     options.hidden = true;
+    options.captureErrors = true;
     options.workingFolder = platform::ProgramFolder();
     const platform::RunResult run = platform::RunProgram(platform::ProgramFile(QString::fromLatin1(EpubConverterProgram)),
                                                          EpubConverterArguments(snapshot, epubPath), options);
     QFile::remove(snapshot);
+    result.bookPath = BookPathLine(run.errors);
+    if (!result.bookPath.isEmpty())
+        WriteRunLog(QStringLiteral("Orvalis:-%1 for %2").arg(result.bookPath, epubPath));
     switch (run.status) {
     case platform::RunResult::Status::NotStarted:
         result.reason = QStringLiteral("the ePub converter could not be started");
@@ -82,10 +99,26 @@ EpubResult Convert(const QString &snapshot, const QString &epubPath, std::chrono
             result.succeeded = true;
         break;
     }
+    if (!result.succeeded) {
+        const QString said = ConverterFailureLine(run.errors);
+        if (!said.isEmpty() && said != result.bookPath)
+            WriteRunLog(QStringLiteral("Orvalis:-%1 for %2").arg(said, epubPath));
+    }
     return result;
 }
 
 } // namespace
+
+QString BookPathLine(const QByteArray &converterErrors)
+{
+    static const QLatin1String prefix("ebook: path: ");
+    for (const QByteArray &line : converterErrors.split('\n')) {
+        const QString text = QString::fromUtf8(line).trimmed();
+        if (text.startsWith(prefix) && text.size() > prefix.size())
+            return text;
+    }
+    return {};
+}
 
 QStringList EpubConverterArguments(const QString &pdfPath, const QString &epubPath)
 {

@@ -15,8 +15,15 @@ struct EpubResult {
     QString documentPath;
     QString epubPath;
     bool succeeded = false;
-    QString reason; // empty on success
+    QString reason;   // empty on success
+    QString bookPath = {}; // how the converter made the book, as it said it (BookPathLine)
 };
+
+// The line of the converter's standard error that names the way it made the book:
+// "ebook: path: structure (<reason>)" from the document's structure tree, or
+// "ebook: path: calibre (<reason>)" from the page layout. Empty when there is none. Each
+// conversion writes it into the run log, with the book's path.
+QString BookPathLine(const QByteArray &converterErrors);
 
 // The converter's arguments: the PDF, the ePub, "--no-default-epub-cover".
 QStringList EpubConverterArguments(const QString &pdfPath, const QString &epubPath);

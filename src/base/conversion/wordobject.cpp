@@ -58,20 +58,25 @@ void TWordObject::OpenDocument(const QString &path)
     if (!Engine().open(path, &error))
         throw EngineError(error);
     m_documentOpen = true;
+    m_documentPath = path;
 }
 
 void TWordObject::PrintDocument(int pageType, int item, int fromPage, int toPage, bool useRange,
                                 const QString &workFolder)
 {
-    PrintJob job;
-    job.workFolder = workFolder;
+    // The engine renders only the selected pages, so their structure tree stays whole; the
+    // job then holds just those pages and the printer side takes all of them.
+    PageSelection pages;
     if (pageType >= 0 && pageType <= 2)
-        job.pageType = static_cast<PrintJob::PageType>(pageType);
+        pages.pageType = static_cast<PageSelection::PageType>(pageType);
     if (useRange) {
-        job.fromPage = fromPage;
-        job.toPage = toPage;
+        pages.fromPage = fromPage;
+        pages.toPage = toPage;
     }
     const int printItem = item >= 0 && item <= 6 ? item : 0;
+    PrintJob job;
+    job.workFolder = workFolder;
+    job.documentPath = m_documentPath;
 
     const QString program = platform::PrinterList::programOf(QString::fromLatin1(VirtualPrinterName));
     if (program.isEmpty())
@@ -82,7 +87,7 @@ void TWordObject::PrintDocument(int pageType, int item, int fromPage, int toPage
         QFile::remove(m_jobPdf);
     m_jobPdf = job.jobPdf;
     QString error;
-    if (!Engine().exportPdf(job.jobPdf, printItem, &error)) {
+    if (!Engine().exportPdf(job.jobPdf, printItem, pages, &error)) {
         QFile::remove(job.jobPdf);
         throw EngineError(error);
     }

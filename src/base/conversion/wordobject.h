@@ -29,6 +29,7 @@ public:
     // Renders the open document and hands it to the virtual printer as a print job for
     // the work folder. pageType 0..2 and item 0..6 pass as given; other values fall back
     // to all pages and the document's content. The range applies only with useRange.
+    // The engine renders the selected pages only; the job names the document.
     // Throws EngineError when the document cannot be rendered or the printer not reached.
     void PrintDocument(int pageType, int item, int fromPage, int toPage, bool useRange, const QString &workFolder);
     // Drops the open document; throws EngineError when the engine fails.
@@ -36,6 +37,7 @@ public:
 
 private:
     bool m_documentOpen = false;
+    QString m_documentPath;
     QString m_jobPdf;
 };
 

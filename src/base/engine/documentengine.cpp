@@ -88,12 +88,22 @@ bool DocumentEngine::open(const QString &path, QString *error)
 
 bool DocumentEngine::exportPdf(const QString &pdfPath, int item, QString *error)
 {
+    return exportPdf(pdfPath, item, PageSelection(), error);
+}
+
+bool DocumentEngine::exportPdf(const QString &pdfPath, int item, const PageSelection &pages, QString *error)
+{
     std::lock_guard lock(m_mutex);
     if (!m_documentOpen || !isRunning())
         return fail("No document is open", error);
-    const QString absolute = QFileInfo(pdfPath).absoluteFilePath();
-    const std::optional<QJsonObject> answer =
-        request({{"cmd", "export"}, {"path", absolute}, {"item", item}}, m_documentTimeout, error);
+    QJsonObject message{{"cmd", "export"}, {"path", QFileInfo(pdfPath).absoluteFilePath()}, {"item", item}};
+    if (pages.pageType != PageSelection::PageType::AllPages)
+        message.insert("pageType", int(pages.pageType));
+    if (pages.fromPage)
+        message.insert("from", *pages.fromPage);
+    if (pages.toPage)
+        message.insert("to", *pages.toPage);
+    const std::optional<QJsonObject> answer = request(message, m_documentTimeout, error);
     if (!answer)
         return false;
     if (!answer->value("ok").toBool())

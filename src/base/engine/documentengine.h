@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printer/pageselection.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -44,10 +46,13 @@ public:
     // Loads a private copy of the document (the file itself is only read), replacing the
     // document opened before. On failure the error is LibreOffice's own text where it gave one.
     bool open(const QString &path, QString *error = nullptr);
-    // Renders the open document as a PDF at pdfPath. item is Word's print item: 0 the
-    // document, 1 its properties; 2 to 6 cannot be rendered and fail; other values print
-    // the document.
+    // Renders the open document as a tagged PDF (its structure tree and heading outline) at
+    // pdfPath. item is Word's print item: 0 the document, 1 its properties; 2 to 6 cannot be
+    // rendered and fail; other values print the document. With a page selection only those
+    // pages are rendered, so the structure tree describes exactly them; a selection that
+    // leaves no page fails.
     bool exportPdf(const QString &pdfPath, int item = 0, QString *error = nullptr);
+    bool exportPdf(const QString &pdfPath, int item, const PageSelection &pages, QString *error = nullptr);
     // Drops the open document; the engine stays running.
     bool close(QString *error = nullptr);
     // Ends the engine: asks it to quit, and kills it when it does not within a few seconds.

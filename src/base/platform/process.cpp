@@ -43,13 +43,23 @@ RunResult RunProgram(const QString &program, const QStringList &arguments, const
         process.setWorkingDirectory(options.workingFolder);
     process.setStandardInputFile(QProcess::nullDevice());
     if (options.hidden) {
-        process.setStandardErrorFile(QProcess::nullDevice());
+        if (!options.captureErrors)
+            process.setStandardErrorFile(QProcess::nullDevice());
         if (!options.captureOutput)
             process.setStandardOutputFile(QProcess::nullDevice());
+    } else if (options.captureOutput) {
+        process.setProcessChannelMode(options.captureErrors ? QProcess::SeparateChannels
+                                                            : QProcess::ForwardedErrorChannel);
     } else {
-        process.setProcessChannelMode(options.captureOutput ? QProcess::ForwardedErrorChannel
+        process.setProcessChannelMode(options.captureErrors ? QProcess::ForwardedOutputChannel
                                                             : QProcess::ForwardedChannels);
     }
+    const auto takeOutput = [&] {
+        if (options.captureOutput)
+            result.output = process.readAllStandardOutput();
+        if (options.captureErrors)
+            result.errors = process.readAllStandardError();
+    };
 
     process.start();
     // A program that cannot be executed is reported by start() itself; the wait is
@@ -59,8 +69,7 @@ RunResult RunProgram(const QString &program, const QStringList &arguments, const
 
     const qint64 pid = process.processId();
     if (process.waitForFinished(clampedMilliseconds(options.timeout))) {
-        if (options.captureOutput)
-            result.output = process.readAllStandardOutput();
+        takeOutput();
         if (process.exitStatus() == QProcess::NormalExit) {
             result.status = RunResult::Status::Finished;
             result.exitCode = process.exitCode();
@@ -76,8 +85,7 @@ RunResult RunProgram(const QString &program, const QStringList &arguments, const
         process.kill();
         process.waitForFinished(5000);
     }
-    if (options.captureOutput)
-        result.output = process.readAllStandardOutput();
+    takeOutput();
     return result;
 }
 

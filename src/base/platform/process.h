@@ -19,14 +19,18 @@ struct RunResult {
     Status status = Status::NotStarted;
     int exitCode = -1;       // the exit code when Finished, otherwise -1
     QByteArray output;       // standard output, when asked for
+    QByteArray errors;       // standard error, when asked for
 };
 
 struct RunOptions {
     std::chrono::milliseconds timeout{std::chrono::minutes(5)};
     // Hidden: no terminal output and no input. Otherwise the program shares ours.
     bool hidden = true;
-    // Keep the program's standard output in RunResult::output (standard error is dropped).
+    // Keep the program's standard output in RunResult::output.
     bool captureOutput = false;
+    // Keep the program's standard error in RunResult::errors (otherwise it is dropped when
+    // hidden, shared when not).
+    bool captureErrors = false;
     // Empty: the caller's current folder.
     QString workingFolder;
 };

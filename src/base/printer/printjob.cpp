@@ -30,6 +30,8 @@ QStringList PrintJobArguments(const PrintJob &job)
         arguments << QStringLiteral("--from") << QString::number(*job.fromPage);
     if (job.toPage)
         arguments << QStringLiteral("--to") << QString::number(*job.toPage);
+    if (!job.documentPath.isEmpty())
+        arguments << QStringLiteral("--document") << job.documentPath;
     // "--" keeps a job file whose name begins with a dash from being read as an option.
     arguments << QStringLiteral("--") << job.jobPdf;
     return arguments;
@@ -66,6 +68,8 @@ bool ParsePrintJob(const QStringList &arguments, PrintJob &job, QString *error)
                 job.pageType = PrintJob::PageType::EvenPages;
             else
                 return fail(error, QStringLiteral("page type %1 is not 0, 1 or 2").arg(value));
+        } else if (argument == QLatin1String("--document")) {
+            job.documentPath = value;
         } else if (argument == QLatin1String("--from")) {
             if (!parsePageNumber(value, job.fromPage))
                 return fail(error, QStringLiteral("--from %1 is not a page number").arg(value));
@@ -81,19 +85,4 @@ bool ParsePrintJob(const QStringList &arguments, PrintJob &job, QString *error)
     if (job.jobPdf.isEmpty())
         return fail(error, QStringLiteral("no job file given"));
     return true;
-}
-
-QList<int> SelectPages(int pageCount, const PrintJob &job)
-{
-    const int first = qMax(1, job.fromPage.value_or(1));
-    const int last = qMin(pageCount, job.toPage.value_or(pageCount));
-    QList<int> pages;
-    for (int page = first; page <= last; ++page) {
-        const bool odd = page % 2 == 1;
-        if ((job.pageType == PrintJob::PageType::OddPages && !odd)
-            || (job.pageType == PrintJob::PageType::EvenPages && odd))
-            continue;
-        pages.append(page);
-    }
-    return pages;
 }

@@ -3,6 +3,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -172,6 +174,57 @@ QString ExpandPageNumberMacros(const QString &input, int pageNumber)
         }
     }
     return replaceAllIgnoringCase(text, QStringLiteral("%PageNumber%"), QString::number(pageNumber));
+}
+
+QString ExpandPropertyMacros(const QString &text, const DocumentMacroValues &document)
+{
+    return ExpandPropertyMacros(text, document, QDateTime::currentDateTime(), DateTimeFormatSettings::System());
+}
+
+QString ExpandPropertyMacros(const QString &text, const DocumentMacroValues &document, const QDateTime &now,
+                             const DateTimeFormatSettings &forms)
+{
+    const std::pair<QString, const QString *> fileValues[] = {
+        {QStringLiteral("Title"), &document.Title},       {QStringLiteral("Subject"), &document.Subject},
+        {QStringLiteral("Author"), &document.Author},     {QStringLiteral("Keywords"), &document.Keywords},
+        {QStringLiteral("FileName"), &document.FileName},
+    };
+    auto valueOf = [&](QStringView name) -> std::optional<QString> {
+        if (name.compare(u"Date", Qt::CaseInsensitive) == 0)
+            return FormatDateTime(QStringLiteral("ddddd"), now, forms);
+        if (name.compare(u"Time", Qt::CaseInsensitive) == 0)
+            return FormatDateTime(QStringLiteral("tt"), now, forms);
+        for (const QStringView file : {QStringView(u"FirstFile_"), QStringView(u"LastFile_")}) {
+            if (!name.startsWith(file, Qt::CaseInsensitive))
+                continue;
+            for (const auto &[field, value] : fileValues) {
+                if (name.mid(file.size()).compare(field, Qt::CaseInsensitive) == 0)
+                    return *value;
+            }
+        }
+        return std::nullopt;
+    };
+
+    QString expanded;
+    qsizetype done = 0;
+    for (;;) {
+        const qsizetype open = text.indexOf(u'%', done);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(u'%', open + 1);
+        if (close < 0)
+            break;
+        const std::optional<QString> value = valueOf(QStringView(text).mid(open + 1, close - open - 1));
+        if (value) {
+            expanded += QStringView(text).mid(done, open - done);
+            expanded += *value;
+            done = close + 1;
+        } else {
+            // The closing "%" may open the next token.
+            expanded += QStringView(text).mid(done, close - done);
+            done = close;
+        }
+    }
+    expanded += QStringView(text).mid(done);
+    return expanded;
 }
 
 QString CurrentUserAccount()

@@ -6,7 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
-// Macros in watermark texts. The stored text always keeps them; the previews expand a copy
+// Macros in watermark texts, and the Properties page's macros of the document information.
+// A watermark's stored text always keeps them; the previews expand a copy
 // with placeholder words for the document values, in this order: ExpandDocumentMacros,
 // ExpandDateTimeMacros, ExpandPageNumberMacros. Tokens match ignoring letter case and
 // every occurrence is replaced. Texts stay Unicode throughout.
@@ -36,6 +37,26 @@ QString ExpandDateTimeMacros(const QString &text, TDateMethod dateMethod, TTimeM
 // "%PageNumber:5%" counts from 5 (pageNumber + 5 - 1) and then "%PageNumber%" stays;
 // otherwise "%PageNumber%" becomes pageNumber.
 QString ExpandPageNumberMacros(const QString &text, int pageNumber);
+
+// What the Properties page's macros stand for: the document being converted. A print job
+// holds one document, so it is both the first and the last file.
+struct DocumentMacroValues {
+    QString Title;
+    QString Subject;
+    QString Author;
+    QString Keywords;
+    QString FileName;
+};
+
+// The Properties page's macros, as the document information is written: "%FirstFile_Title%",
+// "%FirstFile_Subject%", "%FirstFile_Author%", "%FirstFile_Keywords%", "%FirstFile_FileName%"
+// and the same with "LastFile_" become the document's values, "%Date%" the date in the short
+// date form ("ddddd") and "%Time%" the time in the long time form ("tt"). Tokens match
+// ignoring letter case; the text is read once from left to right, so a value that itself
+// holds a token stays as it is. Other "%" text is left alone.
+QString ExpandPropertyMacros(const QString &text, const DocumentMacroValues &document);
+QString ExpandPropertyMacros(const QString &text, const DocumentMacroValues &document, const QDateTime &now,
+                             const DateTimeFormatSettings &forms);
 
 // The log-on name of the user running the program, without surrounding spaces and control
 // characters.

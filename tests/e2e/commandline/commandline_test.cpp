@@ -1,5 +1,7 @@
 // The command-line conversion end to end: the real orvalis binary, engine, printer side
 // and ePub converter, on real documents, each run in a private set of user folders.
+#include "commandlinesupport.h"
+#include "corpusdocuments.h"
 #include "documenttext.h"
 #include "testenv.h"
 #include "toolrunner.h"
@@ -8,10 +10,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
 
 #include <unistd.h>
 
@@ -19,12 +25,12 @@ namespace {
 
 QString Corpus(const QString &relative)
 {
-    return QStringLiteral(ORVALIS_CORPUS_DIR "/") + relative;
+    return CorpusPath(relative);
 }
 
 QString Orvalis()
 {
-    return QStringLiteral(ORVALIS_PROGRAM_DIR "/orvalis");
+    return OrvalisProgram();
 }
 
 // One user's world: config, data, runtime and temporary folders of its own, shared by the
@@ -47,85 +53,29 @@ protected:
 
     static QProcessEnvironment Environment()
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", s_home->path() + "/config");
-        env.insert("XDG_DATA_HOME", s_home->path() + "/data");
-        env.insert("XDG_RUNTIME_DIR", s_home->path() + "/runtime");
-        env.insert("TMPDIR", s_home->path() + "/tmp");
-        env.remove("DISPLAY");
-        env.remove("WAYLAND_DISPLAY");
-        env.remove("QT_QPA_PLATFORM");
-        return env;
+        return CommandLineEnvironment(QProcessEnvironment::systemEnvironment(), s_home->path());
     }
 
     static QString Out(const QString &name) { return s_home->path() + "/out/" + name; }
 
     static ToolResult Convert(const QString &input, const QString &output)
     {
-        return RunTool(Orvalis(), {input, output}, 600, Environment());
+        return RunOrvalis(input, output, Environment());
     }
 
-    static QString RunLog()
-    {
-        QDir work(s_home->path() + "/data/Korvena/C/$VELL/tmp");
-        QString all;
-        for (const QString &name : work.entryList({"*.log"}, QDir::Files)) {
-            QFile f(work.filePath(name));
-            if (f.open(QIODevice::ReadOnly))
-                all += QString::fromUtf8(f.readAll());
-        }
-        return all;
-    }
+    static QString RunLog() { return RunLogOf(s_home->path() + "/data"); }
 
     static QTemporaryDir *s_home;
 };
 
 QTemporaryDir *CommandLine::s_home = nullptr;
 
-struct Sample {
-    const char *document;
-    const char *expectedText; // empty: the document's own words are not at hand
-};
-
-const Sample Samples[] = {
-    {"textract/doc/raw_text.doc", "textract/doc/raw_text.txt"},
-    {"textract/doc/standardized_text.doc", "textract/txt/standardized_text.txt"},
-    {"textract/docx/raw_text.docx", "textract/docx/raw_text.txt"},
-    {"textract/docx/paragraphs_and_tables.docx", "textract/docx/paragraphs_and_tables.txt"},
-    {"textract/rtf/raw_text.rtf", "textract/rtf/raw_text.txt"},
-    {"textract/rtf/standardized_text.rtf", "textract/txt/standardized_text.txt"},
-    {"textract/txt/raw_text.txt", "textract/txt/raw_text.txt"},
-    {"made/letter.wri", ""},
-    {"mammoth/simple-list.docx", ""},
-    {"mammoth/footnote-hyperlink.docx", ""},
-    {"mammoth/tiny-picture.docx", ""},
-    {"mammoth/strict-format.docx", ""},
-    {"mammoth/utf8-bom.docx", ""},
-    {"mammoth/underline.docx", ""},
-};
-
-// The document's own words, and whether the book must match them as a whole (textract's
-// texts) or may carry more (a page adds footnote numbers and list bullets to a DOCX's text).
+// The document's own words, and whether the book must match them as a whole or may carry
+// more.
 struct Expectation {
     QStringList words;
     bool whole = true;
 };
-
-Expectation ExpectedWords(const Sample &sample)
-{
-    const QString document = Corpus(sample.document);
-    if (*sample.expectedText) {
-        QFile f(Corpus(sample.expectedText));
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return {NormalisedWords(QString::fromUtf8(f.readAll())), true};
-    }
-    if (document.endsWith(".wri")) {
-        QFile f(document);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return {NormalisedWords(WriteFileText(f.readAll())), true};
-    }
-    return {NormalisedWords(DocxText(document)), false};
-}
 
 void ExpectBookOf(const QString &epub, const Expectation &expected)
 {
@@ -139,18 +89,43 @@ void ExpectBookOf(const QString &epub, const Expectation &expected)
                            << "\nbook: " << words.join(' ').toStdString();
 }
 
-TEST_F(CommandLine, EveryCorpusDocumentBecomesAValidBookWithItsWords)
+// Every document of the corpus (the empty one aside: it makes no book), each a test of its
+// own so that a failing document is named and can be run alone.
+class CorpusBooks : public CommandLine, public testing::WithParamInterface<CorpusDocument> {};
+
+std::vector<CorpusDocument> DocumentsWithText()
 {
-    for (const Sample &sample : Samples) {
-        SCOPED_TRACE(sample.document);
-        const QString epub = Out(QFileInfo(sample.document).completeBaseName() + "-" +
-                                 QFileInfo(sample.document).suffix() + ".epub");
-        const ToolResult run = Convert(Corpus(sample.document), epub);
-        ASSERT_TRUE(run.finished);
-        EXPECT_EQ(run.exitCode, 8) << run.err.toStdString();
-        ExpectBookOf(epub, ExpectedWords(sample));
+    std::vector<CorpusDocument> documents;
+    for (const CorpusDocument &document : CorpusDocuments()) {
+        if (!document.empty)
+            documents.push_back(document);
     }
+    return documents;
 }
+
+} // namespace
+
+// Cases show by name in test listings.
+void PrintTo(const CorpusDocument &document, std::ostream *os)
+{
+    *os << document.path.toStdString();
+}
+
+TEST_P(CorpusBooks, ConvertsIntoAValidBookWithTheDocumentsWords)
+{
+    const CorpusDocument &document = GetParam();
+    const QString epub = Out(document.testName() + ".epub");
+    const ToolResult run = Convert(Corpus(document.path), epub);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 8) << run.err.toStdString();
+    ExpectBookOf(epub, {ExpectedCorpusWords(document, QStringLiteral(ORVALIS_CORPUS_DIR)), true});
+    EXPECT_FALSE(BookPathInRunLog(RunLog(), epub).isEmpty()) << RunLog().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusBooks, testing::ValuesIn(DocumentsWithText()),
+                         [](const auto &info) { return info.param.testName().toStdString(); });
+
+namespace {
 
 TEST_F(CommandLine, ATemplateConvertsAsANewDocumentFromIt)
 {
@@ -267,6 +242,10 @@ TEST_F(CommandLine, TheRunLogHoldsTheConversionsLines)
                              "Orvalis:-WordObject Printing  DOC ...", "Orvalis:-WordObject free OK ",
                              "Orvalis:- command Create output file ..."})
         EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line << "\n" << log.toStdString();
+    // The converter names the path that made the book, and why.
+    const QString path = BookPathInRunLog(log, Out("logged.epub"));
+    EXPECT_TRUE(QRegularExpression("^ebook: path: (structure|calibre) \\(.+\\)$").match(path).hasMatch())
+        << path.toStdString() << "\n" << log.toStdString();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Every document of the shared corpus goes through one engine process and comes out as a
 // PDF holding the document's words.
 
+#include "corpusdocuments.h"
 #include "documenttext.h"
 #include "enginetestsupport.h"
 #include "testenv.h"
@@ -13,43 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-enum class Expected {
-    TextFile,  // the corpus's .txt beside it holds the text; words must match (ratio >= 0.98)
-    DocxXml,   // the words of the DOCX's own XML must all appear, in order
-    WriteFile, // the text bytes of the Write file; words must match
-};
-
-struct CorpusCase {
-    QString document;
-    Expected expected;
-    QString textFile; // for TextFile
-};
-
-const CorpusCase kCases[] = {
-    {"textract/doc/raw_text.doc", Expected::TextFile, "textract/doc/raw_text.txt"},
-    {"textract/doc/standardized_text.doc", Expected::TextFile, "textract/txt/standardized_text.txt"},
-    {"textract/docx/raw_text.docx", Expected::TextFile, "textract/docx/raw_text.txt"},
-    {"textract/docx/paragraphs_and_tables.docx", Expected::TextFile, "textract/docx/paragraphs_and_tables.txt"},
-    {"textract/docx/standardized_text.docx", Expected::TextFile, "textract/txt/standardized_text.txt"},
-    {"textract/rtf/raw_text.rtf", Expected::TextFile, "textract/rtf/raw_text.txt"},
-    {"textract/rtf/standardized_text.rtf", Expected::TextFile, "textract/txt/standardized_text.txt"},
-    {"textract/txt/raw_text.txt", Expected::TextFile, "textract/txt/raw_text.txt"},
-    {"textract/txt/standardized_text.txt", Expected::TextFile, "textract/txt/standardized_text.txt"},
-    {"made/letter.wri", Expected::WriteFile, {}},
-    {"mammoth/embedded-style-map.docx", Expected::DocxXml, {}},
-    {"mammoth/empty.docx", Expected::DocxXml, {}},
-    {"mammoth/external-picture.docx", Expected::DocxXml, {}},
-    {"mammoth/footnote-hyperlink.docx", Expected::DocxXml, {}},
-    {"mammoth/simple-list.docx", Expected::DocxXml, {}},
-    {"mammoth/single-paragraph.docx", Expected::DocxXml, {}},
-    {"mammoth/strict-format.docx", Expected::DocxXml, {}},
-    {"mammoth/strikethrough.docx", Expected::DocxXml, {}},
-    {"mammoth/tiny-picture-target-base-relative.docx", Expected::DocxXml, {}},
-    {"mammoth/tiny-picture.docx", Expected::DocxXml, {}},
-    {"mammoth/underline.docx", Expected::DocxXml, {}},
-    {"mammoth/utf8-bom.docx", Expected::DocxXml, {}},
-};
 
 // Renders a document and answers the PDF's words; empty (with a test failure) when it fails.
 QStringList renderWords(engine::DocumentEngine &documentEngine, const QString &document, const QString &pdf)
@@ -75,22 +39,18 @@ TEST(EngineCorpus, EveryDocumentRendersItsWordsInOneEngineProcess)
     auto documentEngine = MakeTestEngine();
     qint64 enginePid = 0;
     int index = 0;
-    for (const CorpusCase &c : kCases) {
-        SCOPED_TRACE(c.document.toStdString());
-        const QString document = CorpusFile(c.document);
+    for (const CorpusDocument &c : CorpusDocuments()) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QString document = CorpusFile(c.path);
         const QStringList actual = renderWords(*documentEngine, document, out.filePath(QString("%1.pdf").arg(++index)));
-        if (c.expected == Expected::TextFile) {
-            const QStringList expected = NormalisedWords(readText(CorpusFile(c.textFile)));
-            ASSERT_FALSE(expected.isEmpty());
-            EXPECT_GE(SimilarityRatio(expected, actual), 0.98) << actual.join(' ').toStdString();
-        } else if (c.expected == Expected::WriteFile) {
-            const QStringList expected = NormalisedWords(WriteFileText(TestEnvironment::readFile(document)));
-            ASSERT_FALSE(expected.isEmpty());
-            EXPECT_GE(SimilarityRatio(expected, actual), 0.98) << actual.join(' ').toStdString();
-        } else {
-            const QStringList expected = NormalisedWords(DocxText(document));
+        const QStringList expected = ExpectedCorpusWords(c, QStringLiteral(ORVALIS_CORPUS_DIR));
+        if (c.expected == CorpusDocument::Expected::DocxXml) {
+            // A page adds list bullets and footnote numbers to a DOCX's own words.
             EXPECT_DOUBLE_EQ(Coverage(expected, actual), 1.0)
                 << "expected: " << expected.join(' ').toStdString() << "\nrendered: " << actual.join(' ').toStdString();
+        } else {
+            EXPECT_FALSE(expected.isEmpty());
+            EXPECT_GE(SimilarityRatio(expected, actual), 0.98) << actual.join(' ').toStdString();
         }
         if (enginePid == 0)
             enginePid = documentEngine->processId();

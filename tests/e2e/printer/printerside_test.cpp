@@ -2,6 +2,7 @@
 
 #include "settings/documentoptions.h"
 #include "testenv.h"
+#include "watermark/datetimeformat.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -169,6 +170,97 @@ TEST_F(PrinterSideFixture, LigaturesOfTheDocumentEngineStayReadable)
     EXPECT_EQ(PageText(printed(), 2), "Affluent waffle");
     EXPECT_EQ(PdfInfoValue(printed(), "Title"), "Flat fifty");
     EXPECT_TRUE(PdfInfoValue(printed(), "Producer").startsWith("LibreOffice"));
+}
+
+namespace {
+
+// A three-page tagged job as the document engine renders it, with the document's own
+// title and author in its document information.
+QString TaggedJob()
+{
+    static QTemporaryDir folder;
+    static const QString pdf = MakeLibreOfficePdf(
+        folder.path(), "harbour",
+        "{\\rtf1\\ansi{\\info{\\title Harbour Chronicle}{\\author Ada Gardener}}"
+        "{\\stylesheet{\\s0 Normal;}{\\s1\\outlinelevel0 heading 1;}}"
+        "\\pard\\s1\\outlinelevel0 Morning\\par\\pard\\s0 Seven ships before dawn.\\page "
+        "\\pard\\s1\\outlinelevel0 Noon\\par\\pard\\s0 Nets dried on the quay.\\page "
+        "\\pard\\s1\\outlinelevel0 Evening\\par\\pard\\s0 Lanterns over the water.\\par}",
+        true);
+    return pdf;
+}
+
+QString RunLogText(const QString &folder)
+{
+    QString text;
+    for (const QString &name : QDir(folder).entryList({"*.log"}, QDir::Files))
+        text += QString::fromUtf8(readFile(folder + "/" + name));
+    return text;
+}
+
+} // namespace
+
+// Without a page selection the job's structure tree reaches the book as the engine made it.
+TEST_F(PrinterSideFixture, ATaggedJobKeepsItsStructureTree)
+{
+    ASSERT_FALSE(TaggedJob().isEmpty()) << "LibreOffice could not render the document";
+    ASSERT_TRUE(PdfHasStructureTree(TaggedJob()));
+    const ToolResult run = RunPrinterSide({"--work-folder", workFolder(), TaggedJob()});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(PdfHasStructureTree(printed()));
+    EXPECT_EQ(PdfPageCount(printed()), 3);
+    EXPECT_EQ(RunLogText(workFolder()), QString());
+}
+
+// Leaving pages out of a finished tagged PDF would keep a structure tree that describes the
+// pages that are gone: the tree goes, the run log says why, and the pages are the ones asked for.
+TEST_F(PrinterSideFixture, APageSelectionOfATaggedJobDropsItsStructureTreeAndSaysWhy)
+{
+    ASSERT_FALSE(TaggedJob().isEmpty()) << "LibreOffice could not render the document";
+    TDocumentProperties properties;
+    properties.Title = "Selected pages";
+    ASSERT_TRUE(SaveDocumentProperties(properties));
+    const ToolResult run = RunPrinterSide({"--work-folder", workFolder(), "--from", "2", "--to", "3", TaggedJob()});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(answer(), QByteArray("0\r\n"));
+    EXPECT_FALSE(PdfHasStructureTree(printed()));
+    EXPECT_EQ(PdfInfoValue(printed(), "Tagged"), "no");
+    ASSERT_EQ(PdfPageCount(printed()), 2);
+    EXPECT_EQ(PageText(printed(), 1), "Noon Nets dried on the quay.");
+    EXPECT_EQ(PageText(printed(), 2), "Evening Lanterns over the water.");
+    EXPECT_EQ(PdfInfoValue(printed(), "Title"), "Selected pages");
+    EXPECT_TRUE(PdfIsSound(printed()));
+    EXPECT_TRUE(RunLogText(workFolder()).contains("VellConvertToPDF:-The job's page selection leaves pages out of a "
+                                                  "tagged PDF; its structure tree is dropped"))
+        << RunLogText(workFolder()).toStdString();
+}
+
+// The Properties page's macros are expanded before the document information is written:
+// the document's own values come from the job, its file name from the job's document.
+TEST_F(PrinterSideFixture, PropertiesMacrosAreExpandedFromTheDocument)
+{
+    ASSERT_FALSE(TaggedJob().isEmpty()) << "LibreOffice could not render the document";
+    TDocumentProperties properties;
+    properties.Title = "%FirstFile_Title% (%FirstFile_FileName%)";
+    properties.Author = "%LastFile_Author% and %lastfile_title%";
+    properties.Subject = "Printed %Date% at %Time%";
+    properties.Keywords = "%FirstFile_Keywords%harbour; 100% %Title%";
+    ASSERT_TRUE(SaveDocumentProperties(properties));
+    const QDate day = QDate::currentDate();
+    const ToolResult run = RunPrinterSide(
+        {"--work-folder", workFolder(), "--document", "/documents/Port Report.v2.docx", TaggedJob()});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(PdfInfoValue(printed(), "Title"), "Harbour Chronicle (Port Report.v2)");
+    EXPECT_EQ(PdfInfoValue(printed(), "Author"), "Ada Gardener and Harbour Chronicle");
+    const QString subject = PdfInfoValue(printed(), "Subject");
+    const DateTimeFormatSettings forms = DateTimeFormatSettings::System();
+    EXPECT_TRUE(subject.startsWith("Printed " + FormatDateTime("ddddd", QDateTime(day, QTime(12, 0)), forms) + " at ")
+                || subject.startsWith("Printed " + FormatDateTime("ddddd", QDateTime(day.addDays(1), QTime(12, 0)), forms)))
+        << subject.toStdString();
+    EXPECT_FALSE(subject.contains('%')) << subject.toStdString();
+    // Unknown tokens and a lone "%" stay; an empty value leaves nothing behind.
+    EXPECT_EQ(PdfInfoValue(printed(), "Keywords"), "harbour; 100% %Title%");
+    EXPECT_TRUE(PdfHasStructureTree(printed()));
 }
 
 namespace {

@@ -49,17 +49,29 @@ QString MakePdfWithoutInfo(const QString &pdf, const QString &name)
     return made.finished && made.exitCode == 0 ? result : QString();
 }
 
-QString MakeLibreOfficePdf(const QString &folder, const QString &baseName, const QByteArray &rtf)
+QString MakeLibreOfficePdf(const QString &folder, const QString &baseName, const QByteArray &rtf, bool tagged)
 {
     QFile document(folder + "/" + baseName + ".rtf");
     if (!document.open(QIODevice::WriteOnly) || document.write(rtf) != rtf.size())
         return {};
     document.close();
     const QString profile = QUrl::fromLocalFile(folder + "/office-profile").toString();
-    const ToolResult made = RunTool("soffice", {"-env:UserInstallation=" + profile, "--headless", "--convert-to", "pdf",
+    const QString format = tagged ? R"(pdf:writer_pdf_Export:{"UseTaggedPDF":{"type":"boolean","value":"true"}})"
+                                  : "pdf";
+    const ToolResult made = RunTool("soffice", {"-env:UserInstallation=" + profile, "--headless", "--convert-to", format,
                                                 "--outdir", folder, document.fileName()}, 300);
     const QString pdf = folder + "/" + baseName + ".pdf";
     return made.finished && made.exitCode == 0 && QFileInfo(pdf).isFile() ? pdf : QString();
+}
+
+bool PdfHasStructureTree(const QString &pdf)
+{
+    const ToolResult catalog = RunTool("qpdf", {"--show-object=trailer", pdf});
+    const QString root = QString::fromLatin1(catalog.out).section("/Root ", 1).section(" R", 0, 0).trimmed();
+    if (root.isEmpty())
+        return false;
+    const ToolResult shown = RunTool("qpdf", {"--show-object=" + root.section(' ', 0, 0), pdf});
+    return shown.out.contains("/StructTreeRoot") && shown.out.contains("/MarkInfo");
 }
 
 bool PdfIsSound(const QString &pdf)

@@ -20,8 +20,12 @@ QString MakeRepeatedPdf(const QString &pdf, int copies, const QString &name);
 QString MakePdfWithoutInfo(const QString &pdf, const QString &name);
 
 // A PDF rendered by LibreOffice from an RTF document, with a private office profile
-// inside folder. Answers the path, empty when LibreOffice failed.
-QString MakeLibreOfficePdf(const QString &folder, const QString &baseName, const QByteArray &rtf);
+// inside folder; tagged (a structure tree) when asked, as the document engine renders.
+// Answers the path, empty when LibreOffice failed.
+QString MakeLibreOfficePdf(const QString &folder, const QString &baseName, const QByteArray &rtf, bool tagged = false);
+
+// Whether the PDF's catalog holds a structure tree and marks its content (MarkInfo).
+bool PdfHasStructureTree(const QString &pdf);
 
 // qpdf finds no damage in the file.
 bool PdfIsSound(const QString &pdf);

@@ -63,6 +63,28 @@ TEST(RunAndWait, ArgumentsArriveUnchanged)
     EXPECT_EQ(received, arguments);
 }
 
+// Each stream is kept only when asked for, and never mixed with the other.
+TEST(RunAndWait, StandardOutputAndErrorAreKeptApartWhenAskedFor)
+{
+    struct Case {
+        bool hidden, output, errors;
+    };
+    for (const Case c : {Case{true, true, true}, Case{true, false, true}, Case{true, true, false},
+                         Case{false, true, true}, Case{false, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "hidden " << c.hidden << " output " << c.output << " errors " << c.errors);
+        platform::RunOptions options;
+        options.hidden = c.hidden;
+        options.captureOutput = c.output;
+        options.captureErrors = c.errors;
+        const RunResult result =
+            platform::RunProgram("/bin/sh", {"-c", "echo to-output; echo to-errors >&2; exit 4"}, options);
+        ASSERT_EQ(result.status, RunResult::Status::Finished);
+        EXPECT_EQ(result.exitCode, 4);
+        EXPECT_EQ(result.output, c.output ? QByteArray("to-output\n") : QByteArray());
+        EXPECT_EQ(result.errors, c.errors ? QByteArray("to-errors\n") : QByteArray());
+    }
+}
+
 TEST(RunAndWait, RunsInTheGivenWorkingFolder)
 {
     const QString folder = freshFolder("work folder with blanks");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 QString documentMacros(const QString &text)
@@ -129,3 +131,78 @@ TEST(CurrentUserAccount, IsTheTrimmedLogOnName)
 }
 
 } // namespace
+
+namespace {
+
+struct PropertyMacroCase {
+    const char *name;
+    const char16_t *text;
+    const char16_t *expected;
+};
+
+// Cases show by name in test listings.
+void PrintTo(const PropertyMacroCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PropertyMacros : public testing::TestWithParam<PropertyMacroCase> {};
+
+} // namespace
+
+TEST_P(PropertyMacros, BecomeTheDocumentsValuesTheDateAndTheTime)
+{
+    const DocumentMacroValues document{QStringLiteral("Harbour Chronicle"), QStringLiteral("Lighthouses"),
+                                       QStringLiteral("Ada Gardener"), QStringLiteral("sea; ships"),
+                                       QStringLiteral("Report.Final")};
+    const QDateTime now(QDate(2024, 3, 7), QTime(14, 5, 9));
+    EXPECT_EQ(ExpandPropertyMacros(QString::fromUtf16(GetParam().text), document, now,
+                                   DateTimeFormatSettings::English()),
+              QString::fromUtf16(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PropertyMacros,
+    testing::Values(
+        PropertyMacroCase{"first_file_values", u"%FirstFile_Title% by %FirstFile_Author%", u"Harbour Chronicle by Ada Gardener"},
+        PropertyMacroCase{"last_file_values", u"%LastFile_Subject%: %LastFile_Keywords% (%LastFile_FileName%)",
+                          u"Lighthouses: sea; ships (Report.Final)"},
+        PropertyMacroCase{"first_file_name", u"%FirstFile_FileName%", u"Report.Final"},
+        PropertyMacroCase{"date_is_the_short_date", u"Printed %Date%", u"Printed 3/7/2024"},
+        PropertyMacroCase{"time_is_the_long_time", u"at %Time%", u"at 2:05:09 PM"},
+        PropertyMacroCase{"letter_case_ignored", u"%firstfile_title% %DATE% %lastFILE_filename%",
+                          u"Harbour Chronicle 3/7/2024 Report.Final"},
+        PropertyMacroCase{"every_occurrence", u"%Date%-%Date%", u"3/7/2024-3/7/2024"},
+        PropertyMacroCase{"adjacent_tokens", u"%FirstFile_Title%%Time%", u"Harbour Chronicle2:05:09 PM"},
+        PropertyMacroCase{"percent_before_a_token", u"100% %Date%", u"100% 3/7/2024"},
+        PropertyMacroCase{"unknown_tokens_stay", u"%Title% %FirstFile_Pages% %Date", u"%Title% %FirstFile_Pages% %Date"},
+        PropertyMacroCase{"no_macros", u"Annual report", u"Annual report"},
+        PropertyMacroCase{"empty", u"", u""},
+        PropertyMacroCase{"unicode_text_kept", u"\u00C4rger \u6F22\u5B57 %Date%", u"\u00C4rger \u6F22\u5B57 3/7/2024"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A value is never read again for macros: a title that holds "%Date%" keeps it as its text.
+TEST(PropertyMacroExpansion, AValueHoldingATokenStaysAsItIs)
+{
+    DocumentMacroValues document;
+    document.Title = QStringLiteral("Due %Date%");
+    document.FileName = QStringLiteral("%FirstFile_Title%");
+    const QDateTime now(QDate(2024, 3, 7), QTime(14, 5, 9));
+    EXPECT_EQ(ExpandPropertyMacros(QStringLiteral("%FirstFile_Title% / %FirstFile_FileName% / %Date%"), document, now,
+                                   DateTimeFormatSettings::English()),
+              QStringLiteral("Due %Date% / %FirstFile_Title% / 3/7/2024"));
+}
+
+// Without a given moment the macros take the current date and time in the user's forms.
+TEST(PropertyMacroExpansion, DateAndTimeAreTodaysInTheUsersForms)
+{
+    const QString expanded = ExpandPropertyMacros(QStringLiteral("%Date%"), {});
+    const QDate today = QDate::currentDate();
+    const QString expected = FormatDateTime(QStringLiteral("ddddd"), QDateTime(today, QTime(12, 0)),
+                                            DateTimeFormatSettings::System());
+    // Midnight may pass between the two readings.
+    const QString tomorrow = FormatDateTime(QStringLiteral("ddddd"), QDateTime(today.addDays(1), QTime(12, 0)),
+                                            DateTimeFormatSettings::System());
+    EXPECT_TRUE(expanded == expected || expanded == tomorrow) << expanded.toStdString();
+    EXPECT_FALSE(ExpandPropertyMacros(QStringLiteral("%Time%"), {}).contains(u'%'));
+}

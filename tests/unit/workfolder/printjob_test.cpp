@@ -23,11 +23,11 @@ void PrintTo(const SelectionCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class PageSelection : public ::testing::TestWithParam<SelectionCase> {};
+class SelectedPages : public ::testing::TestWithParam<SelectionCase> {};
 
 } // namespace
 
-TEST_P(PageSelection, RangeClampedThenOddOrEvenPageNumbers)
+TEST_P(SelectedPages, RangeClampedThenOddOrEvenPageNumbers)
 {
     const SelectionCase &c = GetParam();
     PrintJob job;
@@ -37,8 +37,24 @@ TEST_P(PageSelection, RangeClampedThenOddOrEvenPageNumbers)
     EXPECT_EQ(SelectPages(c.pageCount, job), c.pages);
 }
 
+// Only a selection without range and page type takes every page of any document; a range
+// from 1 to the end of this document may still cut a longer one.
+TEST(SelectedPages, EveryPageOnlyWithoutRangeAndPageType)
+{
+    PageSelection pages;
+    EXPECT_TRUE(pages.takesEveryPage());
+    pages.fromPage = 1;
+    EXPECT_FALSE(pages.takesEveryPage());
+    pages = PageSelection();
+    pages.toPage = 20000;
+    EXPECT_FALSE(pages.takesEveryPage());
+    pages = PageSelection();
+    pages.pageType = PageType::OddPages;
+    EXPECT_FALSE(pages.takesEveryPage());
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Jobs, PageSelection,
+    Jobs, SelectedPages,
     ::testing::Values(SelectionCase{"all", 5, PageType::AllPages, {}, {}, {1, 2, 3, 4, 5}},
                       SelectionCase{"odd", 5, PageType::OddPages, {}, {}, {1, 3, 5}},
                       SelectionCase{"even", 5, PageType::EvenPages, {}, {}, {2, 4}},
@@ -60,10 +76,11 @@ TEST(PrintJobArguments, RoundTripThroughTheArgumentVector)
     job.pageType = PageType::EvenPages;
     job.fromPage = 3;
     job.toPage = 7;
+    job.documentPath = "/docs/--from Report.docx";
     job.jobPdf = "--odd name.pdf";
     const QStringList arguments = PrintJobArguments(job);
     EXPECT_EQ(arguments, QStringList({"--work-folder", "/w/$VELL/tmp/", "--page-type", "2", "--from", "3", "--to", "7",
-                                      "--", "--odd name.pdf"}));
+                                      "--document", "/docs/--from Report.docx", "--", "--odd name.pdf"}));
     PrintJob parsed;
     QString error;
     ASSERT_TRUE(ParsePrintJob(arguments, parsed, &error)) << error.toStdString();
@@ -71,6 +88,7 @@ TEST(PrintJobArguments, RoundTripThroughTheArgumentVector)
     EXPECT_EQ(parsed.pageType, job.pageType);
     EXPECT_EQ(parsed.fromPage, job.fromPage);
     EXPECT_EQ(parsed.toPage, job.toPage);
+    EXPECT_EQ(parsed.documentPath, job.documentPath);
     EXPECT_EQ(parsed.jobPdf, job.jobPdf);
 }
 

@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 QStringList NormalisedWords(const QString &text)
@@ -30,14 +31,25 @@ qsizetype longestCommonSubsequence(const QStringList &a, const QStringList &b)
     return previous[size_t(b.size())];
 }
 
-// Character data of an XML document, with a blank after each element whose end separates words.
-QString xmlText(const QByteArray &xml, const QStringList &textElements, const QStringList &breakElements)
+// Character data of an XML document, with a blank after each element whose end separates
+// words; elements for which `skipped` answers true are left out with all they hold.
+QString xmlText(const QByteArray &xml, const QStringList &textElements, const QStringList &breakElements,
+                const std::function<bool(const QXmlStreamReader &)> &skipped = {})
 {
     QString text;
     QXmlStreamReader reader(xml);
     bool inText = false;
+    int skipDepth = 0;
     while (!reader.atEnd()) {
         reader.readNext();
+        if (skipDepth > 0) {
+            skipDepth += reader.isStartElement() ? 1 : reader.isEndElement() ? -1 : 0;
+            continue;
+        }
+        if (reader.isStartElement() && skipped && skipped(reader)) {
+            skipDepth = 1;
+            continue;
+        }
         if (reader.isStartElement() && textElements.contains(reader.name().toString()))
             inText = true;
         else if (reader.isEndElement() && textElements.contains(reader.name().toString()))
@@ -48,6 +60,16 @@ QString xmlText(const QByteArray &xml, const QStringList &textElements, const QS
             text += ' ';
     }
     return text;
+}
+
+// The marks that lead to a note and back: numbers the book draws, not words of the document.
+bool isNoteMark(const QXmlStreamReader &reader)
+{
+    const auto attributes = reader.attributes();
+    const QStringList roles = attributes.value("role").toString().split(' ');
+    return reader.name() == QLatin1String("a")
+        && (attributes.value("http://www.idpf.org/2007/ops", "type").toString().split(' ').contains("noteref")
+            || roles.contains("doc-noteref") || roles.contains("doc-backlink"));
 }
 
 } // namespace
@@ -138,7 +160,11 @@ QString EpubText(const QString &epub)
     QString text;
     for (const QString &id : spine) {
         if (manifest.contains(id))
-            text += xmlText(ZipEntry(epub, base + manifest.value(id)), {"body"}, {"p", "div", "h1", "h2", "h3", "li", "br"}) + ' ';
+            text += xmlText(ZipEntry(epub, base + manifest.value(id)), {"body"},
+                            {"p", "div", "h1", "h2", "h3", "h4", "h5", "h6", "li", "br", "td", "th", "caption",
+                             "figcaption", "aside", "dt", "dd"},
+                            isNoteMark)
+                + ' ';
     }
     return text;
 }

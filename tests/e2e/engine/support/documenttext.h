@@ -24,7 +24,8 @@ QString DocxText(const QString &docx);
 // the header keeps at byte 14, in Windows-1252.
 QString WriteFileText(const QByteArray &bytes);
 
-// The words of an ePub's reading order (its spine), navigation documents left out.
+// The words of an ePub's reading order (its spine), navigation documents left out, and
+// the marks that lead to a note and back (the book's note numbers) left out.
 QString EpubText(const QString &epub);
 
 // The first Dublin Core element of that name ("title", "language", "creator") in an ePub's

@@ -63,6 +63,83 @@ QStringList PdfOutlineTitles(const QString &pdf)
     return titles;
 }
 
+namespace {
+
+// qpdf's JSON v2 view of a PDF: its objects by reference ("12 0 R") and its pages.
+class PdfObjects {
+public:
+    explicit PdfObjects(const QString &pdf)
+    {
+        const QJsonObject json = QJsonDocument::fromJson(RunTool("qpdf", {"--json=2", pdf}, 300).out).object();
+        const QJsonArray parts = json.value("qpdf").toArray();
+        m_objects = parts.at(1).toObject();
+        for (const QJsonValue &page : json.value("pages").toArray())
+            m_pages << page.toObject().value("object").toString();
+    }
+    QJsonValue value(const QJsonValue &reference) const
+    {
+        return m_objects.value("obj:" + reference.toString()).toObject().value("value");
+    }
+    QJsonObject catalog() const
+    {
+        return value(m_objects.value("trailer").toObject().value("value").toObject().value("/Root")).toObject();
+    }
+    int pageNumber(const QJsonValue &reference) const { return int(m_pages.indexOf(reference.toString())) + 1; }
+    int pageCount() const { return int(m_pages.size()); }
+
+private:
+    QJsonObject m_objects;
+    QStringList m_pages;
+};
+
+void walkStructure(const PdfObjects &objects, const QJsonValue &node, int page, PdfStructureTree *tree)
+{
+    if (node.isArray()) {
+        for (const QJsonValue &kid : node.toArray())
+            walkStructure(objects, kid, page, tree);
+        return;
+    }
+    const QJsonObject object = node.isString() ? objects.value(node).toObject() : node.toObject();
+    if (object.isEmpty())
+        return;
+    if (object.contains("/Pg")) {
+        page = objects.pageNumber(object.value("/Pg"));
+        tree->pagesKnown = tree->pagesKnown && page > 0;
+    }
+    if (object.contains("/S")) {
+        tree->elements.append({object.value("/S").toString(), page});
+        walkStructure(objects, object.value("/K"), page, tree);
+    }
+}
+
+} // namespace
+
+QList<PdfStructureTree::Element> PdfStructureTree::ofKinds(const QStringList &kinds) const
+{
+    QList<Element> found;
+    for (const Element &element : elements) {
+        if (kinds.contains(element.kind))
+            found << element;
+    }
+    return found;
+}
+
+PdfStructureTree ReadStructureTree(const QString &pdf)
+{
+    const PdfObjects objects(pdf);
+    const QJsonObject catalog = objects.catalog();
+    PdfStructureTree tree;
+    tree.pageCount = objects.pageCount();
+    QJsonValue markInfo = catalog.value("/MarkInfo");
+    if (markInfo.isString())
+        markInfo = objects.value(markInfo);
+    tree.marked = markInfo.toObject().value("/Marked").toBool();
+    tree.present = catalog.contains("/StructTreeRoot");
+    if (tree.present)
+        walkStructure(objects, objects.value(catalog.value("/StructTreeRoot")).toObject().value("/K"), 0, &tree);
+    return tree;
+}
+
 QByteArray ZipEntry(const QString &zip, const QString &entry)
 {
     return RunTool("unzip", {"-p", zip, entry}).out;

@@ -23,6 +23,23 @@ QString PdfText(const QString &pdf);
 int PdfPageCount(const QString &pdf);
 // The titles in a PDF's outline (bookmarks), through qpdf's JSON view.
 QStringList PdfOutlineTitles(const QString &pdf);
+// A PDF's structure tree as qpdf shows it.
+struct PdfStructureTree {
+    struct Element {
+        QString kind; // "/H1", "/Figure" ... as the tree names it
+        int page = 0; // 1-based page the element names (its own or its parent's), 0 for none
+    };
+    bool present = false;     // the catalog holds a StructTreeRoot
+    bool marked = false;      // the catalog's MarkInfo says Marked true
+    bool pagesKnown = true;   // every page an element or a content reference names is one of the document's
+    QList<Element> elements;  // in document order
+    int pageCount = 0;
+
+    // The elements of these kinds, in order.
+    QList<Element> ofKinds(const QStringList &kinds) const;
+};
+PdfStructureTree ReadStructureTree(const QString &pdf);
+
 // One member of a ZIP container (a DOCX, an ePub), empty when missing.
 QByteArray ZipEntry(const QString &zip, const QString &entry);
 

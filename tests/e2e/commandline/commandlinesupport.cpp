@@ -1,0 +1,75 @@
+#include "commandlinesupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+QString OrvalisProgram()
+{
+    return QStringLiteral(ORVALIS_PROGRAM_DIR "/orvalis");
+}
+
+QString CorpusPath(const QString &relative)
+{
+    return QStringLiteral(ORVALIS_CORPUS_DIR "/") + relative;
+}
+
+QProcessEnvironment CommandLineEnvironment(const QProcessEnvironment &base, const QString &home)
+{
+    QProcessEnvironment env = base;
+    env.insert("XDG_CONFIG_HOME", home + "/config");
+    env.insert("XDG_DATA_HOME", home + "/data");
+    env.insert("XDG_RUNTIME_DIR", home + "/runtime");
+    env.insert("TMPDIR", home + "/tmp");
+    return CommandLineEnvironment(env);
+}
+
+QProcessEnvironment CommandLineEnvironment(const QProcessEnvironment &base)
+{
+    QProcessEnvironment env = base;
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    return env;
+}
+
+ToolResult RunOrvalis(const QString &input, const QString &output, const QProcessEnvironment &environment)
+{
+    return RunTool(OrvalisProgram(), {input, output}, 600, environment);
+}
+
+QString RunLogOf(const QString &dataHome)
+{
+    QDir work(dataHome + "/Korvena/C/$VELL/tmp");
+    QString all;
+    for (const QString &name : work.entryList({"*.log"}, QDir::Files, QDir::Name)) {
+        QFile f(work.filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            all += QString::fromUtf8(f.readAll());
+    }
+    return all;
+}
+
+QString BookPathInRunLog(const QString &runLog, const QString &epub)
+{
+    const QString marker = QStringLiteral("Orvalis:-ebook: path: ");
+    const QString tail = QStringLiteral(" for ") + epub;
+    QString found;
+    for (const QString &line : runLog.split(QStringLiteral("\r\n"))) {
+        const qsizetype at = line.indexOf(marker);
+        if (at >= 0 && line.endsWith(tail))
+            found = line.mid(at + 9, line.size() - tail.size() - at - 9);
+    }
+    return found;
+}
+
+void ExpectEpubCheckClean(const QString &epub)
+{
+    const ToolResult check = EpubCheck(epub);
+    const QString said = QString::fromUtf8(check.out + check.err);
+    EXPECT_TRUE(check.finished);
+    EXPECT_EQ(check.exitCode, 0) << said.toStdString();
+    EXPECT_FALSE(said.contains("ERROR")) << said.toStdString();
+    EXPECT_FALSE(said.contains("WARNING")) << said.toStdString();
+}

@@ -1,0 +1,103 @@
+// The ePub converter's run: the line in which it names the way it made the book reaches the
+// run log beside the book's path. A script stands in for the converter here, saying what
+// the real one says; the end-to-end suites run the real one.
+#include "conversion/epubconverter.h"
+#include "platform/programfile.h"
+#include "runlog/runlog.h"
+#include "testenv.h"
+#include "workfolder/workfolder.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(BookPathLine, IsTheConvertersPathLineWhereverItStands)
+{
+    const struct {
+        QByteArray errors;
+        QString line;
+    } cases[] = {
+        {"ebook: path: structure (tagged PDF, 42 headings)\n", "ebook: path: structure (tagged PDF, 42 headings)"},
+        {"Syntax Warning: odd font\nebook: path: calibre (no structure tree)\r\n", "ebook: path: calibre (no structure tree)"},
+        {"ebook: path: calibre (no structure tree)\nebook: ebook-convert failed: no text\n",
+         "ebook: path: calibre (no structure tree)"},
+        {"ebook: the PDF cannot be read: truncated\n", ""},
+        {"ebook: path: \n", ""},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(BookPathLine(c.errors), c.line) << c.errors.toStdString();
+}
+
+class EpubConverterRun : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_program.isValid() && m_work.isValid());
+        m_previousProgramFolder = platform::ProgramFolder();
+        platform::SetProgramFolder(m_program.path());
+        WorkFolder.set(m_work.path() + "/");
+        TestEnvironment::writeFile(m_work.filePath("tmp.pdf"), "%PDF-1.4\n");
+    }
+    void TearDown() override
+    {
+        platform::SetProgramFolder(m_previousProgramFolder);
+        WorkFolder.set(QString());
+    }
+
+    // The converter: a script that says `said` on standard error and ends with `code`,
+    // writing the book when it succeeds.
+    void converterSays(const QByteArray &said, int code)
+    {
+        const QString script = TestEnvironment::writeFile(
+            m_program.filePath("ebook"), "#!/bin/sh\nprintf '%s' '" + said + "' >&2\n"
+                                         + (code == 0 ? QByteArray("printf book > \"$2\"\n") : QByteArray())
+                                         + "exit " + QByteArray::number(code) + "\n");
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QString runLog() const
+    {
+        return QString::fromUtf8(TestEnvironment::readFile(RunLogFilePath(m_work.path(), QDateTime::currentDateTime())));
+    }
+
+    QString book() const { return m_work.filePath("out/Report.epub"); }
+
+    QTemporaryDir m_program;
+    QTemporaryDir m_work;
+    QString m_previousProgramFolder;
+};
+
+TEST_F(EpubConverterRun, TheRunLogNamesThePathThatMadeTheBook)
+{
+    QDir().mkpath(m_work.filePath("out"));
+    converterSays("poppler: odd font\nebook: path: structure (tagged PDF, 7 headings)\n", 0);
+    const EpubResult result = RunEpubConversion(m_work.path() + "/", book(), 30s);
+    EXPECT_TRUE(result.succeeded) << result.reason.toStdString();
+    EXPECT_EQ(result.bookPath, "ebook: path: structure (tagged PDF, 7 headings)");
+    EXPECT_TRUE(runLog().contains("Orvalis:-ebook: path: structure (tagged PDF, 7 headings) for " + book()))
+        << runLog().toStdString();
+    EXPECT_FALSE(runLog().contains("odd font"));
+}
+
+TEST_F(EpubConverterRun, AFailureKeepsItsReasonAndTheConvertersOwnLineIsLogged)
+{
+    converterSays("ebook: path: calibre (no structure tree)\nebook: ebook-convert failed: no text\n", 1);
+    const EpubResult result = RunEpubConversion(m_work.path() + "/", book(), 30s);
+    EXPECT_FALSE(result.succeeded);
+    EXPECT_EQ(result.reason, "the ePub converter failed (exit code 1)");
+    EXPECT_EQ(result.bookPath, "ebook: path: calibre (no structure tree)");
+    EXPECT_TRUE(runLog().contains("Orvalis:-ebook: path: calibre (no structure tree) for " + book()));
+    EXPECT_TRUE(runLog().contains("Orvalis:-ebook: ebook-convert failed: no text for " + book())) << runLog().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(book()));
+}
+
+} // namespace
