@@ -14,6 +14,7 @@
 #include "platform/programfile.h"
 #include "printer/printernames.h"
 #include "testenv.h"
+#include "chaininprocess.h"
 #include "toolrunner.h"
 #include "workfolder/exchangefiles.h"
 #include "workfolder/workfolder.h"
@@ -60,15 +61,8 @@ QStringList CorpusDocuments()
 
 TEST(BatchRunEndToEnd, ConvertsEveryRowThenASecondRunIsCancelledDuringItsThirdDocument)
 {
-    TestEnvironment::seedEngineProfile();
-    platform::SetProgramFolder(QStringLiteral(ORVALIS_PROGRAM_DIR));
-    LoadInterfaceStrings();
-    ASSERT_EQ(platform::RunAndWait(platform::ProgramFile(QString::fromLatin1(PrinterInstallerProgram)),
-                                   {QStringLiteral("install")}, 60s, true),
-              0);
-    const QString work = WorkFolderOnDrive(QLatin1Char('C'));
-    ASSERT_TRUE(CreateWorkFolder(work));
-    ASSERT_TRUE(WriteExchangeFilesTo(work));
+    QString worldError;
+    ASSERT_TRUE(PrepareChainInProcess(&worldError)) << worldError.toStdString();
     const QString out = TestEnvironment::root() + QStringLiteral("/books");
     ASSERT_TRUE(QDir().mkpath(out));
 

@@ -3,7 +3,7 @@
 #include "commandlinesupport.h"
 #include "corpusdocuments.h"
 #include "documenttext.h"
-#include "testenv.h"
+#include "testworld.h"
 #include "toolrunner.h"
 
 #include <QDir>
@@ -33,42 +33,36 @@ QString Orvalis()
     return OrvalisProgram();
 }
 
-// One user's world: config, data, runtime and temporary folders of its own, shared by the
-// runs of one test suite so the document engine stays warm between them.
+// One user's world, shared by the runs of one test suite so the document engine stays warm
+// between them.
 class CommandLine : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_home = new QTemporaryDir;
-        for (const char *sub : {"config", "data", "runtime", "tmp", "out"})
-            QDir(s_home->path()).mkpath(sub);
-        QFile::setPermissions(s_home->path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        TestEnvironment::seedEngineProfile(s_home->path() + "/data");
+        s_world = new TestWorld;
+        QDir(s_world->root()).mkpath("out");
     }
     static void TearDownTestSuite()
     {
-        delete s_home;
-        s_home = nullptr;
+        delete s_world;
+        s_world = nullptr;
     }
 
-    static QProcessEnvironment Environment()
-    {
-        return CommandLineEnvironment(QProcessEnvironment::systemEnvironment(), s_home->path());
-    }
+    static QProcessEnvironment Environment() { return s_world->environment(); }
 
-    static QString Out(const QString &name) { return s_home->path() + "/out/" + name; }
+    static QString Out(const QString &name) { return s_world->root() + "/out/" + name; }
 
     static ToolResult Convert(const QString &input, const QString &output)
     {
         return RunOrvalis(input, output, Environment());
     }
 
-    static QString RunLog() { return RunLogOf(s_home->path() + "/data"); }
+    static QString RunLog() { return s_world->runLog(); }
 
-    static QTemporaryDir *s_home;
+    static TestWorld *s_world;
 };
 
-QTemporaryDir *CommandLine::s_home = nullptr;
+TestWorld *CommandLine::s_world = nullptr;
 
 // The document's own words, and whether the book must match them as a whole or may carry
 // more.

@@ -15,40 +15,9 @@ QString CorpusPath(const QString &relative)
     return QStringLiteral(ORVALIS_CORPUS_DIR "/") + relative;
 }
 
-QProcessEnvironment CommandLineEnvironment(const QProcessEnvironment &base, const QString &home)
-{
-    QProcessEnvironment env = base;
-    env.insert("XDG_CONFIG_HOME", home + "/config");
-    env.insert("XDG_DATA_HOME", home + "/data");
-    env.insert("XDG_RUNTIME_DIR", home + "/runtime");
-    env.insert("TMPDIR", home + "/tmp");
-    return CommandLineEnvironment(env);
-}
-
-QProcessEnvironment CommandLineEnvironment(const QProcessEnvironment &base)
-{
-    QProcessEnvironment env = base;
-    env.remove("DISPLAY");
-    env.remove("WAYLAND_DISPLAY");
-    env.remove("QT_QPA_PLATFORM");
-    return env;
-}
-
 ToolResult RunOrvalis(const QString &input, const QString &output, const QProcessEnvironment &environment)
 {
     return RunTool(OrvalisProgram(), {input, output}, 600, environment);
-}
-
-QString RunLogOf(const QString &dataHome)
-{
-    QDir work(dataHome + "/Korvena/C/$VELL/tmp");
-    QString all;
-    for (const QString &name : work.entryList({"*.log"}, QDir::Files, QDir::Name)) {
-        QFile f(work.filePath(name));
-        if (f.open(QIODevice::ReadOnly))
-            all += QString::fromUtf8(f.readAll());
-    }
-    return all;
 }
 
 QString BookPathInRunLog(const QString &runLog, const QString &epub)

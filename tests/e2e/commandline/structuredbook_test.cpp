@@ -3,6 +3,7 @@
 // headings, paragraphs, lists, the table, the figure, links and notes, and nothing of the
 // running header or footer. Page selections give the selected pages only.
 #include "commandlinesupport.h"
+#include "testworld.h"
 #include "documenttext.h"
 #include "epubbook.h"
 #include "settings/documentoptions.h"
@@ -205,10 +206,7 @@ protected:
         ASSERT_TRUE(options.SaveToRegistry());
     }
 
-    static QProcessEnvironment Environment()
-    {
-        return CommandLineEnvironment(QProcessEnvironment::systemEnvironment());
-    }
+    static QProcessEnvironment Environment() { return TestWorld::process().environment(); }
 
     // `orvalis DOCUMENT BOOK`: exit code 8, a book epubcheck finds clean, and the run log
     // line that names the path that made it.
@@ -222,7 +220,7 @@ protected:
         EXPECT_EQ(run.exitCode, 8) << run.err.toStdString();
         EXPECT_TRUE(QFileInfo(epub).isFile());
         ExpectEpubCheckClean(epub);
-        const QString log = RunLogOf(Environment().value("XDG_DATA_HOME"));
+        const QString log = TestWorld::process().runLog();
         *path = BookPathInRunLog(log, epub);
         EXPECT_FALSE(path->isEmpty()) << log.toStdString();
         return epub;

@@ -1,6 +1,6 @@
 #include "enginetestsupport.h"
 
-#include "testenv.h"
+#include "testworld.h"
 
 #include <QFile>
 
@@ -9,7 +9,7 @@
 
 std::unique_ptr<engine::DocumentEngine> MakeTestEngine()
 {
-    TestEnvironment::seedEngineProfile();
+    TestWorld::process();
     auto documentEngine = std::make_unique<engine::DocumentEngine>();
     documentEngine->setProgramPath(QStringLiteral(ORVALIS_PROGRAM_DIR "/vellengine"));
     return documentEngine;

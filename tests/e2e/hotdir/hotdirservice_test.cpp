@@ -14,6 +14,7 @@
 #include "settings/securityset.h"
 #include "settings/settingssession.h"
 #include "testenv.h"
+#include "chaininprocess.h"
 #include "toolrunner.h"
 #include "workfolder/exchangefiles.h"
 #include "workfolder/workfolder.h"
@@ -75,16 +76,9 @@ void CopyInto(const QString &source, const QString &target)
 
 TEST(HotdirServiceEndToEnd, ConvertsWhatArrivesOnceInArrivalOrderAndDeletesOnlyConvertedSources)
 {
-    TestEnvironment::seedEngineProfile();
-    platform::SetProgramFolder(QStringLiteral(ORVALIS_PROGRAM_DIR));
-    LoadInterfaceStrings();
+    QString worldError;
+    ASSERT_TRUE(PrepareChainInProcess(&worldError)) << worldError.toStdString();
     SettingsSession settings;
-    ASSERT_EQ(platform::RunAndWait(platform::ProgramFile(QString::fromLatin1(PrinterInstallerProgram)),
-                                   {QStringLiteral("install")}, 60s, true),
-              0);
-    const QString work = WorkFolderOnDrive(QLatin1Char('C'));
-    ASSERT_TRUE(CreateWorkFolder(work));
-    ASSERT_TRUE(WriteExchangeFilesTo(work));
     const QString root = TestEnvironment::root() + QStringLiteral("/hotdir");
     const QString in = root + QStringLiteral("/in");
     const QString out = root + QStringLiteral("/books");

@@ -7,6 +7,7 @@
 #include "settings/securityset.h"
 #include "settings/settingssession.h"
 #include "testenv.h"
+#include "chaininprocess.h"
 #include "toolrunner.h"
 #include "workfolder/exchangefiles.h"
 #include "workfolder/workfolder.h"
@@ -49,14 +50,8 @@ int EndInstance(QProcess &instance)
 
 TEST(HotdirOtherInstance, AnUnrelatedOrvalisOfOtherSettingsDoesNotStopTheHotDirectory)
 {
-    platform::SetProgramFolder(QStringLiteral(ORVALIS_PROGRAM_DIR));
-    LoadInterfaceStrings();
-    ASSERT_EQ(platform::RunAndWait(platform::ProgramFile(QString::fromLatin1(PrinterInstallerProgram)),
-                                   {QStringLiteral("install")}, 60s, true),
-              0);
-    const QString work = WorkFolderOnDrive(QLatin1Char('C'));
-    ASSERT_TRUE(CreateWorkFolder(work));
-    ASSERT_TRUE(WriteExchangeFilesTo(work));
+    QString worldError;
+    ASSERT_TRUE(PrepareChainInProcess(&worldError)) << worldError.toStdString();
     const QString root = TestEnvironment::root() + QStringLiteral("/other-instance");
     const QString in = root + QStringLiteral("/in");
     const QString out = root + QStringLiteral("/books");
