@@ -1,5 +1,6 @@
 #include "epubpackage.h"
 
+#include "accessibility.h"
 #include "booklayout.h"
 #include "tableofcontents.h"
 #include "xhtmlwriter.h"
@@ -114,6 +115,7 @@ QByteArray PackageDocument(const book::Book &book, const BookLayout &layout, con
         metadata += QStringLiteral("<dc:subject>%1</dc:subject>\n").arg(XmlEscaped(subject));
     metadata += QStringLiteral("<meta property=\"dcterms:modified\">%1</meta>\n")
                     .arg(m.modified.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'")));
+    metadata += AccessibilityMetadata(AccessibilityFactsOf(book, layout));
     if (options.cover)
         metadata += QStringLiteral("<meta name=\"cover\" content=\"cover-image\"/>\n");
 
@@ -238,7 +240,7 @@ bool WriteEpub(const book::Book &book, const QString &path, const EpubOptions &o
     container.add("mimetype", "application/epub+zip", false);
     container.add("META-INF/container.xml", kContainer);
     container.add("OEBPS/content.opf", PackageDocument(book, layout, options));
-    container.add("OEBPS/nav.xhtml", NavigationDocument(book, layout));
+    container.add("OEBPS/nav.xhtml", NavigationDocument(book, layout, options.cover ? QStringLiteral("cover.xhtml") : QString()));
     container.add("OEBPS/toc.ncx", Ncx(book, layout));
     container.add("OEBPS/style.css", kStylesheet);
     if (options.cover) {
