@@ -39,7 +39,7 @@ fi
 # Ace and its puppeteer runner, pinned, without puppeteer's own browser download.
 install_ace() {
   [ $accessibility -eq 1 ] || return 0
-  [ -x "$ace_dir/node_modules/.bin/ace" ] && return 0
+  [ -x "$ace_dir/node_modules/.bin/ace-cli" ] && return 0
   mkdir -p "$ace_dir"
   PUPPETEER_SKIP_DOWNLOAD=1 PUPPETEER_SKIP_CHROMIUM_DOWNLOAD=1 \
     npm install --prefix "$ace_dir" --no-audit --no-fund --ignore-scripts \

@@ -112,13 +112,11 @@ QString AccessibilityMetadata(const AccessibilityFacts &facts)
         features << QStringLiteral("readingOrder");
         if (facts.headings > 0)
             features << QStringLiteral("structuralNavigation");
-        if (facts.tables > 0 && facts.tablesWithHeaders == facts.tables)
-            features << QStringLiteral("tableHeaders");
     }
     if (facts.images > 0 && textual)
         features << QStringLiteral("alternativeText");
     if (facts.pageList)
-        features << QStringLiteral("printPageNumbers");
+        features << QStringLiteral("printPageNumbers") << QStringLiteral("pageBreakMarkers") << QStringLiteral("pageNavigation");
     for (const QString &feature : features)
         out += Meta("schema:accessibilityFeature", feature);
     out += Meta("schema:accessibilityHazard", QStringLiteral("none"));

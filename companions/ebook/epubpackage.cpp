@@ -133,6 +133,9 @@ QByteArray PackageDocument(const book::Book &book, const BookLayout &layout, con
         manifest += QStringLiteral("<item id=\"%1\" href=\"%2\" media-type=\"application/xhtml+xml\"/>\n").arg(id, layout.sections[i].file);
         spine += QStringLiteral("<itemref idref=\"%1\"/>\n").arg(id);
     }
+    // The landmarks lead to the contents, so the navigation document is in the spine too, outside
+    // the reading order.
+    spine += QStringLiteral("<itemref idref=\"nav\" linear=\"no\"/>\n");
     for (size_t i = 0; i < book.images.size(); ++i) {
         if (!layout.imagesUsed[i])
             continue;
