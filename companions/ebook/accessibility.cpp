@@ -66,8 +66,8 @@ QString Summary(const AccessibilityFacts &facts)
         if (facts.headings > 0)
             parts << Counted(facts.headings, "heading", "headings") + QStringLiteral(" lead through the book and its table of contents");
     } else {
-        parts << QStringLiteral("The text was converted from a document without structure information; headings, lists and tables may not be marked as such");
-        parts << QStringLiteral("A table of contents is included");
+        parts << QStringLiteral("The text was converted from a document without structure information: headings, lists and tables may not be "
+                                "marked as such, and the reading order is the one of the page layout");
     }
     if (facts.images > 0) {
         parts << (facts.imagesWithoutText == 0 ? Counted(facts.images, "image has", "images have") + QStringLiteral(" a text alternative")
@@ -107,9 +107,9 @@ QString AccessibilityMetadata(const AccessibilityFacts &facts)
     if (facts.images > 0)
         out += Meta("schema:accessModeSufficient", QStringLiteral("textual,visual"));
 
-    QStringList features{QStringLiteral("tableOfContents")};
+    QStringList features;
     if (facts.structured) {
-        features << QStringLiteral("readingOrder");
+        features << QStringLiteral("tableOfContents") << QStringLiteral("readingOrder");
         if (facts.headings > 0)
             features << QStringLiteral("structuralNavigation");
     }
@@ -117,6 +117,8 @@ QString AccessibilityMetadata(const AccessibilityFacts &facts)
         features << QStringLiteral("alternativeText");
     if (facts.pageList)
         features << QStringLiteral("printPageNumbers") << QStringLiteral("pageBreakMarkers") << QStringLiteral("pageNavigation");
+    if (features.isEmpty())
+        features << QStringLiteral("none");
     for (const QString &feature : features)
         out += Meta("schema:accessibilityFeature", feature);
     out += Meta("schema:accessibilityHazard", QStringLiteral("none"));
