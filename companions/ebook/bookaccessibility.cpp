@@ -4,6 +4,7 @@
 #include "xhtmlwriter.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <zip.h>
@@ -113,7 +114,9 @@ QString WithPageLanguage(QString page, const QString &language)
     const QRegularExpressionMatch match = htmlTag.match(page);
     if (!match.hasMatch() || language.isEmpty())
         return page;
-    QString attributes = match.captured(1);
+    // calibre writes the attributes empty.
+    static const QRegularExpression emptyLanguage(QStringLiteral("\\s(xml:)?lang\\s*=\\s*\"\\s*\""));
+    QString attributes = match.captured(1).remove(emptyLanguage);
     const bool selfClosed = attributes.endsWith('/');
     static const QRegularExpression lang(QStringLiteral("(^|\\s)lang\\s*="));
     static const QRegularExpression xmlLang(QStringLiteral("\\sxml:lang\\s*="));
@@ -122,12 +125,43 @@ QString WithPageLanguage(QString page, const QString &language)
         added += QStringLiteral(" lang=\"%1\"").arg(XmlEscaped(language));
     if (!attributes.contains(xmlLang))
         added += QStringLiteral(" xml:lang=\"%1\"").arg(XmlEscaped(language));
-    if (added.isEmpty())
+    if (added.isEmpty() && attributes == match.captured(1))
         return page;
     if (selfClosed)
         attributes.chop(1);
     page.replace(match.capturedStart(), match.capturedLength(), QStringLiteral("<html%1%2%3>").arg(attributes, added, selfClosed ? "/" : ""));
     return page;
+}
+
+QString WithMatchingRoles(QString page)
+{
+    // epub:type values with an ARIA counterpart; on a link only a reference is one (a link in
+    // the landmarks names where it leads, not what it is).
+    static const QHash<QString, QString> roles{{"toc", "doc-toc"},           {"page-list", "doc-pagelist"}, {"noteref", "doc-noteref"},
+                                               {"footnote", "doc-footnote"}, {"endnotes", "doc-endnotes"},  {"pagebreak", "doc-pagebreak"},
+                                               {"rearnote", "doc-endnote"},  {"backlink", "doc-backlink"},  {"biblioref", "doc-biblioref"},
+                                               {"glossref", "doc-glossref"}};
+    static const QStringList references{"noteref", "backlink", "biblioref", "glossref"};
+    static const QRegularExpression typed(QStringLiteral("<(\\w+)\\b([^>]*\\sepub:type\\s*=\\s*\"([^\"]*)\"[^>]*)>"));
+    static const QRegularExpression role(QStringLiteral("\\srole\\s*="));
+    QString result;
+    qsizetype from = 0;
+    for (const QRegularExpressionMatch &match : typed.globalMatch(page)) {
+        if (match.captured(2).contains(role))
+            continue;
+        QString matching;
+        for (const QString &type : match.captured(3).split(' ', Qt::SkipEmptyParts)) {
+            if (roles.contains(type) && (match.captured(1) != QLatin1String("a") || references.contains(type))) {
+                matching = roles.value(type);
+                break;
+            }
+        }
+        if (matching.isEmpty())
+            continue;
+        result += page.mid(from, match.capturedStart(2) - from) + QStringLiteral(" role=\"%1\"").arg(matching);
+        from = match.capturedStart(2);
+    }
+    return result + page.mid(from);
 }
 
 QString DeclareAccessibility(const QString &epub)
@@ -157,7 +191,7 @@ QString DeclareAccessibility(const QString &epub)
             ++facts.images;
             facts.imagesWithoutText += match.captured().contains(alt) ? 0 : 1;
         }
-        const QString withLanguage = WithPageLanguage(page, language);
+        const QString withLanguage = WithMatchingRoles(WithPageLanguage(page, language));
         if (withLanguage != page)
             archive.replace(name, withLanguage.toUtf8());
     }
@@ -165,6 +199,10 @@ QString DeclareAccessibility(const QString &epub)
     const QRegularExpressionMatch end = metadataEnd.match(package);
     if (end.hasMatch() && !package.contains(QLatin1String("schema:accessMode"))) {
         package.insert(end.capturedStart(), AccessibilityMetadata(facts));
+        static const QRegularExpression packageTag(QStringLiteral("<package\\b[^>]*>"));
+        const QRegularExpressionMatch tag = packageTag.match(package);
+        if (tag.hasMatch() && !tag.captured().contains(QLatin1String("xml:lang")) && !language.isEmpty())
+            package.insert(tag.capturedEnd() - 1, QStringLiteral(" xml:lang=\"%1\"").arg(XmlEscaped(language)));
         archive.replace(packageName, package.toUtf8());
     }
     if (!archive.close())

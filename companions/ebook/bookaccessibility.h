@@ -10,3 +10,6 @@ QString DeclareAccessibility(const QString &epub);
 
 // `page` with `lang` and `xml:lang` on its <html> element where they are missing.
 QString WithPageLanguage(QString page, const QString &language);
+
+// `page` with the ARIA role of its epub:type on each element that has none.
+QString WithMatchingRoles(QString page);
