@@ -1,7 +1,17 @@
 #!/usr/bin/env bash
 # Installs every Debian package Orvalis needs to build, run and test, and only those missing.
 # This is the one place that names packages.
+# --accessibility also installs the accessibility checker (Ace by DAISY, driving Debian's
+# chromium) into <build folder>/ace; bench/accessibility.sh runs it from there.
+# Usage: scripts/install-deps.sh [--accessibility [build folder]]
 set -euo pipefail
+cd "$(dirname "$0")/.."
+
+accessibility=0
+if [ "${1:-}" = "--accessibility" ]; then
+  accessibility=1
+  ace_dir="${2:-build}/ace"
+fi
 
 packages=(
   # build
@@ -20,6 +30,21 @@ packages=(
   # a user's clicks and keys, window stacking (xprop) and another program's window (xmessage)
   xvfb openbox trayer xdotool x11-utils
 )
+if [ $accessibility -eq 1 ]; then
+  # node from another source already carries its npm; Debian's npm would conflict with it
+  packages+=(nodejs chromium)
+  command -v npm >/dev/null || packages+=(npm)
+fi
+
+# Ace and its puppeteer runner, pinned, without puppeteer's own browser download.
+install_ace() {
+  [ $accessibility -eq 1 ] || return 0
+  [ -x "$ace_dir/node_modules/.bin/ace-cli" ] && return 0
+  mkdir -p "$ace_dir"
+  PUPPETEER_SKIP_DOWNLOAD=1 PUPPETEER_SKIP_CHROMIUM_DOWNLOAD=1 \
+    npm install --prefix "$ace_dir" --no-audit --no-fund --ignore-scripts \
+    @daisy/ace-cli@1.4.6 @daisy/ace-axe-runner-puppeteer@1.4.6 >/dev/null
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -27,7 +52,10 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  install_ace
+  exit 0
+fi
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -35,3 +63,4 @@ echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+install_ace

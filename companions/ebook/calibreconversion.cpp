@@ -1,5 +1,6 @@
 #include "calibreconversion.h"
 
+#include "bookaccessibility.h"
 #include "bookoptions.h"
 #include "toolrun.h"
 
@@ -56,5 +57,5 @@ QString ConvertWithCalibre(const QString &pdf, const QString &book, const QStrin
         return DescribeToolFailure(convert, "ebook-convert");
     if (QFileInfo(book).size() == 0)
         return QStringLiteral("ebook-convert wrote no book");
-    return {};
+    return DeclareAccessibility(book);
 }

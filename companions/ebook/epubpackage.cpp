@@ -1,5 +1,6 @@
 #include "epubpackage.h"
 
+#include "accessibility.h"
 #include "booklayout.h"
 #include "tableofcontents.h"
 #include "xhtmlwriter.h"
@@ -114,6 +115,7 @@ QByteArray PackageDocument(const book::Book &book, const BookLayout &layout, con
         metadata += QStringLiteral("<dc:subject>%1</dc:subject>\n").arg(XmlEscaped(subject));
     metadata += QStringLiteral("<meta property=\"dcterms:modified\">%1</meta>\n")
                     .arg(m.modified.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'")));
+    metadata += AccessibilityMetadata(AccessibilityFactsOf(book, layout));
     if (options.cover)
         metadata += QStringLiteral("<meta name=\"cover\" content=\"cover-image\"/>\n");
 
@@ -131,6 +133,9 @@ QByteArray PackageDocument(const book::Book &book, const BookLayout &layout, con
         manifest += QStringLiteral("<item id=\"%1\" href=\"%2\" media-type=\"application/xhtml+xml\"/>\n").arg(id, layout.sections[i].file);
         spine += QStringLiteral("<itemref idref=\"%1\"/>\n").arg(id);
     }
+    // The landmarks lead to the contents, so the navigation document is in the spine too, outside
+    // the reading order.
+    spine += QStringLiteral("<itemref idref=\"nav\" linear=\"no\"/>\n");
     for (size_t i = 0; i < book.images.size(); ++i) {
         if (!layout.imagesUsed[i])
             continue;
@@ -238,7 +243,7 @@ bool WriteEpub(const book::Book &book, const QString &path, const EpubOptions &o
     container.add("mimetype", "application/epub+zip", false);
     container.add("META-INF/container.xml", kContainer);
     container.add("OEBPS/content.opf", PackageDocument(book, layout, options));
-    container.add("OEBPS/nav.xhtml", NavigationDocument(book, layout));
+    container.add("OEBPS/nav.xhtml", NavigationDocument(book, layout, options.cover ? QStringLiteral("cover.xhtml") : QString()));
     container.add("OEBPS/toc.ncx", Ncx(book, layout));
     container.add("OEBPS/style.css", kStylesheet);
     if (options.cover) {

@@ -166,7 +166,7 @@ private:
             break;
         case Inline::Kind::Image:
             if (item.image >= 0 && item.image < int(book.images.size()))
-                out += QStringLiteral("<img src=\"%1\" alt=\"%2\"/>").arg(imageHref(item.image), XmlEscaped(item.text));
+                out += QStringLiteral("<img src=\"%1\"%2/>").arg(imageHref(item.image), AltAttribute(item.text));
             break;
         }
     }
@@ -239,18 +239,24 @@ private:
         case Block::Kind::TableCell:
             writeBlockContent(block.children);
             break;
-        case Block::Kind::Figure:
+        case Block::Kind::Figure: {
             if (block.image < 0 || block.image >= int(book.images.size()))
                 break;
-            out += QStringLiteral("<figure%1><img src=\"%2\" alt=\"%3\"/>")
-                       .arg(idAttribute(block), imageHref(block.image), XmlEscaped(block.alt));
+            // Without alternate text the caption names the picture; without either the
+            // picture is left unnamed rather than passed off as decoration.
+            const bool captioned = !InlineText(block.caption).trimmed().isEmpty();
+            const QString captionId = QStringLiteral("figure-caption-%1").arg(++captions);
+            const QString name = !block.alt.trimmed().isEmpty() || !captioned ? AltAttribute(block.alt)
+                                                                               : QStringLiteral(" aria-labelledby=\"%1\"").arg(captionId);
+            out += QStringLiteral("<figure%1><img src=\"%2\"%3/>").arg(idAttribute(block), imageHref(block.image), name);
             if (!block.caption.empty()) {
-                out += QStringLiteral("<figcaption>");
+                out += captioned ? QStringLiteral("<figcaption id=\"%1\">").arg(captionId) : QStringLiteral("<figcaption>");
                 writeInlines(block.caption, 0, false);
                 out += QStringLiteral("</figcaption>");
             }
             out += QStringLiteral("</figure>\n");
             break;
+        }
         case Block::Kind::Quote:
             out += QStringLiteral("<blockquote%1>\n").arg(idAttribute(block));
             for (const Block &child : block.children)
@@ -339,9 +345,16 @@ private:
         out += QStringLiteral("</aside>\n");
     }
 
+    // An image's alternate text; none at all where the document gave none.
+    static QString AltAttribute(const QString &alt)
+    {
+        return alt.trimmed().isEmpty() ? QString() : QStringLiteral(" alt=\"%1\"").arg(XmlEscaped(alt));
+    }
+
     const book::Book &book;
     const BookLayout &layout;
     int section;
+    int captions = 0;
     QString out;
 };
 
@@ -403,19 +416,19 @@ QByteArray SectionDocument(const book::Book &book, const BookLayout &layout, int
     return SectionWriter(book, layout, section).write();
 }
 
-QByteArray NavigationDocument(const book::Book &book, const BookLayout &layout)
+QByteArray NavigationDocument(const book::Book &book, const BookLayout &layout, const QString &coverFile)
 {
     const std::vector<TocNode> toc = layout.contents(book.metadata.title);
 
     QString out = XhtmlHead(book.metadata.language, QStringLiteral("Contents"), "style.css");
-    out += QStringLiteral("<nav epub:type=\"toc\" role=\"doc-toc\" id=\"toc\">\n<h1>Contents</h1>\n");
+    out += QStringLiteral("<nav epub:type=\"toc\" role=\"doc-toc\" id=\"toc\" aria-labelledby=\"toc-title\">\n<h1 id=\"toc-title\">Contents</h1>\n");
     WriteTocList(toc, out);
     out += QStringLiteral("</nav>\n");
     bool pages = false;
     for (const BookLayout::Place &page : layout.pages)
         pages = pages || page.valid();
     if (pages) {
-        out += QStringLiteral("<nav epub:type=\"page-list\" role=\"doc-pagelist\" id=\"page-list\" hidden=\"hidden\">\n<h1>Pages</h1>\n<ol>\n");
+        out += QStringLiteral("<nav epub:type=\"page-list\" role=\"doc-pagelist\" id=\"page-list\" aria-label=\"Pages\" hidden=\"hidden\">\n<h1>Pages</h1>\n<ol>\n");
         for (size_t i = 0; i < layout.pages.size(); ++i) {
             if (!layout.pages[i].valid())
                 continue;
@@ -424,6 +437,14 @@ QByteArray NavigationDocument(const book::Book &book, const BookLayout &layout)
         }
         out += QStringLiteral("</ol>\n</nav>\n");
     }
+    // Landmarks: where the body text starts and where the contents are.
+    out += QStringLiteral("<nav epub:type=\"landmarks\" id=\"landmarks\" aria-label=\"Landmarks\" hidden=\"hidden\">\n<h1>Landmarks</h1>\n<ol>\n");
+    if (!coverFile.isEmpty())
+        out += QStringLiteral("<li><a epub:type=\"cover\" href=\"%1\">Cover</a></li>\n").arg(XmlEscaped(coverFile));
+    out += QStringLiteral("<li><a epub:type=\"toc\" href=\"#toc\">Contents</a></li>\n");
+    if (!layout.sections.empty())
+        out += QStringLiteral("<li><a epub:type=\"bodymatter\" href=\"%1\">Start of content</a></li>\n").arg(XmlEscaped(layout.sections.front().file));
+    out += QStringLiteral("</ol>\n</nav>\n");
     out += QStringLiteral("</body>\n</html>\n");
     return out.toUtf8();
 }

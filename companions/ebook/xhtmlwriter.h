@@ -15,5 +15,6 @@ QString XhtmlHead(const QString &language, const QString &title, const QString &
 // The XHTML content document of `section`: its blocks, then the notes referenced in it.
 QByteArray SectionDocument(const book::Book &book, const BookLayout &layout, int section);
 
-// The navigation document: the table of contents nested by heading level and the page list.
-QByteArray NavigationDocument(const book::Book &book, const BookLayout &layout);
+// The navigation document: the table of contents nested by heading level, the page list and
+// the landmarks (the cover page `coverFile` where there is one, the contents, the body text).
+QByteArray NavigationDocument(const book::Book &book, const BookLayout &layout, const QString &coverFile);

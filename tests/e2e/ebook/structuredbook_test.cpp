@@ -442,6 +442,14 @@ TEST_F(StructuredBook, PagesCarryLanguageTitleAndRoles)
             const XmlElement *element = stack.back();
             stack.pop_back();
             const QString type = element->attribute("epub:type");
+            // The landmarks have no ARIA counterpart, and their links' types name where they lead.
+            if (type == "landmarks") {
+                QStringList landmarks;
+                for (const XmlElement *link : element->all("a"))
+                    landmarks << link->attribute("epub:type");
+                EXPECT_TRUE(landmarks.contains("bodymatter") && landmarks.contains("toc")) << landmarks.join(' ').toStdString();
+                continue;
+            }
             if (!type.isEmpty()) {
                 EXPECT_EQ(element->attribute("role"), roles.value(type, "?")) << type.toStdString();
             }

@@ -1,0 +1,211 @@
+#include "bookaccessibility.h"
+
+#include "accessibility.h"
+#include "xhtmlwriter.h"
+
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+
+#include <zip.h>
+
+#include <list>
+
+namespace {
+
+class Archive
+{
+public:
+    explicit Archive(const QString &path)
+    {
+        int error = 0;
+        archive = zip_open(QFile::encodeName(path).constData(), 0, &error);
+        if (!archive) {
+            zip_error_t details;
+            zip_error_init_with_code(&details, error);
+            problem = QString::fromLocal8Bit(zip_error_strerror(&details));
+            zip_error_fini(&details);
+        }
+    }
+    ~Archive()
+    {
+        if (archive)
+            zip_discard(archive);
+    }
+
+    bool ok() const { return problem.isEmpty(); }
+    QString error() const { return problem; }
+
+    QStringList names() const
+    {
+        QStringList all;
+        const zip_int64_t count = ok() ? zip_get_num_entries(archive, 0) : 0;
+        for (zip_int64_t i = 0; i < count; ++i)
+            all << QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), 0));
+        return all;
+    }
+
+    QByteArray read(const QString &name)
+    {
+        zip_stat_t stat;
+        if (!ok() || zip_stat(archive, name.toUtf8().constData(), 0, &stat) != 0)
+            return fail(name);
+        zip_file_t *file = zip_fopen(archive, name.toUtf8().constData(), 0);
+        if (!file)
+            return fail(name);
+        QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
+        const zip_int64_t got = zip_fread(file, bytes.data(), stat.size);
+        zip_fclose(file);
+        if (got != zip_int64_t(stat.size))
+            return fail(name);
+        return bytes;
+    }
+
+    // Only the members replaced are written anew; the others, the stored mimetype first among
+    // them, are copied as they are.
+    void replace(const QString &name, const QByteArray &bytes)
+    {
+        const zip_int64_t index = ok() ? zip_name_locate(archive, name.toUtf8().constData(), 0) : -1;
+        if (index < 0)
+            return;
+        kept.push_back(bytes);
+        zip_source_t *source = zip_source_buffer(archive, kept.back().constData(), zip_uint64_t(kept.back().size()), 0);
+        if (!source || zip_file_replace(archive, zip_uint64_t(index), source, 0) != 0) {
+            zip_source_free(source);
+            fail(name);
+        }
+    }
+
+    bool close()
+    {
+        if (!ok())
+            return false;
+        if (zip_close(archive) != 0) {
+            problem = QString::fromLocal8Bit(zip_strerror(archive));
+            return false;
+        }
+        archive = nullptr;
+        return true;
+    }
+
+private:
+    QByteArray fail(const QString &name)
+    {
+        if (problem.isEmpty())
+            problem = name + ": " + QString::fromLocal8Bit(zip_strerror(archive));
+        return {};
+    }
+
+    zip_t *archive = nullptr;
+    std::list<QByteArray> kept;
+    QString problem;
+};
+
+bool IsPage(const QString &name)
+{
+    return name.endsWith(".xhtml", Qt::CaseInsensitive) || name.endsWith(".html", Qt::CaseInsensitive) || name.endsWith(".htm", Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QString WithPageLanguage(QString page, const QString &language)
+{
+    static const QRegularExpression htmlTag(QStringLiteral("<html\\b([^>]*)>"));
+    const QRegularExpressionMatch match = htmlTag.match(page);
+    if (!match.hasMatch() || language.isEmpty())
+        return page;
+    // calibre writes the attributes empty.
+    static const QRegularExpression emptyLanguage(QStringLiteral("\\s(xml:)?lang\\s*=\\s*\"\\s*\""));
+    QString attributes = match.captured(1).remove(emptyLanguage);
+    const bool selfClosed = attributes.endsWith('/');
+    static const QRegularExpression lang(QStringLiteral("(^|\\s)lang\\s*="));
+    static const QRegularExpression xmlLang(QStringLiteral("\\sxml:lang\\s*="));
+    QString added;
+    if (!attributes.contains(lang))
+        added += QStringLiteral(" lang=\"%1\"").arg(XmlEscaped(language));
+    if (!attributes.contains(xmlLang))
+        added += QStringLiteral(" xml:lang=\"%1\"").arg(XmlEscaped(language));
+    if (added.isEmpty() && attributes == match.captured(1))
+        return page;
+    if (selfClosed)
+        attributes.chop(1);
+    page.replace(match.capturedStart(), match.capturedLength(), QStringLiteral("<html%1%2%3>").arg(attributes, added, selfClosed ? "/" : ""));
+    return page;
+}
+
+QString WithMatchingRoles(QString page)
+{
+    // epub:type values with an ARIA counterpart; on a link only a reference is one (a link in
+    // the landmarks names where it leads, not what it is).
+    static const QHash<QString, QString> roles{{"toc", "doc-toc"},           {"page-list", "doc-pagelist"}, {"noteref", "doc-noteref"},
+                                               {"footnote", "doc-footnote"}, {"endnotes", "doc-endnotes"},  {"pagebreak", "doc-pagebreak"},
+                                               {"rearnote", "doc-endnote"},  {"backlink", "doc-backlink"},  {"biblioref", "doc-biblioref"},
+                                               {"glossref", "doc-glossref"}};
+    static const QStringList references{"noteref", "backlink", "biblioref", "glossref"};
+    static const QRegularExpression typed(QStringLiteral("<(\\w+)\\b([^>]*\\sepub:type\\s*=\\s*\"([^\"]*)\"[^>]*)>"));
+    static const QRegularExpression role(QStringLiteral("\\srole\\s*="));
+    QString result;
+    qsizetype from = 0;
+    for (const QRegularExpressionMatch &match : typed.globalMatch(page)) {
+        if (match.captured(2).contains(role))
+            continue;
+        QString matching;
+        for (const QString &type : match.captured(3).split(' ', Qt::SkipEmptyParts)) {
+            if (roles.contains(type) && (match.captured(1) != QLatin1String("a") || references.contains(type))) {
+                matching = roles.value(type);
+                break;
+            }
+        }
+        if (matching.isEmpty())
+            continue;
+        result += page.mid(from, match.capturedStart(2) - from) + QStringLiteral(" role=\"%1\"").arg(matching);
+        from = match.capturedStart(2);
+    }
+    return result + page.mid(from);
+}
+
+QString DeclareAccessibility(const QString &epub)
+{
+    Archive archive(epub);
+    const QStringList names = archive.names();
+    QString packageName;
+    for (const QString &name : names) {
+        if (name.endsWith(".opf", Qt::CaseInsensitive))
+            packageName = name;
+    }
+    if (!archive.ok() || packageName.isEmpty())
+        return "the book calibre made cannot be read: " + (archive.ok() ? QStringLiteral("it has no package document") : archive.error());
+    QString package = QString::fromUtf8(archive.read(packageName));
+    static const QRegularExpression languageElement(QStringLiteral("<dc:language[^>]*>([^<]*)</dc:language>"));
+    const QString language = languageElement.match(package).captured(1).trimmed();
+
+    // calibre's pages come from a PDF without structure: only their pictures are counted.
+    AccessibilityFacts facts;
+    static const QRegularExpression image(QStringLiteral("<img\\b[^>]*>"));
+    static const QRegularExpression alt(QStringLiteral("\\salt\\s*=\\s*\"\\s*[^\"\\s][^\"]*\""));
+    for (const QString &name : names) {
+        if (!IsPage(name))
+            continue;
+        const QString page = QString::fromUtf8(archive.read(name));
+        for (const QRegularExpressionMatch &match : image.globalMatch(page)) {
+            ++facts.images;
+            facts.imagesWithoutText += match.captured().contains(alt) ? 0 : 1;
+        }
+        const QString withLanguage = WithMatchingRoles(WithPageLanguage(page, language));
+        if (withLanguage != page)
+            archive.replace(name, withLanguage.toUtf8());
+    }
+    static const QRegularExpression metadataEnd(QStringLiteral("</(\\w+:)?metadata>"));
+    const QRegularExpressionMatch end = metadataEnd.match(package);
+    if (end.hasMatch() && !package.contains(QLatin1String("schema:accessMode"))) {
+        package.insert(end.capturedStart(), AccessibilityMetadata(facts));
+        static const QRegularExpression packageTag(QStringLiteral("<package\\b[^>]*>"));
+        const QRegularExpressionMatch tag = packageTag.match(package);
+        if (tag.hasMatch() && !tag.captured().contains(QLatin1String("xml:lang")) && !language.isEmpty())
+            package.insert(tag.capturedEnd() - 1, QStringLiteral(" xml:lang=\"%1\"").arg(XmlEscaped(language)));
+        archive.replace(packageName, package.toUtf8());
+    }
+    if (!archive.close())
+        return "the book calibre made cannot be completed: " + archive.error();
+    return {};
+}
