@@ -9,6 +9,7 @@
 #include "settings/documentoptions.h"
 #include "settings/securityset.h"
 #include "settings/settingssession.h"
+#include "structuredbookchecks.h"
 #include "testenv.h"
 #include "toolrunner.h"
 
@@ -328,22 +329,10 @@ TEST_P(StructuredFormats, KeepTheDocumentsStructure)
     EXPECT_TRUE(path.startsWith("ebook: path: structure (")) << path.toStdString();
 
     // Every heading at its level, and the table of contents nesting them the same way.
-    const QList<EpubBook::Heading> expectedHeadings = InWords(fixture.headings);
-    const QList<EpubBook::Heading> headings = InWords(book.headings());
-    const QList<EpubBook::Heading> contents = InWords(book.tableOfContents());
-    auto show = [](const QList<EpubBook::Heading> &list) {
-        std::string text;
-        for (const EpubBook::Heading &h : list)
-            text += std::to_string(h.level) + " " + h.text.toStdString() + "\n";
-        return text;
-    };
-    EXPECT_EQ(headings, expectedHeadings) << show(headings);
-    EXPECT_EQ(contents, expectedHeadings) << show(contents);
+    ExpectHeadingsAndContents(book, fixture.headings);
 
     // Each paragraph is one p, whole.
-    const QStringList paragraphs = TextsOf(book.elements("p"));
-    for (const QString &paragraph : fixture.paragraphs)
-        EXPECT_EQ(paragraphs.count(Words(paragraph)), 1) << paragraph.toStdString();
+    ExpectEachParagraphOnce(book, fixture.paragraphs);
 
     // The lists, the nested list inside the bulleted one.
     const QDomElement bullets = ListWithItems(book, "ul", fixture.bullets);
@@ -393,25 +382,10 @@ TEST_P(StructuredFormats, KeepTheDocumentsStructure)
     }
 
     // The notes: each reference leads to its note, and each note back to its reference.
-    const QList<EpubBook::Element> references = book.elementsWith("epub:type", "noteref");
-    ASSERT_EQ(references.size(), fixture.footnotes.size());
-    for (int i = 0; i < references.size(); ++i) {
-        const EpubBook::Element note = book.linkTarget(references.at(i));
-        ASSERT_FALSE(note.element.isNull()) << references.at(i).element.attribute("href").toStdString();
-        EXPECT_TRUE(note.element.attribute("epub:type").split(' ').contains("footnote"));
-        EXPECT_TRUE(Words(ElementText(note.element)).contains(Words(fixture.footnotes.at(i))));
-        const QString back = references.at(i).element.attribute("id");
-        bool linksBack = false;
-        const QDomNodeList links = note.element.elementsByTagName("a");
-        for (int j = 0; j < links.size(); ++j)
-            linksBack = linksBack || (!back.isEmpty() && links.item(j).toElement().attribute("href").endsWith("#" + back));
-        EXPECT_TRUE(linksBack) << "note " << i + 1 << " does not link back to #" << back.toStdString();
-    }
+    ExpectFootnotesLinkBothWays(book, fixture.footnotes);
 
     // Nothing of the page furniture.
-    const QString text = Words(book.allText());
-    EXPECT_FALSE(text.contains(Words(fixture.furniture.at(0)))) << fixture.furniture.at(0).toStdString();
-    EXPECT_FALSE(NormalisedWords(book.allText()).contains("folio"));
+    ExpectTextsNowhere(book, {fixture.furniture.at(0), "folio"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, StructuredFormats, testing::Values("docx", "doc", "rtf"),
@@ -489,9 +463,7 @@ TEST_P(SelectedPages, GiveABookOfThosePagesOnly)
     }
     ASSERT_TRUE(path.startsWith("ebook: path: structure (")) << path.toStdString();
     EXPECT_EQ(InWords(book.headings()), expectedHeadings);
-    const QStringList paragraphs = TextsOf(book.elements("p"));
-    for (const QString &paragraph : whole)
-        EXPECT_EQ(paragraphs.count(paragraph), 1) << paragraph.toStdString();
+    ExpectEachParagraphOnce(book, whole);
 }
 
 INSTANTIATE_TEST_SUITE_P(Prints, SelectedPages,

@@ -4,6 +4,7 @@
 
 #include "documenttext.h"
 #include "epubbook.h"
+#include "structuredbookchecks.h"
 #include "testenv.h"
 #include "toolrunner.h"
 
@@ -72,53 +73,25 @@ QStringList FixtureParagraphs()
     return paragraphs;
 }
 
-// Text of an element without note references and page marks.
-QString ReadingText(const XmlElement &element)
+// All text inside an element, children included, blanks collapsed.
+QString Text(const QDomElement &element)
 {
-    QString text = element.textRun;
-    for (const XmlElement &child : element.content) {
-        const QString type = child.attribute("epub:type");
-        if (type != "noteref" && type != "pagebreak")
-            text += ReadingText(child);
-    }
-    return text;
+    return element.text().simplified();
 }
 
-// All elements of a name in the book's content documents, with the file each is in.
-std::vector<std::pair<QString, const XmlElement *>> AllInBook(const EpubBook &book, const QString &name)
-{
-    std::vector<std::pair<QString, const XmlElement *>> found;
-    for (const auto &[file, document] : book.spine()) {
-        for (const XmlElement *element : document.all(name))
-            found.emplace_back(file, element);
-    }
-    return found;
-}
-
-// The element carrying an id in a content document of the book.
-const XmlElement *ElementWithId(const EpubBook &book, const QString &file, const QString &id)
-{
-    for (const auto &[path, document] : book.spine()) {
-        if (path != file)
-            continue;
-        std::vector<const XmlElement *> stack{&document};
-        while (!stack.empty()) {
-            const XmlElement *element = stack.back();
-            stack.pop_back();
-            if (element->attribute("id") == id)
-                return element;
-            for (const XmlElement *child : element->children())
-                stack.push_back(child);
-        }
-    }
-    return nullptr;
-}
-
-QStringList Texts(const std::vector<const XmlElement *> &elements)
+QStringList Texts(const QList<QDomElement> &elements)
 {
     QStringList texts;
-    for (const XmlElement *element : elements)
-        texts << element->text();
+    for (const QDomElement &element : elements)
+        texts << Text(element);
+    return texts;
+}
+
+QStringList Texts(const QList<EpubBook::Element> &elements)
+{
+    QStringList texts;
+    for (const EpubBook::Element &element : elements)
+        texts << Text(element.element);
     return texts;
 }
 
@@ -191,54 +164,34 @@ TEST_F(StructuredBook, HeadingsAndTableOfContentsKeepTheirLevels)
     const EpubBook epub(book->epub);
     const QStringList chapters{"The Walled Garden", "Tools of the Trade", "Pests and Remedies"};
     const QList<QStringList> sections{{"Soil and Compost", "Sowing Calendar"}, {"Hand Tools", "The Potting Shed"}, {"Slugs and Snails", "Birds"}};
-    ASSERT_EQ(epub.spine().size(), 3u);
+    ASSERT_EQ(epub.readingOrder().size(), 3);
+    QList<EpubBook::Heading> expected;
     for (int i = 0; i < 3; ++i) {
-        const XmlElement &document = epub.spine()[size_t(i)].second;
-        EXPECT_EQ(Texts(document.all("h1")), QStringList{chapters[i]});
-        EXPECT_EQ(Texts(document.all("h2")), sections[i]);
-        EXPECT_TRUE(document.all("h3").empty());
+        const QDomElement document = epub.readingOrder()[i].xml.documentElement();
+        EXPECT_EQ(Texts(Descendants(document, "h1")), QStringList{chapters[i]});
+        EXPECT_EQ(Texts(Descendants(document, "h2")), sections[i]);
+        EXPECT_TRUE(Descendants(document, "h3").isEmpty());
+        expected.append({1, chapters[i]});
+        for (const QString &section : sections[i])
+            expected.append({2, section});
     }
+    ASSERT_NO_FATAL_FAILURE(ExpectHeadingsAndContents(epub, expected));
+    EXPECT_EQ(epub.tableOfContents(), expected); // as written, not only the same words
+    // The table of contents nests each chapter's sections in its entry.
+    const QList<QDomElement> entries = ChildElements(epub.navigationList("toc").firstChildElement("ol"), "li");
+    ASSERT_EQ(entries.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Texts(Descendants(entries[i].firstChildElement("ol"), "a")), sections[i]);
 
-    const XmlElement *toc = nullptr;
-    for (const XmlElement *nav : epub.navigation().all("nav")) {
-        if (nav->attribute("epub:type") == "toc")
-            toc = nav;
-    }
-    ASSERT_NE(toc, nullptr);
-    EXPECT_EQ(toc->attribute("role"), "doc-toc");
-    const XmlElement *list = toc->first("ol");
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->children().size(), 3u);
+    QDomDocument ncx;
+    ASSERT_TRUE(ncx.setContent(epub.member("OEBPS/toc.ncx")));
+    const QDomElement navMap = ncx.elementsByTagName("navMap").item(0).toElement();
+    ASSERT_FALSE(navMap.isNull());
+    const QList<QDomElement> points = ChildElements(navMap);
+    ASSERT_EQ(points.size(), 3);
     for (int i = 0; i < 3; ++i) {
-        const XmlElement &entry = *list->children()[size_t(i)];
-        const XmlElement *link = entry.first("a");
-        ASSERT_NE(link, nullptr);
-        EXPECT_EQ(link->text(), chapters[i]);
-        // The entry leads to the heading itself.
-        const QString href = link->attribute("href");
-        const XmlElement *target = ElementWithId(epub, epub.resolve(epub.navigationPath(), href), href.section('#', 1));
-        ASSERT_NE(target, nullptr) << href.toStdString();
-        EXPECT_EQ(target->name, "h1");
-        const XmlElement *nested = entry.first("ol");
-        ASSERT_NE(nested, nullptr);
-        QStringList nestedTitles;
-        for (const XmlElement *item : nested->children()) {
-            nestedTitles << item->text();
-            const QString nestedHref = item->first("a")->attribute("href");
-            const XmlElement *heading = ElementWithId(epub, epub.resolve(epub.navigationPath(), nestedHref), nestedHref.section('#', 1));
-            ASSERT_NE(heading, nullptr);
-            EXPECT_EQ(heading->name, "h2");
-        }
-        EXPECT_EQ(nestedTitles, sections[i]);
-    }
-
-    const XmlElement ncx = ParseXml(epub.member("OEBPS/toc.ncx"));
-    const XmlElement *navMap = ncx.first("navMap");
-    ASSERT_NE(navMap, nullptr);
-    ASSERT_EQ(navMap->children().size(), 3u);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(navMap->children()[size_t(i)]->first("text")->text(), chapters[i]);
-        EXPECT_EQ(navMap->children()[size_t(i)]->all("navPoint").size(), 2u);
+        EXPECT_EQ(Text(Descendants(points[i], "text").value(0)), chapters[i]);
+        EXPECT_EQ(Descendants(points[i], "navPoint").size(), 2);
     }
 }
 
@@ -248,53 +201,47 @@ TEST_F(StructuredBook, EveryParagraphIsOneParagraph)
     const EpubBook epub(book->epub);
     const QStringList expected = FixtureParagraphs();
     ASSERT_GE(expected.size(), 10);
-    QList<QStringList> bookParagraphs;
-    for (const auto &[file, p] : AllInBook(epub, "p"))
-        bookParagraphs << NormalisedWords(ReadingText(*p));
-    for (const QString &paragraph : expected) {
-        const QStringList words = NormalisedWords(paragraph);
-        EXPECT_EQ(bookParagraphs.count(words), 1) << paragraph.left(60).toStdString();
-    }
+    ExpectEachParagraphOnce(epub, expected);
 }
 
 TEST_F(StructuredBook, ListsKeepTheirKindNestingAndNumbering)
 {
     const EpubBook epub(book->epub);
-    const auto bulleted = AllInBook(epub, "ul");
-    ASSERT_EQ(bulleted.size(), 2u); // the list and the one nested in its second item
-    const XmlElement &outer = *bulleted[0].second;
-    ASSERT_EQ(outer.children().size(), 3u);
-    EXPECT_EQ(outer.children()[1]->first("ul"), bulleted[1].second);
-    EXPECT_EQ(Texts(bulleted[1].second->all("li")), (QStringList{"Beech leaves break down slowly", "Oak leaves make the finest mould"}));
-    EXPECT_EQ(outer.children()[0]->text(), "Garden compost from the three bays behind the shed");
+    const auto bulleted = epub.elements("ul");
+    ASSERT_EQ(bulleted.size(), 2); // the list and the one nested in its second item
+    const QList<QDomElement> outer = ChildElements(bulleted[0].element);
+    ASSERT_EQ(outer.size(), 3);
+    EXPECT_EQ(Descendants(outer[1], "ul").value(0), bulleted[1].element);
+    EXPECT_EQ(Texts(Descendants(bulleted[1].element, "li")), (QStringList{"Beech leaves break down slowly", "Oak leaves make the finest mould"}));
+    EXPECT_EQ(Text(outer[0]), "Garden compost from the three bays behind the shed");
 
-    const auto numbered = AllInBook(epub, "ol");
-    ASSERT_EQ(numbered.size(), 1u);
-    const XmlElement &steps = *numbered[0].second;
+    const auto numbered = epub.elements("ol");
+    ASSERT_EQ(numbered.size(), 1);
+    const QDomElement steps = numbered[0].element;
     EXPECT_TRUE(steps.attribute("start").isEmpty() || steps.attribute("start") == "1");
-    EXPECT_EQ(Texts(steps.all("li")), (QStringList{"Sow broad beans in deep pots", "Prick out tomatoes when the first true leaves open",
-                                                   "Harden off seedlings for ten days", "Plant out after the last frost"}));
+    EXPECT_EQ(Texts(Descendants(steps, "li")), (QStringList{"Sow broad beans in deep pots", "Prick out tomatoes when the first true leaves open",
+                                                            "Harden off seedlings for ten days", "Plant out after the last frost"}));
     // The printed bullet or number is not repeated as text.
     static const QRegularExpression label("^([•◦]|[0-9]+\\.)");
-    for (const auto &[file, item] : AllInBook(epub, "li"))
-        EXPECT_FALSE(label.match(item->text()).hasMatch()) << item->text().toStdString();
+    for (const QString &item : Texts(epub.elements("li")))
+        EXPECT_FALSE(label.match(item).hasMatch()) << item.toStdString();
 }
 
 TEST_F(StructuredBook, TableKeepsHeaderCellsAndTheMergedCell)
 {
     const EpubBook epub(book->epub);
-    const auto tables = AllInBook(epub, "table");
-    ASSERT_EQ(tables.size(), 1u);
-    const XmlElement &table = *tables[0].second;
-    EXPECT_EQ(Texts(table.all("th")), (QStringList{"Tool", "Season", "Care"}));
-    EXPECT_EQ(table.all("tr").size(), 4u);
-    const XmlElement *merged = nullptr;
-    for (const XmlElement *cell : table.all("td")) {
-        if (cell->attribute("colspan") == "2")
+    const auto tables = epub.elements("table");
+    ASSERT_EQ(tables.size(), 1);
+    const QDomElement table = tables[0].element;
+    EXPECT_EQ(Texts(Descendants(table, "th")), (QStringList{"Tool", "Season", "Care"}));
+    EXPECT_EQ(Descendants(table, "tr").size(), 4);
+    QDomElement merged;
+    for (const QDomElement &cell : Descendants(table, "td")) {
+        if (cell.attribute("colspan") == "2")
             merged = cell;
     }
-    ASSERT_NE(merged, nullptr);
-    EXPECT_EQ(merged->text(), "All year round, oiled weekly");
+    ASSERT_FALSE(merged.isNull());
+    EXPECT_EQ(Text(merged), "All year round, oiled weekly");
 }
 
 // The figure is the picture the document holds (its own pixels, not a rendering of the
@@ -302,46 +249,46 @@ TEST_F(StructuredBook, TableKeepsHeaderCellsAndTheMergedCell)
 TEST_F(StructuredBook, FigureKeepsItsImageAlternateTextAndCaption)
 {
     const EpubBook epub(book->epub);
-    const auto figures = AllInBook(epub, "figure");
-    ASSERT_EQ(figures.size(), 1u);
-    const XmlElement &figure = *figures[0].second;
-    const XmlElement *image = figure.first("img");
-    ASSERT_NE(image, nullptr);
-    EXPECT_TRUE(image->attribute("alt").contains("A green hill under a yellow sun")) << image->attribute("alt").toStdString();
-    ASSERT_NE(figure.first("figcaption"), nullptr);
-    EXPECT_EQ(figure.first("figcaption")->text(), "Figure 1: The south slope of the garden at noon in June.");
-    const QByteArray png = epub.member(epub.resolve(figures[0].first, image->attribute("src")));
+    const auto figures = epub.elements("figure");
+    ASSERT_EQ(figures.size(), 1);
+    const QDomElement figure = figures[0].element;
+    const QDomElement image = Descendants(figure, "img").value(0);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(image.attribute("alt").contains("A green hill under a yellow sun")) << image.attribute("alt").toStdString();
+    const QDomElement caption = Descendants(figure, "figcaption").value(0);
+    ASSERT_FALSE(caption.isNull());
+    EXPECT_EQ(Text(caption), "Figure 1: The south slope of the garden at noon in June.");
+    const QByteArray png = epub.member(epub.memberPath(figures[0], image.attribute("src")));
     ASSERT_TRUE(png.startsWith("\x89PNG")) << png.left(8).toHex().toStdString();
     const auto bigEndian = [&](int at) { return (uchar(png[at]) << 24) | (uchar(png[at + 1]) << 16) | (uchar(png[at + 2]) << 8) | uchar(png[at + 3]); };
     EXPECT_EQ(bigEndian(16), 96);
     EXPECT_EQ(bigEndian(20), 64);
     // The figure stands where the document has it: after its section's heading.
-    const auto headings = AllInBook(epub, "h2");
-    EXPECT_EQ(headings[3].first, figures[0].first);
+    const auto headings = epub.elements("h2");
+    ASSERT_GE(headings.size(), 4);
+    EXPECT_EQ(headings[3].document, figures[0].document);
 }
 
 TEST_F(StructuredBook, LinksLeadOutsideAndInsideTheBook)
 {
     const EpubBook epub(book->epub);
-    const XmlElement *outside = nullptr;
-    const XmlElement *inside = nullptr;
-    QString insideFile;
-    for (const auto &[file, link] : AllInBook(epub, "a")) {
-        if (link->text() == "the seed exchange website")
+    EpubBook::Element outside;
+    EpubBook::Element inside;
+    for (const EpubBook::Element &link : epub.elements("a")) {
+        if (Text(link.element) == "the seed exchange website")
             outside = link;
-        if (link->text() == "pests and remedies") {
+        if (Text(link.element) == "pests and remedies")
             inside = link;
-            insideFile = file;
-        }
     }
-    ASSERT_NE(outside, nullptr);
-    EXPECT_EQ(outside->attribute("href"), "https://example.org/seed-exchange");
-    ASSERT_NE(inside, nullptr);
-    const QString href = inside->attribute("href");
-    const XmlElement *target = ElementWithId(epub, epub.resolve(insideFile, href), href.section('#', 1));
-    ASSERT_NE(target, nullptr) << href.toStdString();
-    EXPECT_EQ(target->name, "h1");
-    EXPECT_EQ(target->text(), "Pests and Remedies");
+    ASSERT_FALSE(outside.element.isNull());
+    EXPECT_EQ(outside.element.attribute("href"), "https://example.org/seed-exchange");
+    ASSERT_FALSE(inside.element.isNull());
+    const EpubBook::Element target = epub.linkTarget(inside);
+    ASSERT_FALSE(target.element.isNull()) << inside.element.attribute("href").toStdString();
+    // A link to the file alone would lead to its root; this one names the heading.
+    ASSERT_TRUE(inside.element.attribute("href").contains('#'));
+    EXPECT_EQ(target.element.tagName(), "h1");
+    EXPECT_EQ(Text(target.element), "Pests and Remedies");
 }
 
 TEST_F(StructuredBook, InlineStylesAreKept)
@@ -353,43 +300,26 @@ TEST_F(StructuredBook, InlineStylesAreKept)
     } cases[] = {{"strong", "apricots"}, {"em", "observation"}, {"code", "BED-07/ROW-3"}, {"sup", "2"}, {"sub", "2"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.element);
-        QStringList texts;
-        for (const auto &[file, element] : AllInBook(epub, c.element))
-            texts << element->text();
+        const QStringList texts = Texts(epub.elements(c.element));
         EXPECT_TRUE(texts.contains(c.text)) << texts.join(" | ").toStdString();
     }
     // A heading's own bold face is no emphasis.
-    for (const auto &[file, heading] : AllInBook(epub, "h1"))
-        EXPECT_EQ(heading->first("strong"), nullptr);
+    for (const EpubBook::Element &heading : epub.elements("h1"))
+        EXPECT_TRUE(Descendants(heading.element, "strong").isEmpty());
 }
 
 // Note references and footnotes, each note linking back to its reference.
 TEST_F(StructuredBook, FootnotesAreNotesWithLinksBothWays)
 {
     const EpubBook epub(book->epub);
-    QStringList noteTexts;
-    int references = 0;
-    for (const auto &[file, link] : AllInBook(epub, "a")) {
-        if (link->attribute("epub:type") != "noteref")
-            continue;
-        ++references;
-        EXPECT_EQ(link->attribute("role"), "doc-noteref");
-        const QString href = link->attribute("href");
-        const XmlElement *note = ElementWithId(epub, epub.resolve(file, href), href.section('#', 1));
-        ASSERT_NE(note, nullptr) << href.toStdString();
-        EXPECT_EQ(note->name, "aside");
-        EXPECT_EQ(note->attribute("epub:type"), "footnote");
-        EXPECT_EQ(note->attribute("role"), "doc-footnote");
-        noteTexts << note->text();
-        const XmlElement *back = note->first("a");
-        ASSERT_NE(back, nullptr);
-        EXPECT_EQ(back->attribute("role"), "doc-backlink");
-        EXPECT_EQ(back->attribute("href"), "#" + link->attribute("id"));
-    }
-    EXPECT_EQ(references, 2);
-    ASSERT_EQ(noteTexts.size(), 2);
-    EXPECT_EQ(NormalisedWords(noteTexts[0]), NormalisedWords("1 The cisterns were cast in 1887 and still hold about nine hundred litres each."));
-    EXPECT_EQ(NormalisedWords(noteTexts[1]), NormalisedWords("2 The oldest surviving notebook begins in the spring of 1921 and is kept in the library."));
+    const QStringList notes{"The cisterns were cast in 1887 and still hold about nine hundred litres each.",
+                            "The oldest surviving notebook begins in the spring of 1921 and is kept in the library."};
+    ASSERT_NO_FATAL_FAILURE(ExpectFootnotesLinkBothWays(epub, notes));
+    // Each note is its number, then its text, nothing more.
+    const auto references = epub.elementsWith("epub:type", "noteref");
+    ASSERT_EQ(references.size(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(NormalisedWords(Text(epub.linkTarget(references[i]).element)), NormalisedWords(QString::number(i + 1) + " " + notes[i]));
 }
 
 // The running header and the page-number footer appear nowhere; the printed pages are
@@ -397,64 +327,66 @@ TEST_F(StructuredBook, FootnotesAreNotesWithLinksBothWays)
 TEST_F(StructuredBook, PageFurnitureGivesWayToAPageList)
 {
     const EpubBook epub(book->epub);
-    for (const auto &[file, document] : epub.spine()) {
-        const QStringList words = NormalisedWords(document.text());
-        EXPECT_FALSE(words.contains("quillwort")) << file.toStdString();
-        EXPECT_FALSE(words.contains("folio")) << file.toStdString();
-    }
-    const XmlElement *pageList = nullptr;
-    for (const XmlElement *nav : epub.navigation().all("nav")) {
-        if (nav->attribute("epub:type") == "page-list")
-            pageList = nav;
-    }
-    ASSERT_NE(pageList, nullptr);
-    EXPECT_EQ(pageList->attribute("role"), "doc-pagelist");
-    const auto entries = pageList->all("a");
+    ExpectTextsNowhere(epub, {"quillwort", "folio"});
+    const QDomElement pageList = epub.navigationList("page-list");
+    ASSERT_FALSE(pageList.isNull());
+    EXPECT_EQ(pageList.attribute("epub:type"), "page-list");
+    EXPECT_EQ(pageList.attribute("role"), "doc-pagelist");
+    QList<EpubBook::Element> entries;
+    for (const QDomElement &entry : Descendants(pageList, "a"))
+        entries.append({&epub.navigation(), entry});
     EXPECT_EQ(Texts(entries), (QStringList{"1", "2", "3", "4"}));
-    for (const XmlElement *entry : entries) {
-        const QString href = entry->attribute("href");
-        const XmlElement *mark = ElementWithId(epub, epub.resolve(epub.navigationPath(), href), href.section('#', 1));
-        ASSERT_NE(mark, nullptr) << href.toStdString();
-        EXPECT_EQ(mark->attribute("epub:type"), "pagebreak");
-        EXPECT_EQ(mark->attribute("role"), "doc-pagebreak");
-        EXPECT_EQ(mark->attribute("aria-label"), entry->text());
+    for (const EpubBook::Element &entry : entries) {
+        const QString href = entry.element.attribute("href");
+        ASSERT_TRUE(href.contains('#')) << href.toStdString();
+        const QDomElement mark = epub.linkTarget(entry).element;
+        ASSERT_FALSE(mark.isNull()) << href.toStdString();
+        EXPECT_EQ(mark.attribute("epub:type"), "pagebreak");
+        EXPECT_EQ(mark.attribute("role"), "doc-pagebreak");
+        EXPECT_EQ(mark.attribute("aria-label"), Text(entry.element));
     }
 }
 
 // Every page says its language and has a title; every epub:type has its ARIA role.
+// Whether the element is the landmarks navigation or lies inside it.
+static bool InsideLandmarks(const QDomElement &element)
+{
+    for (QDomElement at = element; !at.isNull(); at = at.parentNode().toElement()) {
+        if (at.attribute("epub:type") == "landmarks")
+            return true;
+    }
+    return false;
+}
+
 TEST_F(StructuredBook, PagesCarryLanguageTitleAndRoles)
 {
     const EpubBook epub(book->epub);
     const QHash<QString, QString> roles{{"noteref", "doc-noteref"}, {"footnote", "doc-footnote"}, {"pagebreak", "doc-pagebreak"},
                                         {"toc", "doc-toc"}, {"page-list", "doc-pagelist"}};
-    std::vector<std::pair<QString, const XmlElement *>> documents;
-    for (const auto &[file, document] : epub.spine())
-        documents.emplace_back(file, &document);
-    documents.emplace_back(epub.navigationPath(), &epub.navigation());
-    for (const auto &[file, document] : documents) {
-        SCOPED_TRACE(file.toStdString());
-        EXPECT_EQ(document->attribute("lang"), "en-GB");
-        EXPECT_EQ(document->attribute("xml:lang"), "en-GB");
-        ASSERT_NE(document->first("title"), nullptr);
-        EXPECT_FALSE(document->first("title")->text().isEmpty());
-        std::vector<const XmlElement *> stack{document};
-        while (!stack.empty()) {
-            const XmlElement *element = stack.back();
-            stack.pop_back();
-            const QString type = element->attribute("epub:type");
+    QList<EpubBook::Document> documents = epub.readingOrder();
+    documents.append(epub.navigation());
+    for (const EpubBook::Document &document : documents) {
+        SCOPED_TRACE(document.path.toStdString());
+        const QDomElement root = document.xml.documentElement();
+        EXPECT_EQ(root.attribute("lang"), "en-GB");
+        EXPECT_EQ(root.attribute("xml:lang"), "en-GB");
+        const QDomElement title = Descendants(root, "title").value(0);
+        ASSERT_FALSE(title.isNull());
+        EXPECT_FALSE(Text(title).isEmpty());
+        for (const QDomElement &element : QList<QDomElement>{root} + Descendants(root, {})) {
+            const QString type = element.attribute("epub:type");
             // The landmarks have no ARIA counterpart, and their links' types name where they lead.
             if (type == "landmarks") {
                 QStringList landmarks;
-                for (const XmlElement *link : element->all("a"))
-                    landmarks << link->attribute("epub:type");
+                for (const QDomElement &link : Descendants(element, "a"))
+                    landmarks << link.attribute("epub:type");
                 EXPECT_TRUE(landmarks.contains("bodymatter") && landmarks.contains("toc")) << landmarks.join(' ').toStdString();
+            }
+            if (InsideLandmarks(element))
                 continue;
-            }
             if (!type.isEmpty()) {
-                EXPECT_EQ(element->attribute("role"), roles.value(type, "?")) << type.toStdString();
+                EXPECT_EQ(element.attribute("role"), roles.value(type, "?")) << type.toStdString();
             }
-            for (const XmlElement *child : element->children())
-                stack.push_back(child);
         }
     }
 }
@@ -475,8 +407,10 @@ TEST_F(StructuredBook, MetadataComesFromTheDocumentInformation)
     ASSERT_EQ(again.run.exitCode, 0);
     EXPECT_EQ(EpubBook(again.epub).metadata("identifier"), identifier);
     // No cover was asked for.
-    for (const XmlElement *item : epub.package().all("item"))
-        EXPECT_FALSE(item->attribute("properties").contains("cover-image"));
+    const QList<QDomElement> items = Descendants(epub.package().xml.documentElement(), "item");
+    ASSERT_FALSE(items.isEmpty());
+    for (const QDomElement &item : items)
+        EXPECT_FALSE(item.attribute("properties").contains("cover-image"));
 }
 
 // Title, authors and language given by the caller win; without --no-default-epub-cover the
@@ -491,10 +425,11 @@ TEST_F(StructuredBook, CallerOptionsWin)
     EXPECT_EQ(epub.metadata("creator"), (QStringList{"Bea Digger", "Cy Sower"}));
     EXPECT_EQ(epub.metadata("language"), QStringList{"fr"});
     bool cover = false;
-    for (const XmlElement *item : epub.package().all("item"))
-        cover = cover || item->attribute("properties").contains("cover-image");
+    for (const QDomElement &item : Descendants(epub.package().xml.documentElement(), "item"))
+        cover = cover || item.attribute("properties").contains("cover-image");
     EXPECT_TRUE(cover);
-    EXPECT_EQ(epub.spine().front().first, "OEBPS/cover.xhtml");
+    ASSERT_FALSE(epub.readingOrder().isEmpty());
+    EXPECT_EQ(epub.readingOrder().front().path, "OEBPS/cover.xhtml");
 }
 
 // A PDF without a structure tree goes to calibre as before, and says so; the subject and

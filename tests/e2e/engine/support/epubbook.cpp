@@ -30,9 +30,11 @@ template <class Visit> void forEachElement(const QDomElement &root, Visit &&visi
     }
 }
 
-bool isNoteReference(const QDomElement &element)
+// Note numbers and page marks are not part of the text a reader reads.
+bool isReadingMark(const QDomElement &element)
 {
-    return element.attribute("epub:type").split(' ').contains("noteref");
+    const QStringList types = element.attribute("epub:type").split(' ');
+    return types.contains("noteref") || types.contains("pagebreak");
 }
 
 void collectText(const QDomNode &node, QString *text)
@@ -40,7 +42,7 @@ void collectText(const QDomNode &node, QString *text)
     for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
         if (child.isText() || child.isCDATASection())
             *text += child.toCharacterData().data();
-        else if (child.isElement() && !isNoteReference(child.toElement()))
+        else if (child.isElement() && !isReadingMark(child.toElement()))
             collectText(child, text);
     }
 }
@@ -51,14 +53,27 @@ int headingLevel(const QDomElement &element)
     return name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6' ? name[1].digitValue() : 0;
 }
 
-void collectEntries(const QDomElement &list, int depth, QList<EpubBook::Heading> *entries)
+struct ContentsEntry {
+    EpubBook::Heading heading;
+    QDomElement link;
+};
+
+void collectEntries(const QDomElement &list, int depth, QList<ContentsEntry> *entries)
 {
     for (QDomElement item = list.firstChildElement("li"); !item.isNull(); item = item.nextSiblingElement("li")) {
-        const QDomElement label = item.firstChildElement("a").isNull() ? item.firstChildElement("span")
-                                                                       : item.firstChildElement("a");
-        entries->append({depth, ElementText(label)});
+        const QDomElement link = item.firstChildElement("a");
+        const QDomElement label = link.isNull() ? item.firstChildElement("span") : link;
+        entries->append({{depth, ElementText(label)}, link});
         collectEntries(item.firstChildElement("ol"), depth + 1, entries);
     }
+}
+
+QList<ContentsEntry> contentsEntries(const QDomElement &toc)
+{
+    QList<ContentsEntry> entries;
+    if (!toc.isNull())
+        collectEntries(toc.firstChildElement("ol"), 1, &entries);
+    return entries;
 }
 
 } // namespace
@@ -70,11 +85,30 @@ QString ElementText(const QDomElement &element)
     return text.simplified();
 }
 
-EpubBook::EpubBook(const QString &epub)
+QList<QDomElement> Descendants(const QDomElement &element, const QString &name)
+{
+    QList<QDomElement> found;
+    forEachElement(element, [&](const QDomElement &descendant) {
+        if (name.isEmpty() || descendant.tagName() == name)
+            found.append(descendant);
+    });
+    return found;
+}
+
+QList<QDomElement> ChildElements(const QDomElement &element, const QString &name)
+{
+    QList<QDomElement> children;
+    for (QDomElement child = element.firstChildElement(name); !child.isNull(); child = child.nextSiblingElement(name))
+        children.append(child);
+    return children;
+}
+
+EpubBook::EpubBook(const QString &epub) : m_epub(epub)
 {
     const QDomDocument container = parsed(ZipEntry(epub, "META-INF/container.xml"));
     const QString packagePath = container.elementsByTagName("rootfile").item(0).toElement().attribute("full-path");
-    const QDomDocument package = parsed(ZipEntry(epub, packagePath));
+    m_package = {packagePath, parsed(ZipEntry(epub, packagePath))};
+    const QDomDocument &package = m_package.xml;
     QHash<QString, QString> manifest;
     QString navigationPath;
     const QDomNodeList items = package.elementsByTagName("item");
@@ -93,6 +127,19 @@ EpubBook::EpubBook(const QString &epub)
     }
     if (!navigationPath.isEmpty())
         m_navigation = {navigationPath, parsed(ZipEntry(epub, navigationPath))};
+}
+
+QByteArray EpubBook::member(const QString &name) const
+{
+    return ZipEntry(m_epub, name);
+}
+
+QStringList EpubBook::metadata(const QString &element) const
+{
+    QStringList values;
+    for (const QDomElement &found : Descendants(m_package.xml.documentElement(), "dc:" + element))
+        values << found.text().simplified();
+    return values;
 }
 
 QList<EpubBook::Element> EpubBook::elements(const QString &name) const
@@ -131,23 +178,36 @@ QList<EpubBook::Heading> EpubBook::headings() const
     return found;
 }
 
+QDomElement EpubBook::navigationList(const QString &type) const
+{
+    for (const QDomElement &nav : Descendants(m_navigation.xml.documentElement(), "nav")) {
+        if (nav.attribute("epub:type").split(' ').contains(type))
+            return nav;
+    }
+    return {};
+}
+
 QList<EpubBook::Heading> EpubBook::tableOfContents() const
 {
-    QList<Heading> entries;
-    forEachElement(m_navigation.xml.documentElement(), [&](const QDomElement &element) {
-        if (element.tagName() == "nav" && element.attribute("epub:type").split(' ').contains("toc"))
-            collectEntries(element.firstChildElement("ol"), 1, &entries);
-    });
-    return entries;
+    QList<Heading> headings;
+    for (const ContentsEntry &entry : contentsEntries(navigationList("toc")))
+        headings.append(entry.heading);
+    return headings;
+}
+
+QList<EpubBook::Element> EpubBook::tableOfContentsLinks() const
+{
+    QList<Element> links;
+    for (const ContentsEntry &entry : contentsEntries(navigationList("toc")))
+        links.append({&m_navigation, entry.link});
+    return links;
 }
 
 EpubBook::Element EpubBook::linkTarget(const Element &link) const
 {
     const QString href = link.element.attribute("href");
-    const qsizetype hash = href.indexOf('#');
-    const QString file = hash < 0 ? href : href.left(hash);
-    const QString id = hash < 0 ? QString() : href.mid(hash + 1);
-    const QString path = file.isEmpty() ? link.document->path : resolved(link.document->path, file);
+    const QString id = href.contains('#') ? href.section('#', 1) : QString();
+    const QString path = memberPath(link, href);
     for (const Document &document : m_spine) {
         if (document.path != path)
             continue;
@@ -161,6 +221,12 @@ EpubBook::Element EpubBook::linkTarget(const Element &link) const
         return target;
     }
     return {};
+}
+
+QString EpubBook::memberPath(const Element &from, const QString &reference) const
+{
+    const QString file = reference.section('#', 0, 0);
+    return file.isEmpty() ? from.document->path : resolved(from.document->path, file);
 }
 
 QDomElement EpubBook::headingFrom(const Element &from) const
