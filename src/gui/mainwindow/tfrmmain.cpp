@@ -197,11 +197,22 @@ TfrmMain::TfrmMain(const MainWindowServices &services, QWidget *parent)
     addTrayItem("About1", QStringLiteral("&About..."), &TfrmMain::sbtAboutClick);
     addTrayItem("Exit1", QStringLiteral("&Close"), &TfrmMain::close);
 
+    // A file, folder or web page the desktop could not open (no file manager, no browser)
+    // is said, over whatever Orvalis window is in front.
+    platform::DesktopShell::setFailureReport([this](const QString &target, const QString &reason) {
+        QWidget *parent = QApplication::activeModalWidget();
+        if (parent == nullptr)
+            parent = QApplication::activeWindow();
+        UserPrompt::current().warn(parent != nullptr ? parent : this, QStringLiteral("Orvalis"),
+                                   QStringLiteral("\"%1\" could not be opened: %2.").arg(target, reason));
+    });
+
     FormCreate();
 }
 
 TfrmMain::~TfrmMain()
 {
+    platform::DesktopShell::setFailureReport({});
     FormDestroy();
 }
 

@@ -396,6 +396,23 @@ TEST_F(MainWindowTest, CommandLineLinkOpensTheHelpFileBesideTheProgram)
     EXPECT_EQ(env.shell.opened, QStringList({platform::ProgramFile(CommandLineHelpFile), platform::ProgramFile(UserGuideFile)}));
 }
 
+TEST_F(MainWindowTest, AHelpFileTheDesktopCannotOpenIsSaid)
+{
+    auto window = makeWindow();
+    window->show();
+    env.prompt.asked.clear();
+    env.shell.failing = true;
+    window->sbtHelpClick();
+    ASSERT_EQ(env.prompt.asked.size(), 1);
+    EXPECT_EQ(env.prompt.asked[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(env.prompt.asked[0].text.contains(platform::ProgramFile(UserGuideFile)));
+    EXPECT_TRUE(env.prompt.asked[0].text.contains("no application")) << qPrintable(env.prompt.asked[0].text);
+    // once the window is gone, failures are only logged
+    window.reset();
+    env.shell.open("/out");
+    EXPECT_EQ(env.prompt.asked.size(), 1);
+}
+
 TEST_F(MainWindowTest, StartWithOneDocumentEndsAfterTheFirstBatch)
 {
     auto window = makeWindow(1);
