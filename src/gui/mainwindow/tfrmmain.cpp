@@ -520,9 +520,9 @@ bool TfrmMain::ensureVirtualPrinter()
     const bool installed = result.status == platform::RunResult::Status::Finished && result.exitCode == 0
         && platform::IsPrinterInstalled(QString::fromLatin1(VirtualPrinterName));
     if (installed) {
-        UserPrompt::current().inform(this, Strings[109], Strings[114]);
-        endProgram(0);
-        return false;
+        // Nothing to start again for: the printer is there from now on.
+        WriteRunLog(QStringLiteral("Orvalis1: VELL WRITER was missing and has been installed"));
+        return true;
     }
     QString reason;
     switch (result.status) {

@@ -349,6 +349,26 @@ TEST_F(MainWindowTest, MissingWorkFolderIsCreatedThroughTheDialog)
     EXPECT_TRUE(QFile::exists(exchangeFile("config.dat")));
 }
 
+TEST_F(MainWindowTest, AnInstalledPrinterLetsTheFirstStartCarryOn)
+{
+    platform::PrinterList::unregisterPrinter(VirtualPrinterName);
+    // The real installer, in a program folder of the test's own.
+    QTemporaryDir programFolder;
+    QDir().mkpath(programFolder.filePath("ConvertToPDF"));
+    ASSERT_TRUE(QFile::link(QStringLiteral(ORVALIS_PROGRAM_DIR "/ConvertToPDF/printerconfig"),
+                            programFolder.filePath("ConvertToPDF/printerconfig")));
+    platform::SetProgramFolder(programFolder.path());
+    env.prompt.asked.clear();
+    auto window = makeWindow();
+    QSignalSpy ended(window.get(), &TfrmMain::programEndRequested);
+    window->show();
+    EXPECT_TRUE(platform::IsPrinterInstalled(VirtualPrinterName));
+    EXPECT_TRUE(env.prompt.asked.isEmpty()) << qPrintable(env.prompt.last().text);
+    EXPECT_EQ(ended.count(), 0);
+    EXPECT_FALSE(window->programEnded());
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(MainWindowTest, PrinterInstallerThatFailsGivesAClearErrorNotTheInstalledMessage)
 {
     platform::PrinterList::unregisterPrinter(VirtualPrinterName);
