@@ -772,8 +772,6 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     stopRunningWork();
     if (m_tray)
         m_tray->hide();
-    if (!isMinimized() && !isMaximized())
-        StoreWindowSize(isVisible() ? size() : normalGeometry().size());
     event->accept();
     endProgram(0);
 }
@@ -827,7 +825,17 @@ void TfrmMain::endProgram(int exitCode)
     if (m_programEnded)
         return;
     m_programEnded = true;
+    storeWindowSize();
     Q_EMIT programEndRequested(exitCode);
+}
+
+void TfrmMain::storeWindowSize()
+{
+    // However the program ends, also from the tray or minimised: the size of the window in
+    // its normal state, not that of a maximised one.
+    const QSize normal = isMaximized() || isFullScreen() ? normalGeometry().size() : size();
+    if (!normal.isEmpty())
+        StoreWindowSize(normal);
 }
 
 void TfrmMain::FormDestroy()

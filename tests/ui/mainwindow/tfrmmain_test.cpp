@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -26,6 +27,8 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <functional>
 #include <QTreeView>
 #include <QTimer>
 
@@ -467,6 +470,41 @@ TEST_F(MainWindowTest, TheWindowResizesWithItsListAndKeepsItsSize)
     auto again = makeWindow(1);
     again->show();
     EXPECT_EQ(again->size(), QSize(1100, 700));
+}
+
+TEST_F(MainWindowTest, TheSizeIsKeptHoweverTheProgramEndsAlsoFromTheTray)
+{
+    const struct {
+        const char *end;
+        std::function<void(TfrmMain &)> endIt;
+    } cases[] = {
+        {"tray Close", [](TfrmMain &w) { w.findChild<QAction *>("Exit1")->trigger(); }},
+        {"after the first batch",
+         [](TfrmMain &w) {
+             w.setEndAfterFirstBatch(true);
+             w.batchFinished();
+         }},
+        {"termination signal", [](TfrmMain &w) { w.closeWithoutQuestions(); }},
+    };
+    int width = 1000;
+    for (const auto &c : cases) {
+        width += 20;
+        {
+            auto window = makeWindow(1);
+            window->show();
+            window->resize(width, 640);
+            QApplication::processEvents();
+            // into the tray, minimised
+            window->setWindowState(Qt::WindowMinimized);
+            window->hide();
+            QSignalSpy ended(window.get(), &TfrmMain::programEndRequested);
+            c.endIt(*window);
+            ASSERT_EQ(ended.count(), 1) << c.end;
+        }
+        auto again = makeWindow(1);
+        again->show();
+        EXPECT_EQ(again->size(), QSize(width, 640)) << c.end;
+    }
 }
 
 TEST_F(MainWindowTest, AStatusTextTooLongForItsPanelIsShortenedWithTheWholeTextAsTooltip)
