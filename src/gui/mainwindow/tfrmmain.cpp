@@ -197,11 +197,22 @@ TfrmMain::TfrmMain(const MainWindowServices &services, QWidget *parent)
     addTrayItem("About1", QStringLiteral("&About..."), &TfrmMain::sbtAboutClick);
     addTrayItem("Exit1", QStringLiteral("&Close"), &TfrmMain::close);
 
+    // A file, folder or web page the desktop could not open (no file manager, no browser)
+    // is said, over whatever Orvalis window is in front.
+    platform::DesktopShell::setFailureReport([this](const QString &target, const QString &reason) {
+        QWidget *parent = QApplication::activeModalWidget();
+        if (parent == nullptr)
+            parent = QApplication::activeWindow();
+        UserPrompt::current().warn(parent != nullptr ? parent : this, QStringLiteral("Orvalis"),
+                                   QStringLiteral("\"%1\" could not be opened: %2.").arg(target, reason));
+    });
+
     FormCreate();
 }
 
 TfrmMain::~TfrmMain()
 {
+    platform::DesktopShell::setFailureReport({});
     FormDestroy();
 }
 
@@ -509,9 +520,9 @@ bool TfrmMain::ensureVirtualPrinter()
     const bool installed = result.status == platform::RunResult::Status::Finished && result.exitCode == 0
         && platform::IsPrinterInstalled(QString::fromLatin1(VirtualPrinterName));
     if (installed) {
-        UserPrompt::current().inform(this, Strings[109], Strings[114]);
-        endProgram(0);
-        return false;
+        // Nothing to start again for: the printer is there from now on.
+        WriteRunLog(QStringLiteral("Orvalis1: VELL WRITER was missing and has been installed"));
+        return true;
     }
     QString reason;
     switch (result.status) {
@@ -761,8 +772,6 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     stopRunningWork();
     if (m_tray)
         m_tray->hide();
-    if (!isMinimized() && !isMaximized())
-        StoreWindowSize(isVisible() ? size() : normalGeometry().size());
     event->accept();
     endProgram(0);
 }
@@ -816,7 +825,17 @@ void TfrmMain::endProgram(int exitCode)
     if (m_programEnded)
         return;
     m_programEnded = true;
+    storeWindowSize();
     Q_EMIT programEndRequested(exitCode);
+}
+
+void TfrmMain::storeWindowSize()
+{
+    // However the program ends, also from the tray or minimised: the size of the window in
+    // its normal state, not that of a maximised one.
+    const QSize normal = isMaximized() || isFullScreen() ? normalGeometry().size() : size();
+    if (!normal.isEmpty())
+        StoreWindowSize(normal);
 }
 
 void TfrmMain::FormDestroy()

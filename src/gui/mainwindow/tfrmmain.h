@@ -143,6 +143,7 @@ private:
     bool ensureVirtualPrinter();
     void startHotdirServiceAfterFirstShow();
     void stopRunningWork();
+    void storeWindowSize();
     void endProgram(int exitCode);
     void showOnly(QWidget *panel);
     QSystemTrayIcon *trayIcon();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 #include <algorithm>
 
@@ -26,6 +27,29 @@ bool TKeyFilter::eventFilter(QObject *watched, QEvent *event)
         if (m_beep)
             QApplication::beep();
         return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+TTypedLengthLimit::TTypedLengthLimit(QLineEdit *edit, int limit)
+    : QObject(edit)
+    , m_edit(edit)
+    , m_limit(limit)
+{
+}
+
+void TTypedLengthLimit::install(QLineEdit *edit, int limit)
+{
+    edit->installEventFilter(new TTypedLengthLimit(edit, limit));
+}
+
+bool TTypedLengthLimit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto &key = static_cast<const QKeyEvent &>(*event);
+        if (TypesCharacter(key)
+            && m_edit->text().size() - m_edit->selectedText().size() + key.text().size() > m_limit)
+            return true;
     }
     return QObject::eventFilter(watched, event);
 }

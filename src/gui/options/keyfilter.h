@@ -5,6 +5,7 @@
 #include <functional>
 
 class QKeyEvent;
+class QLineEdit;
 
 // Drops the key presses a field does not take, before they reach it.
 class TKeyFilter : public QObject {
@@ -22,6 +23,23 @@ private:
     TKeyFilter(QObject *parent, Accepts accepts, bool beep);
     Accepts m_accepts;
     bool m_beep;
+};
+
+// Limits what can be typed into a line edit to a number of characters while a longer text
+// put there by the program (a stored value shown whole) stays whole, which QLineEdit's own
+// maximum length would cut.
+class TTypedLengthLimit : public QObject {
+    Q_OBJECT
+public:
+    static void install(QLineEdit *edit, int limit);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    TTypedLengthLimit(QLineEdit *edit, int limit);
+    QLineEdit *m_edit;
+    int m_limit;
 };
 
 // Key classes the option fields are built from.

@@ -61,16 +61,26 @@ TfrmOption::TfrmOption(QWidget *parent)
     m_pages->setObjectName(QStringLiteral("pcOption"));
     // Ten captions on one row of a 625 pixel window: tight tabs.
     m_pages->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 4px 3px 4px; }"));
+    // What a page's settings mean for the books, said on the page itself.
+    const QString noBookChange = QStringLiteral("These settings do not change an ePub book.");
+    const QString propertiesNote =
+        QStringLiteral("The title and author set here go into every book converted, until they are cleared.");
     const struct {
         QWidget *page;
         const char *name;
         const char *caption;
+        QString note;
     } pages[] = {
-        {buildPropertiesPage(), "tsProperties", "&Properties"},   {buildSecurityPage(), "tsSecurity", "S&ecurity"},
-        {buildWatermarkPage(), "tsWatermark", "&Watermark"},      {buildViewerPage(), "tsViewer", "&Viewer"},
-        {buildPageNumberPage(), "tsPageNumber", "Page &Number"},  {buildPageSettingPage(), "tsPageSetting", "Pa&ge Setting"},
-        {nullptr, "tsPageLayout", "Page &Layout"},                {buildStartUpPage(), "tsStartUp", "&Start-Up "},
-        {buildBookmarkPage(), "tsBookmark", "&Bookmark"},         {buildTimeoutPage(), "tsTimeout", "&Timeout"},
+        {buildPropertiesPage(), "tsProperties", "&Properties", propertiesNote},
+        {buildSecurityPage(), "tsSecurity", "S&ecurity", noBookChange},
+        {buildWatermarkPage(), "tsWatermark", "&Watermark", noBookChange},
+        {buildViewerPage(), "tsViewer", "&Viewer", noBookChange},
+        {buildPageNumberPage(), "tsPageNumber", "Page &Number", noBookChange},
+        {buildPageSettingPage(), "tsPageSetting", "Pa&ge Setting", {}},
+        {nullptr, "tsPageLayout", "Page &Layout", noBookChange},
+        {buildStartUpPage(), "tsStartUp", "&Start-Up ", {}},
+        {buildBookmarkPage(), "tsBookmark", "&Bookmark", {}},
+        {buildTimeoutPage(), "tsTimeout", "&Timeout", {}},
     };
     for (const auto &p : pages) {
         QWidget *page = p.page;
@@ -79,6 +89,19 @@ TfrmOption::TfrmOption(QWidget *parent)
             m_frameLayout = new TframeLayout(page);
             auto *frame = new QVBoxLayout(page);
             frame->addWidget(m_frameLayout);
+        }
+        if (!p.note.isEmpty()) {
+            auto *noted = new QWidget;
+            auto *column = new QVBoxLayout(noted);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(0);
+            auto *note = new QLabel(p.note, noted);
+            note->setObjectName(QStringLiteral("lblBookNote"));
+            note->setWordWrap(true);
+            note->setContentsMargins(8, 4, 8, 0);
+            column->addWidget(note);
+            column->addWidget(page, 1);
+            page = noted;
         }
         page->setObjectName(QString::fromLatin1(p.name));
         m_pages->addTab(page, QString::fromLatin1(p.caption));

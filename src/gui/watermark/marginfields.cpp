@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QVariant>
 
 #include <cmath>
 
@@ -62,7 +63,9 @@ TShownMargin ShowMarginValue(bool percent, int pageSize, double value, TWmUnit u
         if (c > 100)
             c = 99;
         shown.Position = RoundHalfToEven(c);
-        shown.Text = QString::number(shown.Position);
+        // A stored fraction shows whole (0.12345 as 12.345); points turned into per cent
+        // show rounded.
+        shown.Text = fraction ? QString::number(c, 'g', 12) : QString::number(shown.Position);
         return shown;
     }
     double points = value;
@@ -79,8 +82,27 @@ TShownMargin ShowMarginValue(bool percent, int pageSize, double value, TWmUnit u
     return shown;
 }
 
+namespace {
+
+// What ShowMarginField last put into a field, so that reading a field nobody edited gives the
+// stored value back exactly instead of its shown (and so rounded) form.
+const char *const ShownTextProperty = "orvalisShownText";
+const char *const ShownValueProperty = "orvalisShownValue";
+const char *const ShownModeProperty = "orvalisShownMode";
+
+int shownMode(bool percent, TWmUnit unit)
+{
+    return percent ? -1 : int(unit);
+}
+
+} // namespace
+
 double ReadMarginField(const QLineEdit *edit, bool percent, TWmUnit unit)
 {
+    const QVariant shownText = edit->property(ShownTextProperty);
+    if (shownText.isValid() && shownText.toString() == edit->text()
+        && edit->property(ShownModeProperty).toInt() == shownMode(percent, unit))
+        return edit->property(ShownValueProperty).toDouble();
     return ReadMarginValue(edit->text(), percent, unit);
 }
 
@@ -93,6 +115,12 @@ void ShowMarginField(QLineEdit *edit, QSpinBox *upDown, bool percent, int pageSi
     }
     const QSignalBlocker block(edit);
     edit->setText(shown.Text);
+    // Only a value shown in its own kind reads back as itself: a fraction in per cent, points
+    // in a unit. Points shown in per cent (or a fraction in a unit) become what the field says.
+    const bool fraction = value > 0 && value < 1;
+    edit->setProperty(ShownTextProperty, fraction == percent ? QVariant(shown.Text) : QVariant());
+    edit->setProperty(ShownValueProperty, value);
+    edit->setProperty(ShownModeProperty, shownMode(percent, unit));
 }
 
 int ClampedMarginPosition(double v, int opposite, bool percent, TWmUnit unit, TMarginSide side)

@@ -36,7 +36,8 @@ struct TShownMargin {
 };
 TShownMargin ShowMarginValue(bool percent, int pageSize, double value, TWmUnit unit);
 
-// ReadMarginField / ShowMarginField over the widgets.
+// ReadMarginField / ShowMarginField over the widgets. A field still showing what
+// ShowMarginField put there reads back as the stored value itself, whatever its precision.
 double ReadMarginField(const QLineEdit *edit, bool percent, TWmUnit unit);
 void ShowMarginField(QLineEdit *edit, QSpinBox *upDown, bool percent, int pageSize, double value, TWmUnit unit);
 

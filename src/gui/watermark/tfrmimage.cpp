@@ -2,6 +2,7 @@
 
 #include "gui/dialogs/userprompt.h"
 #include "gui/lang/applylanguage.h"
+#include "gui/options/keyfilter.h"
 #include "gui/watermark/editorwidgets.h"
 #include "gui/watermark/imagefiledialog.h"
 #include "gui/watermark/marginfields.h"
@@ -149,7 +150,9 @@ void TfrmImage::buildControls()
         {"edtright", "upright", "lblRight", "&Right:", &edtright, &upright, 2, 2},
     };
     for (const MarginWidgets &m : margins) {
-        *m.editField = MakeEdit(gbMargins, m.edit, 4);
+        *m.editField = MakeEdit(gbMargins, m.edit);
+        (*m.editField)->setMaximumWidth(60);
+        TTypedLengthLimit::install(*m.editField, 4);
         *m.upDownField = MakeUpDown(gbMargins, m.upDown, 0, 100, *m.editField);
         marGrid->addWidget(MakeLabel(gbMargins, m.label, QString::fromLatin1(m.caption), *m.editField), m.row,
                            m.column);

@@ -2,7 +2,8 @@
 
 class QWidget;
 
-// Lets the user create the work folder with the work folder dialog and writes the exchange
-// files there fresh (the folder becomes the WorkFolder). False when the user cancelled:
-// the caller then ends the program.
+// Creates the work folder and writes the exchange files there fresh (the folder becomes the
+// WorkFolder). With one drive mapped the folder goes there without asking (and the run log
+// says so); with more the user picks one in the work folder dialog. False when the user
+// cancelled: the caller then ends the program.
 bool CreatetmpFolder(QWidget *parent = nullptr);

@@ -5,6 +5,7 @@
 #include "lang/languagefile.h"
 #include "lang/languagestrings.h"
 #include "gui/util/centeronscreen.h"
+#include "platform/drivemap.h"
 #include "workfolder/workfolder.h"
 
 #include <QComboBox>
@@ -15,14 +16,8 @@
 
 namespace {
 
-constexpr char DriveLetters[] = "CDEF";
 constexpr int FolderNotCreatedText = 105;
 constexpr int MessageCaptionText = 130;
-
-QChar driveLetterFor(int index)
-{
-    return QLatin1Char(index >= 0 && index <= 3 ? DriveLetters[index] : 'C');
-}
 
 } // namespace
 
@@ -39,8 +34,10 @@ TfrmSelectFolder::TfrmSelectFolder(QWidget *parent) : QDialog(parent)
     Label3->setObjectName(QStringLiteral("Label3"));
     cmbDir = new QComboBox(this);
     cmbDir->setObjectName(QStringLiteral("cmbDir"));
-    for (const char letter : QByteArray(DriveLetters))
-        cmbDir->addItem(QStringLiteral("Drive %1:").arg(QLatin1Char(letter)));
+    // Only drives that are folders here: a letter without a folder could never hold one.
+    m_drives = platform::DriveMap::fixedDrives();
+    for (const QChar letter : m_drives)
+        cmbDir->addItem(QStringLiteral("Drive %1:").arg(letter));
     Labeldir = new QLabel(this);
     Labeldir->setObjectName(QStringLiteral("Labeldir"));
     Labeldir->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -74,9 +71,11 @@ TfrmSelectFolder::TfrmSelectFolder(QWidget *parent) : QDialog(parent)
     connect(BitBtn2, &QPushButton::clicked, this, &TfrmSelectFolder::BitBtn2Click);
 }
 
-QString TfrmSelectFolder::FolderForIndex(int index)
+QString TfrmSelectFolder::FolderForIndex(int index) const
 {
-    return WorkFolderOnDrive(driveLetterFor(index));
+    if (m_drives.isEmpty())
+        return QString();
+    return WorkFolderOnDrive(index >= 0 && index < m_drives.size() ? m_drives.at(index) : m_drives.first());
 }
 
 QString TfrmSelectFolder::selectedFolder() const
@@ -94,9 +93,7 @@ void TfrmSelectFolder::showEvent(QShowEvent *event)
 
 void TfrmSelectFolder::cmbDirChange()
 {
-    // An unmapped drive has no folder here; its drive name still tells the user which it is.
-    const QString folder = selectedFolder();
-    Labeldir->setText(folder.isEmpty() ? WorkFolderDrivePath(driveLetterFor(cmbDir->currentIndex())) : folder);
+    Labeldir->setText(selectedFolder());
 }
 
 void TfrmSelectFolder::btnokClick()

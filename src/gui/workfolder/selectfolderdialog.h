@@ -1,23 +1,25 @@
 #pragma once
 
+#include <QChar>
 #include <QDialog>
+#include <QList>
 #include <QString>
 
 class QComboBox;
 class QLabel;
 class QPushButton;
 
-// The work folder dialog, shown when no drive holds a work folder: the user picks a drive
-// (C: to F:) and OK creates "$VELL/tmp/" there. Component names are those the language
+// The work folder dialog, shown when no drive holds a work folder: the user picks one of
+// the drives mapped to a folder of this system and OK creates "$VELL/tmp/" there. Component names are those the language
 // file addresses in its section "frmSelectFolder".
 class TfrmSelectFolder : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmSelectFolder(QWidget *parent = nullptr);
 
-    // The work folder that belongs to an entry of cmbDir: C:, D:, E:, F: for 0 to 3; any
-    // other index gives C:'s.
-    static QString FolderForIndex(int index);
+    // The work folder that belongs to an entry of cmbDir; an index outside the list gives
+    // the first drive's.
+    QString FolderForIndex(int index) const;
     // The work folder of the selected entry.
     QString selectedFolder() const;
 
@@ -31,6 +33,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    QList<QChar> m_drives; // the letters of cmbDir's entries
 
 private Q_SLOTS:
     void cmbDirChange();

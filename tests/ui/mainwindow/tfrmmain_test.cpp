@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -26,6 +27,8 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <functional>
 #include <QTreeView>
 #include <QTimer>
 
@@ -349,6 +352,26 @@ TEST_F(MainWindowTest, MissingWorkFolderIsCreatedThroughTheDialog)
     EXPECT_TRUE(QFile::exists(exchangeFile("config.dat")));
 }
 
+TEST_F(MainWindowTest, AnInstalledPrinterLetsTheFirstStartCarryOn)
+{
+    platform::PrinterList::unregisterPrinter(VirtualPrinterName);
+    // The real installer, in a program folder of the test's own.
+    QTemporaryDir programFolder;
+    QDir().mkpath(programFolder.filePath("ConvertToPDF"));
+    ASSERT_TRUE(QFile::link(QStringLiteral(ORVALIS_PROGRAM_DIR "/ConvertToPDF/printerconfig"),
+                            programFolder.filePath("ConvertToPDF/printerconfig")));
+    platform::SetProgramFolder(programFolder.path());
+    env.prompt.asked.clear();
+    auto window = makeWindow();
+    QSignalSpy ended(window.get(), &TfrmMain::programEndRequested);
+    window->show();
+    EXPECT_TRUE(platform::IsPrinterInstalled(VirtualPrinterName));
+    EXPECT_TRUE(env.prompt.asked.isEmpty()) << qPrintable(env.prompt.last().text);
+    EXPECT_EQ(ended.count(), 0);
+    EXPECT_FALSE(window->programEnded());
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(MainWindowTest, PrinterInstallerThatFailsGivesAClearErrorNotTheInstalledMessage)
 {
     platform::PrinterList::unregisterPrinter(VirtualPrinterName);
@@ -396,6 +419,23 @@ TEST_F(MainWindowTest, CommandLineLinkOpensTheHelpFileBesideTheProgram)
     EXPECT_EQ(env.shell.opened, QStringList({platform::ProgramFile(CommandLineHelpFile), platform::ProgramFile(UserGuideFile)}));
 }
 
+TEST_F(MainWindowTest, AHelpFileTheDesktopCannotOpenIsSaid)
+{
+    auto window = makeWindow();
+    window->show();
+    env.prompt.asked.clear();
+    env.shell.failing = true;
+    window->sbtHelpClick();
+    ASSERT_EQ(env.prompt.asked.size(), 1);
+    EXPECT_EQ(env.prompt.asked[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(env.prompt.asked[0].text.contains(platform::ProgramFile(UserGuideFile)));
+    EXPECT_TRUE(env.prompt.asked[0].text.contains("no application")) << qPrintable(env.prompt.asked[0].text);
+    // once the window is gone, failures are only logged
+    window.reset();
+    env.shell.open("/out");
+    EXPECT_EQ(env.prompt.asked.size(), 1);
+}
+
 TEST_F(MainWindowTest, StartWithOneDocumentEndsAfterTheFirstBatch)
 {
     auto window = makeWindow(1);
@@ -430,6 +470,41 @@ TEST_F(MainWindowTest, TheWindowResizesWithItsListAndKeepsItsSize)
     auto again = makeWindow(1);
     again->show();
     EXPECT_EQ(again->size(), QSize(1100, 700));
+}
+
+TEST_F(MainWindowTest, TheSizeIsKeptHoweverTheProgramEndsAlsoFromTheTray)
+{
+    const struct {
+        const char *end;
+        std::function<void(TfrmMain &)> endIt;
+    } cases[] = {
+        {"tray Close", [](TfrmMain &w) { w.findChild<QAction *>("Exit1")->trigger(); }},
+        {"after the first batch",
+         [](TfrmMain &w) {
+             w.setEndAfterFirstBatch(true);
+             w.batchFinished();
+         }},
+        {"termination signal", [](TfrmMain &w) { w.closeWithoutQuestions(); }},
+    };
+    int width = 1000;
+    for (const auto &c : cases) {
+        width += 20;
+        {
+            auto window = makeWindow(1);
+            window->show();
+            window->resize(width, 640);
+            QApplication::processEvents();
+            // into the tray, minimised
+            window->setWindowState(Qt::WindowMinimized);
+            window->hide();
+            QSignalSpy ended(window.get(), &TfrmMain::programEndRequested);
+            c.endIt(*window);
+            ASSERT_EQ(ended.count(), 1) << c.end;
+        }
+        auto again = makeWindow(1);
+        again->show();
+        EXPECT_EQ(again->size(), QSize(width, 640)) << c.end;
+    }
 }
 
 TEST_F(MainWindowTest, AStatusTextTooLongForItsPanelIsShortenedWithTheWholeTextAsTooltip)

@@ -9,8 +9,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 TEST_F(OptionsDialogTest, LayoutFrameLoadsAtEveryShowingAndForgetsCancelledEdits)
 {
@@ -39,6 +41,18 @@ TEST_F(OptionsDialogTest, LayoutFrameLoadsAtEveryShowingAndForgetsCancelledEdits
     EXPECT_EQ(AppSettings->PLayoutPageOrder, 0);
     EXPECT_EQ(AppSettings->PMarginTop, 0.0);
     EXPECT_EQ(AppSettings->PMarginLeft, 1.5);
+}
+
+TEST_F(OptionsDialogTest, LayoutMarginsShowAndKeepTheirStoredPrecision)
+{
+    AppSettings->PMarginLeft = 0.12345;
+    AppSettings->PMarginTop = 1.0 / 3.0;
+    dialog().show();
+    EXPECT_EQ(child<QLineEdit>("edtMarginLeft")->text(), QLocale().toString(0.12345, 'g', 15));
+    dialog().accept();
+    restartSettings();
+    EXPECT_DOUBLE_EQ(AppSettings->PMarginLeft, 0.12345);
+    EXPECT_NEAR(AppSettings->PMarginTop, 1.0 / 3.0, 1e-12);
 }
 
 TEST_F(OptionsDialogTest, OnePagePerSheetDisablesGutterOrderAndMargins)
@@ -72,7 +86,12 @@ TEST_F(OptionsDialogTest, LayoutPreviewFollowsTheEditsAndResetClearsMargins)
     child<QLineEdit>("edtMarginTop")->setText("1");
     child<QLineEdit>("edtMarginLeft")->setText("2");
     EXPECT_NE(frame->PreviewImage(), four);
-    EXPECT_EQ(child<QLineEdit>("edtMarginTop")->maxLength(), 4);
+    // at most 4 characters typed
+    auto *top = child<QLineEdit>("edtMarginTop");
+    top->setText("1.25");
+    top->end(false);
+    QTest::keyClick(top, Qt::Key_5);
+    EXPECT_EQ(top->text(), "1.25");
     child<QPushButton>("btnReset")->click();
     EXPECT_EQ(child<QLineEdit>("edtMarginTop")->text(), "0");
     EXPECT_EQ(frame->PreviewImage(), four);

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -55,6 +56,26 @@ TEST_F(OptionsDialogTest, TenPagesInOrderWithTheirCaptions)
     ASSERT_EQ(zoom->count(), 12);
     EXPECT_EQ(zoom->itemText(2), "Fit Width");
     EXPECT_EQ(zoom->itemText(11), "25%");
+}
+
+TEST_F(OptionsDialogTest, PagesSayWhatTheirSettingsMeanForTheBooks)
+{
+    auto *pages = child<QTabWidget>("pcOption");
+    const QString noChange = "These settings do not change an ePub book.";
+    const std::pair<int, QString> notes[] = {
+        {TfrmOption::PageProperties, "The title and author set here go into every book converted, until they are cleared."},
+        {1, noChange}, {2, noChange}, {3, noChange}, {4, noChange}, {6, noChange},
+        {5, {}}, {7, {}}, {8, {}}, {9, {}},
+    };
+    for (const auto &[index, text] : notes) {
+        auto *note = pages->widget(index)->findChild<QLabel *>("lblBookNote");
+        if (text.isEmpty()) {
+            EXPECT_EQ(note, nullptr) << index;
+            continue;
+        }
+        ASSERT_NE(note, nullptr) << index;
+        EXPECT_EQ(note->text(), text) << index;
+    }
 }
 
 TEST_F(OptionsDialogTest, OkWithWatermarkOnAndNothingCheckedWarnsAndSavesNothing)

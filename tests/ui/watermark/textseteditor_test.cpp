@@ -73,6 +73,54 @@ TEST_F(TextSetEditor, InchesShowTwoDecimalsAndPerCentOfThePage)
     EXPECT_DOUBLE_EQ(dialog.WorkingCopy().marTop, 0.09);
 }
 
+TEST_F(TextSetEditor, StoredMarginsShowWholeAndSurviveReopeningAndOk)
+{
+    const struct {
+        bool percent;
+        TWmUnit unit;
+        double stored;
+        const char *shown;
+    } cases[] = {
+        {true, wmu_inch, 0.12345, "12.345"},   // a fraction in per cent
+        {true, wmu_inch, 0.3, "30"},
+        {false, wmu_inch, 100, "1.39"},
+        {false, wmu_milli, 100, "35.34"},      // whole points
+        {false, wmu_point, 100.5, "100"},      // points with a fraction from an older file
+    };
+    for (const auto &c : cases) {
+        TWaterMark entry(QStringLiteral("Stamp"), WatermarkKind::Text);
+        entry.TextWM->Percentage = c.percent;
+        entry.TextWM->Unitofwm = c.unit;
+        entry.TextWM->marTop = c.stored;
+        TWatermarkList list;
+        for (int opening = 0; opening < 2; ++opening) {
+            TfrmTextSet dialog;
+            dialog.Open(&entry, false, &list);
+            EXPECT_EQ(child<QLineEdit>(&dialog, "edttop")->text(), QString::fromLatin1(c.shown)) << c.stored;
+            child<QLineEdit>(&dialog, "edttext")->setText(QStringLiteral("Draft"));
+            child<QPushButton>(&dialog, "btnok")->click();
+            ASSERT_EQ(dialog.Tag, 1);
+            EXPECT_EQ(entry.TextWM->marTop, c.stored) << c.stored << " opening " << opening;
+        }
+    }
+}
+
+TEST_F(TextSetEditor, EditedMarginIsReadFromItsField)
+{
+    TWaterMark entry(QStringLiteral("Stamp"), WatermarkKind::Text);
+    entry.TextWM->marTop = 0.12345;
+    TWatermarkList list;
+    TfrmTextSet dialog;
+    dialog.show();
+    dialog.Open(&entry, false, &list);
+    auto *top = child<QLineEdit>(&dialog, "edttop");
+    top->setFocus();
+    top->selectAll();
+    QTest::keyClicks(top, QStringLiteral("20"));
+    child<QPushButton>(&dialog, "btnok")->click();
+    EXPECT_DOUBLE_EQ(entry.TextWM->marTop, 0.20);
+}
+
 TEST_F(TextSetEditor, TypedMarginKeepsClearOfTheOppositeOne)
 {
     TWaterMark entry(QStringLiteral("Stamp"), WatermarkKind::Text);

@@ -3,12 +3,14 @@
 #include "gui/workfolder/selectfolderdialog.h"
 #include "lang/languagestrings.h"
 #include "platform/drivemap.h"
+#include "runlog/runlog.h"
 #include "testenv.h"
 #include "workfolder/exchangefiles.h"
 #include "workfolder/workfolder.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -64,39 +66,58 @@ protected:
 
 } // namespace
 
-TEST_F(WorkFolderDialog, ShowsTheDrivesWithCSelectedAndItsFolder)
+TEST_F(WorkFolderDialog, OffersOnlyTheMappedDrivesWithCSelectedAndItsFolder)
 {
     TfrmSelectFolder dialog;
     EXPECT_EQ(dialog.objectName(), QString("frmSelectFolder"));
     EXPECT_EQ(dialog.windowTitle(), QString("Select Temp Folder"));
-    ASSERT_EQ(dialog.cmbDir->count(), 4);
-    EXPECT_EQ(dialog.cmbDir->itemText(1), QString("Drive D:"));
+    // C: and E: are folders here; D: and F: are not, so they are not offered.
+    ASSERT_EQ(dialog.cmbDir->count(), 2);
+    EXPECT_EQ(dialog.cmbDir->itemText(0), QString("Drive C:"));
+    EXPECT_EQ(dialog.cmbDir->itemText(1), QString("Drive E:"));
     for (const char *name : {"cmbDir", "Labeldir", "btnok", "BitBtn2"})
         EXPECT_NE(dialog.findChild<QWidget *>(name), nullptr) << name;
 
-    dialog.cmbDir->setCurrentIndex(2);
+    dialog.cmbDir->setCurrentIndex(1);
     dialog.show();
     EXPECT_EQ(dialog.cmbDir->currentIndex(), 0);
     EXPECT_EQ(dialog.Labeldir->text(), m_c.path() + "/$VELL/tmp/");
-
-    dialog.cmbDir->setCurrentIndex(2);
-    EXPECT_EQ(dialog.Labeldir->text(), m_e.path() + "/$VELL/tmp/");
-    // D: is not a drive here: its drive name still shows which folder was meant.
     dialog.cmbDir->setCurrentIndex(1);
-    EXPECT_EQ(dialog.Labeldir->text(), QString("D:\\$VELL\\tmp\\"));
+    EXPECT_EQ(dialog.Labeldir->text(), m_e.path() + "/$VELL/tmp/");
 }
 
-TEST_F(WorkFolderDialog, AnIndexOutsideTheListMeansDriveC)
+TEST_F(WorkFolderDialog, AnIndexOutsideTheListMeansTheFirstDrive)
 {
-    for (int index : {-1, 0, 4, 99})
-        EXPECT_EQ(TfrmSelectFolder::FolderForIndex(index), m_c.path() + "/$VELL/tmp/") << index;
-    EXPECT_EQ(TfrmSelectFolder::FolderForIndex(3), QString());
+    TfrmSelectFolder dialog;
+    for (int index : {-1, 0, 2, 99})
+        EXPECT_EQ(dialog.FolderForIndex(index), m_c.path() + "/$VELL/tmp/") << index;
+    EXPECT_EQ(dialog.FolderForIndex(1), m_e.path() + "/$VELL/tmp/");
+}
+
+TEST_F(WorkFolderDialog, WithOnlyCMappedTheFolderIsCreatedWithoutAsking)
+{
+    platform::DriveMap::unmap(QLatin1Char('E'));
+    bool dialogShown = false;
+    whenDialogShows([&](TfrmSelectFolder *dialog) {
+        dialogShown = true;
+        dialog->BitBtn2->click();
+    });
+    ASSERT_TRUE(CreatetmpFolder());
+    EXPECT_FALSE(dialogShown);
+    const QString folder = m_c.path() + "/$VELL/tmp/";
+    EXPECT_EQ(WorkFolder.get(), folder);
+    EXPECT_EQ(TestEnvironment::readFile(folder + "ProcessResult.dat"), QByteArray("2\r\n"));
+    EXPECT_TRUE(m_prompt.asked.isEmpty());
+    // and the run log says where it went
+    const QByteArray log = TestEnvironment::readFile(RunLogFilePath(folder, QDateTime::currentDateTime()));
+    EXPECT_TRUE(log.contains("only drive")) << log.constData();
+    EXPECT_TRUE(log.contains(folder.toUtf8())) << log.constData();
 }
 
 TEST_F(WorkFolderDialog, OkCreatesThePrivateFolderAndWritesTheExchangeFiles)
 {
     whenDialogShows([](TfrmSelectFolder *dialog) {
-        dialog->cmbDir->setCurrentIndex(2);
+        dialog->cmbDir->setCurrentIndex(1); // E:
         dialog->btnok->click();
     });
     ASSERT_TRUE(CreatetmpFolder());
@@ -114,9 +135,13 @@ TEST_F(WorkFolderDialog, OkCreatesThePrivateFolderAndWritesTheExchangeFiles)
 
 TEST_F(WorkFolderDialog, AFolderThatCannotBeCreatedKeepsTheDialogOpen)
 {
+    // On E: a file stands where the work folder's "$VELL" folder would go.
+    QFile blocker(m_e.path() + "/$VELL");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     bool stillOpen = false;
     whenDialogShows([&](TfrmSelectFolder *dialog) {
-        dialog->cmbDir->setCurrentIndex(1); // D: is not a drive
+        dialog->cmbDir->setCurrentIndex(1);
         dialog->btnok->click();
         stillOpen = dialog->isVisible() && dialog->result() != QDialog::Accepted;
         dialog->cmbDir->setCurrentIndex(0);

@@ -1,6 +1,12 @@
 #include "platform/desktopshell.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -15,7 +21,7 @@ public:
     QStringList asked;
 
 protected:
-    bool startDetached(const QString &program, const QStringList &arguments) override
+    bool startOpener(const QString &program, const QStringList &arguments) override
     {
         started << (QStringList{program} + arguments);
         return true;
@@ -63,6 +69,96 @@ TEST(DesktopShell, ShowsAFileThroughTheFileManagerElseOpensItsFolder)
     ProbedShell unanswered;
     EXPECT_TRUE(unanswered.showInFileManager("/logs/2026-12-13.log"));
     EXPECT_EQ(unanswered.started, (QList<QStringList>{{"xdg-open", "/logs"}}));
+}
+
+namespace {
+
+// Every failure the shells report while the object lives.
+struct ReportedFailures {
+    ReportedFailures()
+    {
+        DesktopShell::setFailureReport([this](const QString &target, const QString &reason) {
+            targets << target;
+            reasons << reason;
+        });
+    }
+    ~ReportedFailures() { DesktopShell::setFailureReport({}); }
+    QStringList targets;
+    QStringList reasons;
+};
+
+// A PATH whose xdg-open is a script ending with the given code, as on a desktop without a
+// file manager or browser (3).
+class FailingOpener : public ::testing::Test {
+protected:
+    void useOpenerEndingWith(int code)
+    {
+        ASSERT_TRUE(folder.isValid());
+        QFile script(folder.filePath("xdg-open"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nexit %1\n").arg(code).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", (folder.path() + ":" + savedPath).toLocal8Bit());
+    }
+    void TearDown() override { qputenv("PATH", savedPath.toLocal8Bit()); }
+
+    QTemporaryDir folder;
+    QString savedPath = qEnvironmentVariable("PATH");
+};
+
+bool waitFor(const std::function<bool()> &done)
+{
+    QDeadlineTimer deadline(10000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+} // namespace
+
+TEST_F(FailingOpener, AnOpenerThatFindsNoApplicationIsReported)
+{
+    const struct {
+        int code;
+        const char *reason;
+    } cases[] = {{3, "no application is set up to open it"}, {4, "application that should open it failed"},
+                 {2, "does not exist"}};
+    for (const auto &c : cases) {
+        useOpenerEndingWith(c.code);
+        ReportedFailures failures;
+        XdgDesktopShell shell;
+        EXPECT_TRUE(shell.open("/out/book.epub")); // started; the failure comes when it ends
+        ASSERT_TRUE(waitFor([&] { return !failures.reasons.isEmpty(); })) << c.code;
+        EXPECT_EQ(failures.targets, QStringList{"/out/book.epub"});
+        EXPECT_TRUE(failures.reasons.first().contains(c.reason)) << failures.reasons.first().toStdString();
+    }
+}
+
+TEST_F(FailingOpener, AnOpenerThatSucceedsReportsNothingAndAMissingOneIsReportedAtOnce)
+{
+    useOpenerEndingWith(0);
+    ReportedFailures failures;
+    XdgDesktopShell shell;
+    EXPECT_TRUE(shell.open("/out"));
+    QDeadlineTimer settle(1500);
+    while (!settle.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(failures.reasons.isEmpty());
+
+    qputenv("PATH", folder.filePath("nothing here").toLocal8Bit());
+    EXPECT_FALSE(shell.open("/out"));
+    ASSERT_EQ(failures.reasons.size(), 1);
+    EXPECT_TRUE(failures.reasons.first().contains("could not be started"));
+}
+
+TEST(DesktopShell, ARecordingShellCanFailLikeADesktopWithoutTheApplication)
+{
+    ReportedFailures failures;
+    RecordingDesktopShell recording;
+    recording.failing = true;
+    EXPECT_FALSE(recording.open("/out/a.epub"));
+    EXPECT_EQ(failures.targets, QStringList{"/out/a.epub"});
 }
 
 TEST(DesktopShell, TestsCanInstallARecordingShell)

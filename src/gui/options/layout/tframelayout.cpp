@@ -121,7 +121,7 @@ TframeLayout::TframeLayout(QWidget *parent)
     int row = 0, column = 0;
     for (const auto &r : rows) {
         r.edit->setParent(m_marginGroup);
-        r.edit->setMaxLength(4);
+        TTypedLengthLimit::install(r.edit, 4);
         auto *caption = label(m_marginGroup, QString::fromLatin1(r.name), QString::fromLatin1(r.caption));
         caption->setBuddy(r.edit);
         margins->addWidget(caption, row, column);
