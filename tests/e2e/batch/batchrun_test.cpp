@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,16 +36,7 @@ using namespace std::chrono_literals;
 
 bool WaitFor(const std::function<bool()> &done, int seconds)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.hasExpired(seconds * 1000LL))
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(50, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
+    return QTest::qWaitFor(done, seconds * 1000);
 }
 
 QStringList CorpusDocuments()

@@ -357,7 +357,15 @@ TEST_P(StructuredFormats, KeepTheDocumentsStructure)
     if (!figures.isEmpty()) {
         const QDomElement image = figures.first().element.elementsByTagName("img").item(0).toElement();
         EXPECT_FALSE(image.isNull());
-        EXPECT_FALSE(image.attribute("alt").trimmed().isEmpty());
+        // LibreOffice's DOC and RTF filters do not store a picture's description, so only the
+        // DOCX holds one to keep; the others' figure is named by its caption instead, never
+        // given an empty alternate text that would call it decorative.
+        if (format == "docx")
+            EXPECT_FALSE(image.attribute("alt").trimmed().isEmpty());
+        else {
+            EXPECT_FALSE(image.hasAttribute("alt") && image.attribute("alt").trimmed().isEmpty());
+            EXPECT_FALSE(image.attribute("aria-labelledby").isEmpty());
+        }
         EXPECT_EQ(Words(ElementText(figures.first().element.firstChildElement("figcaption"))), Words(fixture.caption));
     }
 

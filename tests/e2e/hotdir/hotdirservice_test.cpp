@@ -31,6 +31,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,16 +40,7 @@ using namespace std::chrono_literals;
 
 bool WaitFor(const std::function<bool()> &done, int seconds)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.hasExpired(seconds * 1000LL))
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(50, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
+    return QTest::qWaitFor(done, seconds * 1000);
 }
 
 QString Corpus(const char *relative)

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -92,10 +93,7 @@ protected:
 
     bool waitUntil(const std::function<bool()> &done)
     {
-        QDeadlineTimer deadline(10000);
-        while (!done() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
+        return QTest::qWaitFor(done, 10000);
     }
 
     QString todaysLog() const

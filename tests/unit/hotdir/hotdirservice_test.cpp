@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,16 +22,7 @@ using namespace std::chrono_literals;
 
 bool WaitFor(const std::function<bool()> &done, int milliseconds)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.hasExpired(milliseconds))
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
+    return QTest::qWaitFor(done, milliseconds);
 }
 
 class HotdirServiceTest : public ::testing::Test {

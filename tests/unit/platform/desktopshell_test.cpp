@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -109,10 +110,7 @@ protected:
 
 bool waitFor(const std::function<bool()> &done)
 {
-    QDeadlineTimer deadline(10000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return done();
+    return QTest::qWaitFor(done, 10000);
 }
 
 } // namespace
@@ -141,9 +139,8 @@ TEST_F(FailingOpener, AnOpenerThatSucceedsReportsNothingAndAMissingOneIsReported
     ReportedFailures failures;
     XdgDesktopShell shell;
     EXPECT_TRUE(shell.open("/out"));
-    QDeadlineTimer settle(1500);
-    while (!settle.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // The opener has ended well within this while; nothing may be reported for it.
+    QTest::qWait(1500);
     EXPECT_TRUE(failures.reasons.isEmpty());
 
     qputenv("PATH", folder.filePath("nothing here").toLocal8Bit());
