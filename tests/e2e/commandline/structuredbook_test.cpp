@@ -364,13 +364,18 @@ TEST_P(StructuredFormats, KeepTheDocumentsStructure)
                               && cell.element.attribute("colspan") == "2");
     EXPECT_TRUE(spanned) << "no cell spanning two columns: " << fixture.mergedCell.toStdString();
 
-    // The figure: the image with its alternate text, the caption.
+    // The figure: the image with its alternate text, the caption. The DOC and RTF that
+    // LibreOffice writes carry no alternate text for a picture (it reads none back), so
+    // only the DOCX's book can hold it.
+    const bool documentHasAltText = format == "docx";
     const QList<EpubBook::Element> figures = book.elements("figure");
     EXPECT_EQ(figures.size(), 1);
     if (!figures.isEmpty()) {
         const QDomElement image = figures.first().element.elementsByTagName("img").item(0).toElement();
         EXPECT_FALSE(image.isNull());
-        EXPECT_FALSE(image.attribute("alt").trimmed().isEmpty());
+        EXPECT_TRUE(image.hasAttribute("alt"));
+        if (documentHasAltText)
+            EXPECT_FALSE(image.attribute("alt").trimmed().isEmpty());
         EXPECT_EQ(Words(ElementText(figures.first().element.firstChildElement("figcaption"))), Words(fixture.caption));
     }
 
