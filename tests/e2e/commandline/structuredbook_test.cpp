@@ -374,8 +374,9 @@ TEST_P(StructuredFormats, KeepTheDocumentsStructure)
         const QDomElement image = figures.first().element.elementsByTagName("img").item(0).toElement();
         EXPECT_FALSE(image.isNull());
         EXPECT_TRUE(image.hasAttribute("alt"));
-        if (documentHasAltText)
+        if (documentHasAltText) {
             EXPECT_FALSE(image.attribute("alt").trimmed().isEmpty());
+        }
         EXPECT_EQ(Words(ElementText(figures.first().element.firstChildElement("figcaption"))), Words(fixture.caption));
     }
 
