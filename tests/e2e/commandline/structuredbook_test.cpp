@@ -475,10 +475,10 @@ TEST_P(SelectedPages, GiveABookOfThosePagesOnly)
         const int first = PageHolding(words.mid(0, 8).join(' '));
         const int last = PageHolding(words.mid(words.size() - 8).join(' '));
         ASSERT_TRUE(first && last) << paragraph.toStdString();
-        if (selection.pages.contains(first) && selection.pages.contains(last) && last - first <= 1
-            && (first == last || selection.pages.contains(first + 1)))
+        ASSERT_LE(last - first, 1) << "no paragraph of the fixture is longer than a page";
+        if (selection.pages.contains(first) && selection.pages.contains(last))
             whole << Words(paragraph);
-        else if (!selection.pages.contains(first) && !selection.pages.contains(last) && last - first <= 1)
+        else if (!selection.pages.contains(first) && !selection.pages.contains(last))
             absent << Words(paragraph);
     }
     ASSERT_FALSE(whole.isEmpty());
