@@ -357,9 +357,9 @@ TEST_P(StructuredFormats, KeepTheDocumentsStructure)
     if (!figures.isEmpty()) {
         const QDomElement image = figures.first().element.elementsByTagName("img").item(0).toElement();
         EXPECT_FALSE(image.isNull());
-        // LibreOffice's DOC and RTF filters do not store a picture's description, so only the
-        // DOCX holds one to keep; the others' figure is named by its caption instead, never
-        // given an empty alternate text that would call it decorative.
+        // LibreOffice's DOC and RTF filters do not store a picture's description (it reads none
+        // back), so only the DOCX holds one to keep; the others' figure is named by its caption
+        // instead, never given an empty alternate text that would call it decorative.
         if (format == "docx")
             EXPECT_FALSE(image.attribute("alt").trimmed().isEmpty());
         else {
@@ -449,10 +449,10 @@ TEST_P(SelectedPages, GiveABookOfThosePagesOnly)
         const int first = PageHolding(words.mid(0, 8).join(' '));
         const int last = PageHolding(words.mid(words.size() - 8).join(' '));
         ASSERT_TRUE(first && last) << paragraph.toStdString();
-        if (selection.pages.contains(first) && selection.pages.contains(last) && last - first <= 1
-            && (first == last || selection.pages.contains(first + 1)))
+        ASSERT_LE(last - first, 1) << "no paragraph of the fixture is longer than a page";
+        if (selection.pages.contains(first) && selection.pages.contains(last))
             whole << Words(paragraph);
-        else if (!selection.pages.contains(first) && !selection.pages.contains(last) && last - first <= 1)
+        else if (!selection.pages.contains(first) && !selection.pages.contains(last))
             absent << Words(paragraph);
     }
     ASSERT_FALSE(whole.isEmpty());
