@@ -2,104 +2,13 @@
 
 #include "accessibility.h"
 #include "xhtmlwriter.h"
+#include "ziparchive.h"
 
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 
-#include <zip.h>
-
-#include <list>
-
 namespace {
-
-class Archive
-{
-public:
-    explicit Archive(const QString &path)
-    {
-        int error = 0;
-        archive = zip_open(QFile::encodeName(path).constData(), 0, &error);
-        if (!archive) {
-            zip_error_t details;
-            zip_error_init_with_code(&details, error);
-            problem = QString::fromLocal8Bit(zip_error_strerror(&details));
-            zip_error_fini(&details);
-        }
-    }
-    ~Archive()
-    {
-        if (archive)
-            zip_discard(archive);
-    }
-
-    bool ok() const { return problem.isEmpty(); }
-    QString error() const { return problem; }
-
-    QStringList names() const
-    {
-        QStringList all;
-        const zip_int64_t count = ok() ? zip_get_num_entries(archive, 0) : 0;
-        for (zip_int64_t i = 0; i < count; ++i)
-            all << QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), 0));
-        return all;
-    }
-
-    QByteArray read(const QString &name)
-    {
-        zip_stat_t stat;
-        if (!ok() || zip_stat(archive, name.toUtf8().constData(), 0, &stat) != 0)
-            return fail(name);
-        zip_file_t *file = zip_fopen(archive, name.toUtf8().constData(), 0);
-        if (!file)
-            return fail(name);
-        QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
-        const zip_int64_t got = zip_fread(file, bytes.data(), stat.size);
-        zip_fclose(file);
-        if (got != zip_int64_t(stat.size))
-            return fail(name);
-        return bytes;
-    }
-
-    // Only the members replaced are written anew; the others, the stored mimetype first among
-    // them, are copied as they are.
-    void replace(const QString &name, const QByteArray &bytes)
-    {
-        const zip_int64_t index = ok() ? zip_name_locate(archive, name.toUtf8().constData(), 0) : -1;
-        if (index < 0)
-            return;
-        kept.push_back(bytes);
-        zip_source_t *source = zip_source_buffer(archive, kept.back().constData(), zip_uint64_t(kept.back().size()), 0);
-        if (!source || zip_file_replace(archive, zip_uint64_t(index), source, 0) != 0) {
-            zip_source_free(source);
-            fail(name);
-        }
-    }
-
-    bool close()
-    {
-        if (!ok())
-            return false;
-        if (zip_close(archive) != 0) {
-            problem = QString::fromLocal8Bit(zip_strerror(archive));
-            return false;
-        }
-        archive = nullptr;
-        return true;
-    }
-
-private:
-    QByteArray fail(const QString &name)
-    {
-        if (problem.isEmpty())
-            problem = name + ": " + QString::fromLocal8Bit(zip_strerror(archive));
-        return {};
-    }
-
-    zip_t *archive = nullptr;
-    std::list<QByteArray> kept;
-    QString problem;
-};
 
 bool IsPage(const QString &name)
 {
@@ -166,7 +75,7 @@ QString WithMatchingRoles(QString page)
 
 QString DeclareAccessibility(const QString &epub)
 {
-    Archive archive(epub);
+    ZipArchive archive(epub, ZipArchive::Mode::Open);
     const QStringList names = archive.names();
     QString packageName;
     for (const QString &name : names) {

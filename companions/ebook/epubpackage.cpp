@@ -4,13 +4,10 @@
 #include "booklayout.h"
 #include "tableofcontents.h"
 #include "xhtmlwriter.h"
+#include "ziparchive.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <zip.h>
-
-#include <list>
 
 namespace {
 
@@ -159,87 +156,12 @@ const char kContainer[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </container>
 )";
 
-// The container, written by libzip when it is closed; the members' bytes must live until then.
-class Container
-{
-public:
-    explicit Container(const QString &path)
-    {
-        int error = 0;
-        archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-        if (!archive) {
-            zip_error_t details;
-            zip_error_init_with_code(&details, error);
-            problem = QString::fromLocal8Bit(zip_error_strerror(&details));
-            zip_error_fini(&details);
-        }
-    }
-    ~Container()
-    {
-        if (archive)
-            zip_discard(archive);
-    }
-
-    bool ok() const { return problem.isEmpty(); }
-    QString error() const { return problem; }
-
-    // Text members are compressed; the mimetype and images (compressed already) are stored.
-    void add(const QString &name, const QByteArray &bytes, bool compress = true)
-    {
-        if (!ok())
-            return;
-        kept.push_back(bytes);
-        zip_source_t *source = zip_source_buffer(archive, kept.back().constData(), zip_uint64_t(kept.back().size()), 0);
-        finish(name, source, compress);
-    }
-
-    void addFile(const QString &name, const QString &file)
-    {
-        if (!ok())
-            return;
-        zip_source_t *source = zip_source_file(archive, QFile::encodeName(file).constData(), 0, -1);
-        finish(name, source, false);
-    }
-
-    bool close()
-    {
-        if (!ok())
-            return false;
-        if (zip_close(archive) != 0) {
-            problem = QString::fromLocal8Bit(zip_strerror(archive));
-            return false;
-        }
-        archive = nullptr;
-        return true;
-    }
-
-private:
-    void finish(const QString &name, zip_source_t *source, bool compress)
-    {
-        if (!source) {
-            problem = QString::fromLocal8Bit(zip_strerror(archive));
-            return;
-        }
-        const zip_int64_t index = zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-        if (index < 0) {
-            zip_source_free(source);
-            problem = QString::fromLocal8Bit(zip_strerror(archive));
-            return;
-        }
-        zip_set_file_compression(archive, zip_uint64_t(index), compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, compress ? 6 : 0);
-    }
-
-    zip_t *archive = nullptr;
-    std::list<QByteArray> kept;
-    QString problem;
-};
-
 } // namespace
 
 bool WriteEpub(const book::Book &book, const QString &path, const EpubOptions &options, QString *error)
 {
     const BookLayout layout = LayOutBook(book);
-    Container container(path);
+    ZipArchive container(path, ZipArchive::Mode::Create);
     container.add("mimetype", "application/epub+zip", false);
     container.add("META-INF/container.xml", kContainer);
     container.add("OEBPS/content.opf", PackageDocument(book, layout, options));
