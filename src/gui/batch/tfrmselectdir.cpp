@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -43,8 +44,10 @@ TfrmSelectDir::TfrmSelectDir(QWidget *parent)
     for (int column = 1; column < m_model->columnCount(); ++column)
         m_tree->hideColumn(column);
     m_tree->header()->hide();
-    m_tree->setCurrentIndex(m_model->index(QDir::homePath()));
     layout->addWidget(m_tree, 1);
+    // The model lists a folder's children some time after it is asked: the start folder's
+    // row moves as the folders above it fill up.
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, &TfrmSelectDir::directoryLoaded);
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { selectionChanged(); });
 
     auto *buttons = new QHBoxLayout;
@@ -89,21 +92,63 @@ const QStringList &TfrmSelectDir::maskEntries()
     return entries;
 }
 
+QString TfrmSelectDir::startFolder(const QString &lastFolder)
+{
+    if (!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir())
+        return QDir::cleanPath(QFileInfo(lastFolder).absoluteFilePath());
+    const QString home = QDir::homePath();
+    return QFileInfo(home).isDir() ? QDir::cleanPath(home) : QDir::rootPath();
+}
+
 void TfrmSelectDir::prepare(const QString &folder, bool subfolders)
 {
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
-        const QModelIndex index = m_model->index(folder);
-        m_tree->setCurrentIndex(index);
-        m_tree->scrollTo(index);
-        selectionChanged();
-    }
+    openAt(startFolder(folder));
     m_subfolders->setChecked(subfolders);
     m_mask->setCurrentIndex(0);
     m_mask->setEditText(maskEntries().constFirst());
 }
 
+void TfrmSelectDir::openAt(const QString &folder)
+{
+    const QModelIndex index = m_model->index(folder);
+    if (!index.isValid())
+        return;
+    m_startFolder = folder;
+    for (QModelIndex above = index.parent(); above.isValid(); above = above.parent())
+        m_tree->expand(above);
+    m_tree->setCurrentIndex(index);
+    selectionChanged();
+    scrollToStart();
+}
+
+void TfrmSelectDir::scrollToStart()
+{
+    if (!m_startFolder.isEmpty())
+        m_tree->scrollTo(m_tree->currentIndex(), QAbstractItemView::PositionAtCenter);
+}
+
+void TfrmSelectDir::directoryLoaded(const QString &path)
+{
+    if (m_startFolder.isEmpty())
+        return;
+    const QString above = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+    if (m_startFolder.startsWith(above)) {
+        // The model sorts the new rows in a moment; scroll after that.
+        QTimer::singleShot(0, this, &TfrmSelectDir::scrollToStart);
+    }
+}
+
+void TfrmSelectDir::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The view knows its height only now.
+    QTimer::singleShot(0, this, &TfrmSelectDir::scrollToStart);
+}
+
 void TfrmSelectDir::selectionChanged()
 {
+    if (selectedFolder() != m_startFolder)
+        m_startFolder.clear();
     m_folderLabel->setText(selectedFolder());
     m_ok->setEnabled(m_tree->currentIndex().isValid());
 }
