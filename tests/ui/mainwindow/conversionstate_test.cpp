@@ -166,6 +166,22 @@ TEST_F(ConversionStateTest, RestoringFromTheTrayKeepsThePrintersAnswer)
     EXPECT_EQ(TestEnvironment::readFile(env.workFolder() + "ProcessResult.dat"), QByteArray("2\r\n"));
 }
 
+TEST_F(ConversionStateTest, BroughtForwardByASecondStartDuringTheWaitKeepsThePrintersAnswerAndTheProgressWindow)
+{
+    makeWindow(1);
+    ASSERT_TRUE(env.startBatchRun(*window, {"a.docx"}));
+    ASSERT_TRUE(waitsForPrinter(1));
+    window->minimizeToTray();
+    ASSERT_FALSE(window->isVisible());
+    env.printerAnswers("0");
+    window->bringForward();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->trayIconShown());
+    EXPECT_TRUE(window->progressWindow()->isVisible());
+    EXPECT_EQ(TestEnvironment::readFile(env.workFolder() + "ProcessResult.dat"), QByteArray("0\r\n"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return env.conversion.printed() == QStringList{"a.docx"}; }, 5000));
+}
+
 TEST_F(ConversionStateTest, RestoringDuringABatchKeepsTheProgressWindowAndTheCloseQuestion)
 {
     makeWindow(1);
