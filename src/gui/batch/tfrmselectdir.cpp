@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -45,9 +47,18 @@ TfrmSelectDir::TfrmSelectDir(QWidget *parent)
         m_tree->hideColumn(column);
     m_tree->header()->hide();
     layout->addWidget(m_tree, 1);
-    // The model lists a folder's children some time after it is asked: the start folder's
-    // row moves as the folders above it fill up.
+    // The model lists a folder's children some time after it is asked for them and sorts
+    // them a moment later: the start folder's row moves as the folders above it fill up, so
+    // the tree follows it until the user takes over.
+    m_follow = new QTimer(this);
+    m_follow->setSingleShot(true);
+    m_follow->setInterval(0);
+    connect(m_follow, &QTimer::timeout, this, &TfrmSelectDir::scrollToStart);
     connect(m_model, &QFileSystemModel::directoryLoaded, this, &TfrmSelectDir::directoryLoaded);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { followStart(); });
+    connect(m_tree->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { m_startFolder.clear(); });
+    m_tree->installEventFilter(this);
+    m_tree->viewport()->installEventFilter(this);
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { selectionChanged(); });
 
     auto *buttons = new QHBoxLayout;
@@ -127,22 +138,41 @@ void TfrmSelectDir::scrollToStart()
         m_tree->scrollTo(m_tree->currentIndex(), QAbstractItemView::PositionAtCenter);
 }
 
+void TfrmSelectDir::followStart()
+{
+    if (!m_startFolder.isEmpty())
+        m_follow->start();
+}
+
 void TfrmSelectDir::directoryLoaded(const QString &path)
 {
-    if (m_startFolder.isEmpty())
-        return;
     const QString above = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
-    if (m_startFolder.startsWith(above)) {
-        // The model sorts the new rows in a moment; scroll after that.
-        QTimer::singleShot(0, this, &TfrmSelectDir::scrollToStart);
-    }
+    if (m_startFolder.startsWith(above))
+        followStart();
 }
 
 void TfrmSelectDir::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     // The view knows its height only now.
-    QTimer::singleShot(0, this, &TfrmSelectDir::scrollToStart);
+    followStart();
+}
+
+void TfrmSelectDir::hideEvent(QHideEvent *event)
+{
+    m_startFolder.clear();
+    QDialog::hideEvent(event);
+}
+
+bool TfrmSelectDir::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::KeyPress: m_startFolder.clear(); break;
+    default: break;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmSelectDir::selectionChanged()

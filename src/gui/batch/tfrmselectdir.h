@@ -7,6 +7,7 @@ class QComboBox;
 class QFileSystemModel;
 class QLabel;
 class QPushButton;
+class QTimer;
 class QTreeView;
 
 // The add-folder dialog "Add files of directory": a folder tree, "Include sub folder(s)"
@@ -34,6 +35,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void selectionChanged();
@@ -41,6 +44,7 @@ private:
     // loads the folders above it.
     void openAt(const QString &folder);
     void scrollToStart();
+    void followStart();
     void directoryLoaded(const QString &path);
 
     QLabel *m_folderLabel = nullptr;
@@ -49,8 +53,10 @@ private:
     QCheckBox *m_subfolders = nullptr;
     QPushButton *m_ok = nullptr;
     QComboBox *m_mask = nullptr;
-    // The folder the tree opened at, until the user picks another.
+    // The folder the tree opened at and keeps in view, until the user scrolls, clicks or
+    // types in the tree, or the dialog closes.
     QString m_startFolder;
+    QTimer *m_follow = nullptr;
 };
 
 // Shows the add-folder dialog (created once) with the three values; on OK answers true and
