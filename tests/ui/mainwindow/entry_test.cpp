@@ -171,6 +171,25 @@ TEST_F(EntryTest, TheRunningWindowListensForSecondStartsAndComesForwardFromTheTr
     EXPECT_FALSE(QFileInfo::exists(probe.channelPath())) << "the socket goes with the program";
 }
 
+TEST_F(EntryTest, TheOptionsDialogStartedAloneAnswersASecondStartAndComesBackFromMinimised)
+{
+    platform::SingleInstanceLock probe(SingleInstanceName);
+    bool answered = false;
+    bool restored = false;
+    int code = -1;
+    runAndObserve({"plugin_settings"}, code, [&] {
+        QWidget *options = QApplication::activeModalWidget();
+        ASSERT_NE(options, nullptr);
+        options->showMinimized();
+        answered = platform::InstanceChannel::AskToBringForward(probe.channelPath());
+        restored = QTest::qWaitFor([options] { return !options->isMinimized() && options->isVisible(); }, 2000);
+        options->close();
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(restored);
+}
+
 TEST_F(EntryTest, OneDocumentPathStartsTheWindowAndEndsAfterTheFirstBatch)
 {
     int code = -1;
