@@ -3,34 +3,18 @@
 #include "desktopfixture.h"
 
 #include "orvalisentry.h"
+#include "testenv.h"
 #include "testworld.h"
 
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 
-#include <csignal>
-
 namespace {
 
 QString Program()
 {
     return QStringLiteral(ORVALIS_PROGRAM_DIR "/orvalis");
-}
-
-// Ends a started program the way the desktop ends a session; its exit code, -1 when it had
-// to be killed.
-int End(QProcess &program)
-{
-    if (program.state() != QProcess::NotRunning) {
-        ::kill(pid_t(program.processId()), SIGTERM);
-        if (!program.waitForFinished(30000)) {
-            program.kill();
-            program.waitForFinished(5000);
-            return -1;
-        }
-    }
-    return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
 }
 
 } // namespace
@@ -49,7 +33,7 @@ TEST_F(DesktopTest, ASecondStartEndsWithTenAndBringsTheFirstWindowOutOfTheTray)
     first.setProcessEnvironment(environment);
     first.start(Program(), {});
     ASSERT_TRUE(first.waitForStarted(10000));
-    const auto ended = qScopeGuard([&] { End(first); });
+    const auto ended = qScopeGuard([&] { TestEnvironment::endProgram(first); });
     const QString pid = QString::number(first.processId());
     // The program's windows on the screen (the tray icon's too, once it is docked).
     const auto shownWindows = [&] {
@@ -100,6 +84,6 @@ TEST_F(DesktopTest, ASecondStartEndsWithTenAndBringsTheFirstWindowOutOfTheTray)
 
     other.kill();
     other.waitForFinished(5000);
-    EXPECT_EQ(End(first), 0);
+    EXPECT_EQ(TestEnvironment::endProgram(first), 0);
     EXPECT_FALSE(QFileInfo::exists(world.root() + "/runtime/Orvalis.socket")) << "the socket outlived the program";
 }

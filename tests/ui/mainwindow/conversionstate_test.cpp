@@ -86,6 +86,18 @@ protected:
                                15000);
     }
 
+    // A batch run waits for the printer with the window in the tray, and the printer's
+    // answer comes moments before a restore, before any poll could read it.
+    void answeredWhileInTheTray()
+    {
+        makeWindow(1);
+        ASSERT_TRUE(env.startBatchRun(*window, {"a.docx"}));
+        ASSERT_TRUE(waitsForPrinter(1));
+        window->minimizeToTray();
+        ASSERT_FALSE(window->isVisible());
+        env.printerAnswers("0");
+    }
+
     std::unique_ptr<TfrmMain> window;
 };
 
@@ -146,13 +158,7 @@ TEST_F(ConversionStateTest, AWaitingConversionIsAnsweredAfterTheServiceStopped)
 
 TEST_F(ConversionStateTest, RestoringFromTheTrayKeepsThePrintersAnswer)
 {
-    makeWindow(1);
-    ASSERT_TRUE(env.startBatchRun(*window, {"a.docx"}));
-    ASSERT_TRUE(waitsForPrinter(1));
-    window->minimizeToTray();
-    ASSERT_FALSE(window->isVisible());
-    // The answer comes moments before the restore, before any poll could read it.
-    env.printerAnswers("0");
+    ASSERT_NO_FATAL_FAILURE(answeredWhileInTheTray());
     window->trayToggle();
     ASSERT_TRUE(window->isVisible());
     EXPECT_EQ(TestEnvironment::readFile(env.workFolder() + "ProcessResult.dat"), QByteArray("0\r\n"));
@@ -168,12 +174,7 @@ TEST_F(ConversionStateTest, RestoringFromTheTrayKeepsThePrintersAnswer)
 
 TEST_F(ConversionStateTest, BroughtForwardByASecondStartDuringTheWaitKeepsThePrintersAnswerAndTheProgressWindow)
 {
-    makeWindow(1);
-    ASSERT_TRUE(env.startBatchRun(*window, {"a.docx"}));
-    ASSERT_TRUE(waitsForPrinter(1));
-    window->minimizeToTray();
-    ASSERT_FALSE(window->isVisible());
-    env.printerAnswers("0");
+    ASSERT_NO_FATAL_FAILURE(answeredWhileInTheTray());
     window->bringForward();
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->trayIconShown());
