@@ -6,11 +6,13 @@
 #include "gui/mainwindow/tfrmadddirprogressing.h"
 #include "conversion/printerhandshake.h"
 #include "lang/languagestrings.h"
+#include "platform/instancechannel.h"
 #include "platform/singleinstancelock.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 
@@ -121,6 +123,71 @@ TEST_F(EntryTest, SecondInstanceEndsWithTenAndAsksOnlyWithoutBothPaths)
             EXPECT_EQ(env.prompt.asked[0].icon, QMessageBox::Information);
         }
     }
+}
+
+TEST_F(EntryTest, ASecondStartThatReachesTheRunningOneAsksItForwardInsteadOfShowingTheBox)
+{
+    platform::SingleInstanceLock running(SingleInstanceName);
+    ASSERT_EQ(running.acquire(), platform::SingleInstanceLock::Result::Acquired);
+    platform::InstanceListener listener;
+    ASSERT_TRUE(listener.listen(running.channelPath()));
+    int raises = 0;
+    QObject::connect(&listener, &platform::InstanceListener::raiseRequested, [&raises] { ++raises; });
+    const std::pair<QStringList, int> cases[] = {
+        {{}, 1},
+        {{"in.docx"}, 1},
+        {{"in.docx", "out.epub"}, 0}, // a conversion is refused without a word to the running one
+    };
+    for (const auto &[arguments, asked] : cases) {
+        raises = 0;
+        int code = -1;
+        const QStringList seen = runAndObserve(arguments, code);
+        EXPECT_EQ(code, SecondInstanceExitCode);
+        EXPECT_TRUE(seen.isEmpty());
+        EXPECT_TRUE(env.prompt.asked.isEmpty()) << qPrintable(arguments.join('|'));
+        QTest::qWait(50);
+        EXPECT_EQ(raises, asked) << qPrintable(arguments.join('|'));
+    }
+}
+
+TEST_F(EntryTest, TheRunningWindowListensForSecondStartsAndComesForwardFromTheTray)
+{
+    platform::SingleInstanceLock probe(SingleInstanceName);
+    bool answered = false;
+    bool forward = false;
+    int code = -1;
+    runAndObserve({}, code, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *main = qobject_cast<TfrmMain *>(w)) {
+                main->minimizeToTray();
+                answered = platform::InstanceChannel::AskToBringForward(probe.channelPath());
+                forward = QTest::qWaitFor([main] { return main->isVisible() && !main->trayIconShown(); }, 2000);
+                main->close();
+            }
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(forward);
+    EXPECT_FALSE(QFileInfo::exists(probe.channelPath())) << "the socket goes with the program";
+}
+
+TEST_F(EntryTest, TheOptionsDialogStartedAloneAnswersASecondStartAndComesBackFromMinimised)
+{
+    platform::SingleInstanceLock probe(SingleInstanceName);
+    bool answered = false;
+    bool restored = false;
+    int code = -1;
+    runAndObserve({"plugin_settings"}, code, [&] {
+        QWidget *options = QApplication::activeModalWidget();
+        ASSERT_NE(options, nullptr);
+        options->showMinimized();
+        answered = platform::InstanceChannel::AskToBringForward(probe.channelPath());
+        restored = QTest::qWaitFor([options] { return !options->isMinimized() && options->isVisible(); }, 2000);
+        options->close();
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(restored);
 }
 
 TEST_F(EntryTest, OneDocumentPathStartsTheWindowAndEndsAfterTheFirstBatch)
