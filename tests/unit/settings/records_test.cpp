@@ -98,8 +98,10 @@ TEST_F(RecordsTest, ChangesInMemoryAreSavedAtTheEndInReverseOrder)
     const auto value = [&](const char *name) { return data.value(SettingsRegistryKey, QLatin1String(name)); };
     ASSERT_TRUE(value("hSaveallpdfpath") && value("cmisBackup") && value("cmbackuppath"));
     EXPECT_EQ(value("hSaveallpdfpath")->string, "/out/books");
-    // The watermark settings are destroyed after the security set, so theirs stay.
-    EXPECT_EQ(value("cmisBackup")->dword, 1u);
+    // Both records changed cmbackuppath: the watermark settings are destroyed after the
+    // security set, so theirs stays. Only the security set changed cmisBackup (the watermark
+    // settings kept what they loaded), so its change is not undone.
+    EXPECT_EQ(value("cmisBackup")->dword, 0u);
     EXPECT_EQ(value("cmbackuppath")->string, "/watermark");
 
     SettingsSession again;
@@ -107,6 +109,26 @@ TEST_F(RecordsTest, ChangesInMemoryAreSavedAtTheEndInReverseOrder)
     EXPECT_EQ(MergeSetting->otLeft, 0.75);
     EXPECT_EQ(AppSettings->PLayoutPageNum, 4);
     EXPECT_EQ(SecuritySet->cmbackuppath, "/watermark");
+}
+
+// The end of a run writes what the run changed, merged into the hive as it is then: a value
+// that another process wrote while the program ran is still there after it ends.
+TEST_F(RecordsTest, ValueWrittenByAnotherProcessDuringTheRunSurvivesItsEnd)
+{
+    putValue(SettingsRegistryKey, "hJpegQ", RegistryValue::fromDword(60));
+    {
+        SettingsSession session;
+        EXPECT_EQ(SecuritySet->hJpegQ, 60);
+        platform::RegistryHive other(platform::registryHive(platform::RegistryRoot::CurrentUser).filePath());
+        ASSERT_TRUE(other.modify([](platform::RegistryData &d) {
+            d.setValue(SettingsRegistryKey, "hJpegQ", RegistryValue::fromDword(85));
+            d.setValue(SettingsRegistryKey, "hTimeout", RegistryValue::fromDword(300));
+        }));
+        SecuritySet->hTimeout = 90; // this run's own change of a value the other one wrote too
+    }
+    const platform::RegistryData data = currentUserData();
+    EXPECT_EQ(data.value(SettingsRegistryKey, "hJpegQ"), RegistryValue::fromDword(85));
+    EXPECT_EQ(data.value(SettingsRegistryKey, "hTimeout"), RegistryValue::fromDword(90));
 }
 
 TEST_F(RecordsTest, StoredApplocationReplacesTheDefault)
