@@ -1,4 +1,5 @@
 #include "settingstestsupport.h"
+#include "testenv.h"
 
 #include "settings/appsettings.h"
 #include "settings/mergesetting.h"
@@ -7,6 +8,8 @@
 #include "settings/settingssession.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -129,6 +132,60 @@ TEST_F(RecordsTest, ValueWrittenByAnotherProcessDuringTheRunSurvivesItsEnd)
     const platform::RegistryData data = currentUserData();
     EXPECT_EQ(data.value(SettingsRegistryKey, "hJpegQ"), RegistryValue::fromDword(85));
     EXPECT_EQ(data.value(SettingsRegistryKey, "hTimeout"), RegistryValue::fromDword(90));
+}
+
+TEST_F(RecordsTest, AMalformedLineCostsOnlyThatSettingAndTheStartIsTold)
+{
+    const QString hive = platform::registryHive(platform::RegistryRoot::CurrentUser).filePath();
+    const QByteArray damaged = "Windows Registry Editor Version 5.00\r\n\r\n"
+                               "[HKEY_CURRENT_USER\\Software\\Korvena\\Tessivo\\Setting]\r\n"
+                               "\"hJpegQ\"=dword:00000050\r\n"
+                               "\"hBookmarkLevel\" dword:5\r\n"
+                               "\"hdIndir\"=\"/home/u/in\"\r\n"
+                               "\"otGap\"=\"20\"\r\n";
+    TestEnvironment::writeFile(hive, damaged);
+    {
+        SettingsSession session;
+        EXPECT_EQ(SecuritySet->hJpegQ, 80);
+        EXPECT_EQ(SecuritySet->hdIndir, "/home/u/in");
+        EXPECT_EQ(MergeSetting->otGap, 20.0);
+        EXPECT_EQ(SecuritySet->hBookmarkLevel, 3); // the default
+
+        const SettingsFileProblem &problem = session.fileProblem();
+        ASSERT_EQ(problem.kind(), SettingsFileProblem::Kind::Damaged);
+        const QString copy = problem.damage().keptCopy;
+        ASSERT_FALSE(copy.isEmpty());
+        EXPECT_EQ(TestEnvironment::readFile(copy), damaged);
+        const QString message = problem.message();
+        for (const QString &part : {hive, copy, QStringLiteral("hBookmarkLevel"), QStringLiteral("line 5")})
+            EXPECT_TRUE(message.contains(part)) << part.toStdString() << "\n" << message.toStdString();
+        EXPECT_FALSE(problem.logLine().contains('\n'));
+    }
+    // Nothing more is lost at the end, and the next start finds nothing to tell.
+    SettingsSession again;
+    EXPECT_EQ(again.fileProblem().kind(), SettingsFileProblem::Kind::None);
+    EXPECT_TRUE(again.fileProblem().message().isEmpty());
+    EXPECT_EQ(SecuritySet->hJpegQ, 80);
+    EXPECT_EQ(SecuritySet->hdIndir, "/home/u/in");
+}
+
+TEST_F(RecordsTest, AHiveThatCannotBeReadIsNamedWithItsReasonAndNeverOverwritten)
+{
+    const QString hive = platform::registryHive(platform::RegistryRoot::CurrentUser).filePath();
+    ASSERT_TRUE(QDir().mkpath(hive));
+    {
+        SettingsSession session;
+        const SettingsFileProblem &problem = session.fileProblem();
+        ASSERT_EQ(problem.kind(), SettingsFileProblem::Kind::Unreadable);
+        EXPECT_EQ(problem.filePath(), hive);
+        EXPECT_EQ(problem.reason(), "it is a folder, not a file");
+        EXPECT_TRUE(problem.message().contains(hive + " cannot be read: it is a folder, not a file"))
+            << problem.message().toStdString();
+        SecuritySet->hTimeout = 99;
+    }
+    EXPECT_TRUE(QFileInfo(hive).isDir());
+    EXPECT_TRUE(QDir(hive).isEmpty());
+    QDir(hive).removeRecursively();
 }
 
 TEST_F(RecordsTest, StoredApplocationReplacesTheDefault)
