@@ -1,6 +1,7 @@
 #include "orvalisentry.h"
 
 #include "commandwords.h"
+#include "settingsfilenotice.h"
 #include "terminationsignals.h"
 
 #include "conversion/documentconversion.h"
@@ -65,6 +66,9 @@ int RunOrvalis(const QStringList &arguments, const MainWindowServices &services)
 {
     SettingsSession settings;
     LoadInterfaceStrings();
+    const SettingsFileNotice settingsNotice(settings.fileProblem(), StartNeedsDisplay(arguments));
+    if (!settingsNotice.startMayGoOn())
+        return SettingsUnreadableExitCode;
 
     switch (ParseCommandWord(arguments)) {
     case CommandWord::PluginSettings: return RunPluginSettings();
