@@ -642,8 +642,10 @@ bool RegistryHive::keepDamagedCopy(const QByteArray &bytes, const QList<Registry
     QString reason;
     const QString copy = copyAsideAsCorrupt(m_filePath, bytes, &reason);
     if (damage) {
+        // The caller tells the user.
         damage->droppedLines = dropped;
         damage->keptCopy = copy;
+        return !copy.isEmpty();
     }
     const RegistryLineError &first = dropped.first();
     if (copy.isEmpty()) {
