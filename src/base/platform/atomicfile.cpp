@@ -82,6 +82,17 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
     return true;
 }
 
+bool writeFileInFolder(const QString &path, const QByteArray &bytes, QString *error)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("cannot create the folder %1").arg(folder);
+        return false;
+    }
+    return writeFileAtomically(path, bytes, error);
+}
+
 void removeStaleTemporaries(const QString &path)
 {
     const QFileInfo info(path);

@@ -10,6 +10,9 @@ namespace platform {
 // temporary is renamed over the file and the folder is synced. The folder must exist.
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
+// writeFileAtomically() after making the file's folder and its missing parents.
+bool writeFileInFolder(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
 // Removes the temporaries that writers of this file left behind when they died mid-write.
 // Only safe while holding the file's exclusive lock, when no other writer can be busy.
 void removeStaleTemporaries(const QString &path);
