@@ -4,11 +4,23 @@
 
 namespace {
 
+// A damaged line as a message can show it: control characters (a file of garbage has
+// plenty) as '?', and a long line cut short.
+QString shownText(const QString &text)
+{
+    constexpr qsizetype Longest = 80;
+    QString shown = text.size() > Longest ? text.left(Longest - 3) + QStringLiteral("...") : text;
+    for (QChar &c : shown)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = u'?';
+    return shown;
+}
+
 QString describeLine(const platform::RegistryLineError &line)
 {
     if (line.text.isEmpty())
         return QStringLiteral("line %1: %2").arg(QString::number(line.line), line.reason);
-    return QStringLiteral("line %1: %2 (%3)").arg(QString::number(line.line), line.text, line.reason);
+    return QStringLiteral("line %1: %2 (%3)").arg(QString::number(line.line), shownText(line.text), line.reason);
 }
 
 QStringList droppedValueNames(const platform::RegistryDamage &damage)

@@ -256,3 +256,26 @@ TEST(History, AddToHistoryDropsBlankLinesOfTheStoredText)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RecordsTest, AHiveOfGarbageIsToldInAFewReadableLines)
+{
+    const QString hive = platform::registryHive(platform::RegistryRoot::CurrentUser).filePath();
+    QByteArray garbage;
+    for (int i = 0; i < 40; ++i)
+        garbage += QByteArray("\x01\x02 not a hive ") + QByteArray(120, 'x') + "\n";
+    TestEnvironment::writeFile(hive, garbage);
+    SettingsSession session;
+    const SettingsFileProblem &problem = session.fileProblem();
+    ASSERT_EQ(problem.kind(), SettingsFileProblem::Kind::Damaged);
+    EXPECT_EQ(problem.damage().droppedLines.size(), 40);
+    const QString message = problem.message();
+    EXPECT_TRUE(message.contains("and 30 more line(s)")) << message.toStdString();
+    EXPECT_LT(message.size(), 2000);
+    for (QChar c : message)
+        EXPECT_TRUE(c == u'\n' || c.unicode() >= 0x20) << int(c.unicode());
+    EXPECT_EQ(TestEnvironment::readFile(problem.damage().keptCopy), garbage);
+}
+
+} // namespace
