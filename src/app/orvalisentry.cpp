@@ -2,6 +2,7 @@
 
 #include "commandwords.h"
 #include "secondstart.h"
+#include "settingsfilenotice.h"
 #include "terminationsignals.h"
 
 #include "conversion/documentconversion.h"
@@ -93,6 +94,9 @@ int RunOrvalis(const QStringList &arguments, const MainWindowServices &services)
 {
     SettingsSession settings;
     LoadInterfaceStrings();
+    const SettingsFileNotice settingsNotice(settings.fileProblem(), StartNeedsDisplay(arguments));
+    if (!settingsNotice.startMayGoOn())
+        return SettingsUnreadableExitCode;
 
     switch (ParseCommandWord(arguments)) {
     case CommandWord::PluginSettings: return RunPluginSettings();
