@@ -1,14 +1,16 @@
 #include "orvalisentry.h"
 
 #include "commandwords.h"
+#include "secondstart.h"
+#include "settingsfilenotice.h"
 #include "terminationsignals.h"
 
 #include "conversion/documentconversion.h"
-#include "gui/dialogs/userprompt.h"
 #include "gui/mainwindow/programstart.h"
 #include "gui/mainwindow/tfrmadddirprogressing.h"
 #include "gui/options/tfrmoption.h"
 #include "lang/languagestrings.h"
+#include "platform/instancechannel.h"
 #include "platform/programfile.h"
 #include "platform/singleinstancelock.h"
 #include "settings/settingssession.h"
@@ -19,6 +21,26 @@
 
 namespace {
 
+// The running instance listens for a second start while it holds the lock; without the lock
+// (it could not be had) the socket is not ours to take.
+void ListenForSecondStarts(platform::InstanceListener &listener, const platform::SingleInstanceLock &lock)
+{
+    if (!lock.isHeld())
+        return;
+    QString error;
+    if (!listener.listen(lock.channelPath(), &error))
+        qWarning().noquote() << "A second start cannot reach this one:" << error;
+}
+
+// Restores a window from minimised or hidden, puts it on top and gives it the focus.
+void BringForward(QWidget &window)
+{
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
 // The options dialog as the only window; a second one while another instance runs shows
 // nothing.
 int RunPluginSettings()
@@ -27,13 +49,17 @@ int RunPluginSettings()
     if (lock.acquire() == platform::SingleInstanceLock::Result::HeldElsewhere)
         return 0;
     TfrmOption options;
+    platform::InstanceListener listener;
+    ListenForSecondStarts(listener, lock);
+    QObject::connect(&listener, &platform::InstanceListener::raiseRequested, &options, [&options] { BringForward(options); });
     TerminationSignals terminations;
     QObject::connect(&terminations, &TerminationSignals::terminationRequested, &options, &QDialog::reject);
     options.exec();
     return 0;
 }
 
-int RunWindows(const QStringList &arguments, const MainWindowServices &services)
+int RunWindows(const QStringList &arguments, const MainWindowServices &services,
+               const platform::SingleInstanceLock &lock)
 {
     // Orvalis ends only through the main window's close path, whatever window closes last
     // (the about box opened from the tray, for one).
@@ -52,6 +78,9 @@ int RunWindows(const QStringList &arguments, const MainWindowServices &services)
     if (!main.startupContinue())
         return 0;
     main.setProgressWindow(new TfrmAddDirProgressing(&main));
+    platform::InstanceListener listener;
+    ListenForSecondStarts(listener, lock);
+    QObject::connect(&listener, &platform::InstanceListener::raiseRequested, &main, &TfrmMain::bringForward);
     main.show();
     if (main.programEnded())
         return exitCode;
@@ -65,6 +94,9 @@ int RunOrvalis(const QStringList &arguments, const MainWindowServices &services)
 {
     SettingsSession settings;
     LoadInterfaceStrings();
+    const SettingsFileNotice settingsNotice(settings.fileProblem(), StartNeedsDisplay(arguments));
+    if (!settingsNotice.startMayGoOn())
+        return SettingsUnreadableExitCode;
 
     switch (ParseCommandWord(arguments)) {
     case CommandWord::PluginSettings: return RunPluginSettings();
@@ -77,11 +109,7 @@ int RunOrvalis(const QStringList &arguments, const MainWindowServices &services)
     QString error;
     switch (lock.acquire(&error)) {
     case platform::SingleInstanceLock::Result::Acquired: break;
-    case platform::SingleInstanceLock::Result::HeldElsewhere:
-        if (!HasConversionPaths(arguments))
-            UserPrompt::current().ask(nullptr, QMessageBox::Information, Strings[130], Strings[132], QMessageBox::Ok,
-                                      QMessageBox::Ok);
-        return SecondInstanceExitCode;
+    case platform::SingleInstanceLock::Result::HeldElsewhere: return RunSecondStart(arguments, lock);
     case platform::SingleInstanceLock::Result::Failed:
         // Without a lock file the start goes on: refusing to run would be worse.
         qWarning().noquote() << "The single-instance lock cannot be had:" << error;
@@ -94,5 +122,5 @@ int RunOrvalis(const QStringList &arguments, const MainWindowServices &services)
         if (code != -1)
             return code;
     }
-    return RunWindows(arguments, services);
+    return RunWindows(arguments, services, lock);
 }

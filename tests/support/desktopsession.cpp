@@ -123,7 +123,7 @@ bool DesktopSession::start(QString *error)
     }
     if (!waitUntil([this] { return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                                        .contains(QLatin1String("window id")); },
-                   15000)) {
+                   60000)) {
         *error = QStringLiteral("openbox did not take the display");
         stop();
         return false;

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+
+#include <csignal>
 #include <cstdlib>
 
 namespace TestEnvironment {
@@ -81,6 +84,19 @@ QByteArray readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int endProgram(QProcess &program)
+{
+    if (program.state() != QProcess::NotRunning) {
+        ::kill(pid_t(program.processId()), SIGTERM);
+        if (!program.waitForFinished(60000)) {
+            program.kill();
+            program.waitForFinished(5000);
+            return -1;
+        }
+    }
+    return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
 }
 
 } // namespace TestEnvironment

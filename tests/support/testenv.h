@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+class QProcess;
+
 namespace TestEnvironment {
 
 // Points XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_RUNTIME_DIR and TMPDIR into one fresh
@@ -23,5 +25,9 @@ void seedEngineProfile(const QString &dataHome = QString());
 // Writes bytes to a file, creating parent folders; answers the path.
 QString writeFile(const QString &path, const QByteArray &bytes);
 QByteArray readFile(const QString &path);
+
+// Ends a started program the way the desktop ends a session (SIGTERM, which closes Orvalis
+// without questions) and answers its exit code; -1 when it crashed or had to be killed.
+int endProgram(QProcess &program);
 
 } // namespace TestEnvironment

@@ -82,6 +82,17 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
     return true;
 }
 
+bool writeFileInFolder(const QString &path, const QByteArray &bytes, QString *error)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("cannot create the folder %1").arg(folder);
+        return false;
+    }
+    return writeFileAtomically(path, bytes, error);
+}
+
 void removeStaleTemporaries(const QString &path)
 {
     const QFileInfo info(path);
@@ -97,10 +108,13 @@ FileReadResult readWholeFile(const QString &path, QByteArray &bytes, QString *er
     bytes.clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        if (!file.exists())
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
             return FileReadResult::Missing;
-        if (error)
-            *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        if (error) {
+            const QString reason = S_ISDIR(st.st_mode) ? QStringLiteral("it is a folder, not a file") : file.errorString();
+            *error = QStringLiteral("cannot read %1: %2").arg(path, reason);
+        }
         return FileReadResult::Failed;
     }
     bytes = file.readAll();
@@ -113,16 +127,33 @@ FileReadResult readWholeFile(const QString &path, QByteArray &bytes, QString *er
     return FileReadResult::Read;
 }
 
-QString moveAsideAsCorrupt(const QString &path)
+namespace {
+
+// "<path>.corrupt-<yyyyMMdd-hhmmss>", with a counter when that is taken.
+QString freeCorruptName(const QString &path)
 {
     const QString base = path + QLatin1String(".corrupt-")
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = base;
     for (int n = 1; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
         target = base + QLatin1Char('-') + QString::number(n);
+    return target;
+}
+
+} // namespace
+
+QString moveAsideAsCorrupt(const QString &path)
+{
+    const QString target = freeCorruptName(path);
     if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) != 0)
         return {};
     return target;
+}
+
+QString copyAsideAsCorrupt(const QString &path, const QByteArray &bytes, QString *error)
+{
+    const QString target = freeCorruptName(path);
+    return writeFileAtomically(target, bytes, error) ? target : QString();
 }
 
 } // namespace platform

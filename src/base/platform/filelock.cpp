@@ -67,4 +67,11 @@ void FileLock::unlock()
     }
 }
 
+bool FileLock::replaceContents(const QByteArray &bytes)
+{
+    if (m_fd < 0 || ::ftruncate(m_fd, 0) != 0)
+        return false;
+    return ::pwrite(m_fd, bytes.constData(), size_t(bytes.size()), 0) == bytes.size();
+}
+
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace platform {
@@ -24,6 +25,9 @@ public:
               bool *busy = nullptr);
     void unlock();
     bool isLocked() const { return m_fd >= 0; }
+    // Replaces what the locked file holds (a note for whoever finds it held); false when
+    // not locked or the write fails.
+    bool replaceContents(const QByteArray &bytes);
 
 private:
     int m_fd = -1;

@@ -438,96 +438,139 @@ QByteArray RegistryData::toText() const
 
 bool RegistryData::parse(const QByteArray &text, QString *error)
 {
+    QList<RegistryLineError> dropped;
+    parseKeepingWhatParses(text, dropped);
+    if (dropped.isEmpty())
+        return true;
+    if (error)
+        *error = QStringLiteral("line %1: %2").arg(dropped.first().line).arg(dropped.first().reason);
     m_root = std::make_unique<RegistryNode>();
+    return false;
+}
+
+void RegistryData::parseKeepingWhatParses(const QByteArray &text, QList<RegistryLineError> &dropped)
+{
+    m_root = std::make_unique<RegistryNode>();
+    dropped.clear();
     QByteArrayView rest(text);
     if (rest.startsWith("\xEF\xBB\xBF"))
         rest = rest.sliced(3);
     LineReader lines(rest);
 
-    const auto fail = [&](const char *what) {
-        if (error)
-            *error = QStringLiteral("line %1: %2").arg(lines.number()).arg(QLatin1String(what));
-        m_root = std::make_unique<RegistryNode>();
-        return false;
-    };
-
-    QByteArrayView line;
-    if (!lines.next(line) || line.trimmed() != kHeader)
-        return fail("not a registry file");
-
     const QString rootPrefix = rootName(m_rootKind);
     RegistryNode *current = nullptr;
+    QString currentKey;
+    QByteArrayView line;
+    const auto drop = [&](const QString &reason, const QString &valueName = QString()) {
+        dropped.append({lines.number(), QString::fromUtf8(line), reason, current ? currentKey : QString(), valueName});
+        // A dropped hex list takes its continuation lines with it.
+        QByteArrayView more = line.trimmed();
+        while (more.endsWith('\\') && lines.next(more))
+            more = more.trimmed();
+    };
+
+    bool empty = true;
     while (lines.next(line)) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(';'))
+        const int lineNumber = lines.number();
+        const QByteArrayView trimmed = line.trimmed();
+        if (std::exchange(empty, false)) {
+            if (trimmed == kHeader)
+                continue;
+            // Keys and values of a hive that lost its header line are still taken.
+            if (!trimmed.startsWith('[') && !trimmed.startsWith('"') && !trimmed.startsWith('@')) {
+                drop(QStringLiteral("not the registry file's header"));
+                continue;
+            }
+            dropped.append({1, QString(), QStringLiteral("the header line is missing"), QString(), QString()});
+        }
+        if (trimmed.isEmpty() || trimmed.startsWith(';'))
             continue;
 
-        if (line.startsWith('[')) {
-            if (!line.endsWith(']') || line.size() < 2)
-                return fail("unterminated key");
-            const QString path = QString::fromUtf8(line.sliced(1, line.size() - 2));
-            QStringList parts = splitPath(path);
-            if (parts.isEmpty() || parts.first().compare(rootPrefix, Qt::CaseInsensitive) != 0)
-                return fail("key outside this hive's root");
+        if (trimmed.startsWith('[')) {
+            current = nullptr; // values below a key line that cannot be read have no key
+            if (!trimmed.endsWith(']') || trimmed.size() < 2) {
+                drop(QStringLiteral("unterminated key"));
+                continue;
+            }
+            QStringList parts = splitPath(QString::fromUtf8(trimmed.sliced(1, trimmed.size() - 2)));
+            if (parts.isEmpty() || parts.first().compare(rootPrefix, Qt::CaseInsensitive) != 0) {
+                drop(QStringLiteral("key outside this hive's root"));
+                continue;
+            }
             parts.removeFirst();
             const QString relative = parts.join(QLatin1Char('\\'));
             createKey(relative);
             current = find(relative);
             if (!current)
-                return fail("invalid key name");
+                drop(QStringLiteral("invalid key name"));
+            currentKey = relative;
             continue;
         }
 
-        if (!current)
-            return fail("value outside a key");
         QString name;
         qsizetype pos = 0;
-        if (line.startsWith('@')) {
+        if (trimmed.startsWith('@')) {
             pos = 1;
-        } else if (!line.startsWith('"') || !readQuoted(line, pos, name)) {
-            return fail("invalid value name");
+        } else if (!trimmed.startsWith('"') || !readQuoted(trimmed, pos, name)) {
+            drop(QStringLiteral("not a value line"));
+            continue;
         }
-        if (pos >= line.size() || line[pos] != '=')
-            return fail("missing '='");
-        const QByteArrayView data = line.sliced(pos + 1);
+        if (!current) {
+            drop(QStringLiteral("value outside a key"), name);
+            continue;
+        }
+        if (pos >= trimmed.size() || trimmed[pos] != '=') {
+            drop(QStringLiteral("missing '='"), name);
+            continue;
+        }
+        const QByteArrayView data = trimmed.sliced(pos + 1);
 
         RegistryValue value;
         if (data.startsWith('"')) {
             qsizetype end = 0;
             QString s;
-            if (!readQuoted(data, end, s) || end != data.size())
-                return fail("invalid string");
+            if (!readQuoted(data, end, s) || end != data.size()) {
+                drop(QStringLiteral("invalid string"), name);
+                continue;
+            }
             value = RegistryValue::fromString(s);
         } else if (data.startsWith("dword:")) {
             quint32 v = 0;
-            if (!parseDword(data.sliced(6), v))
-                return fail("invalid dword");
+            if (!parseDword(data.sliced(6), v)) {
+                drop(QStringLiteral("invalid dword"), name);
+                continue;
+            }
             value = RegistryValue::fromDword(v);
         } else if (data.startsWith("hex:")) {
             QByteArrayView list = data.sliced(4);
             QByteArray joined;
             // A trailing backslash continues the list on the next line.
+            bool terminated = true;
             if (list.endsWith('\\')) {
                 joined = list.toByteArray();
-                while (joined.endsWith('\\')) {
+                while (terminated && joined.endsWith('\\')) {
                     joined.chop(1);
                     QByteArrayView more;
-                    if (!lines.next(more))
-                        return fail("unterminated hex list");
+                    terminated = lines.next(more);
                     joined += more.trimmed();
                 }
                 list = joined;
             }
             QByteArray bytes;
-            if (!parseHexBytes(list, bytes))
-                return fail("invalid hex list");
+            if (!terminated || !parseHexBytes(list, bytes)) {
+                dropped.append({lineNumber, QString::fromUtf8(line),
+                                QString::fromLatin1(terminated ? "invalid hex list" : "unterminated hex list"), currentKey, name});
+                continue;
+            }
             value = RegistryValue::fromBinary(bytes);
         } else {
-            return fail("unsupported value type");
+            drop(QStringLiteral("unsupported value type"), name);
+            continue;
         }
         current->values.insert_or_assign(name, std::move(value));
     }
-    return true;
+    if (empty)
+        dropped.append({1, QString(), QStringLiteral("the file is empty"), QString(), QString()});
 }
 
 // ---- RegistryHive ----
@@ -550,13 +593,13 @@ RegistryData RegistryHive::read() const
     return data ? std::move(*data) : RegistryData(m_root);
 }
 
-std::optional<RegistryData> RegistryHive::readChecked(QString *error) const
+std::optional<RegistryData> RegistryHive::readChecked(QString *error, RegistryDamage *damage) const
 {
     RegistryData data(m_root);
     QByteArray bytes;
     {
         // Writers replace the file by rename, so the lock only keeps us from racing a
-        // writer that is about to put a damaged file aside; reading goes on without it.
+        // writer that is about to mend a damaged file; reading goes on without it.
         FileLock lock;
         if (QFileInfo(m_filePath).absoluteDir().exists())
             lock.lock(lockFilePath(), FileLock::Mode::Shared, LockTimeoutMs);
@@ -569,21 +612,52 @@ std::optional<RegistryData> RegistryHive::readChecked(QString *error) const
             return data;
     }
 
-    // Damaged: look again under the exclusive lock, and put it aside if it still is.
+    // Damaged: look again under the exclusive lock, and mend it if it still is.
+    QList<RegistryLineError> dropped;
     FileLock lock;
-    if (!lock.lock(lockFilePath(), FileLock::Mode::Exclusive, LockTimeoutMs, error))
-        return RegistryData(m_root);
-    QString reason;
-    const FileReadResult result = readWholeFile(m_filePath, bytes, error);
-    if (result == FileReadResult::Failed)
-        return std::nullopt;
-    if (result == FileReadResult::Read && !data.parse(bytes, &reason)) {
-        const QString aside = moveAsideAsCorrupt(m_filePath);
-        qWarning("Registry file %s cannot be read (%s); kept as %s, starting empty",
-                 qPrintable(m_filePath), qPrintable(reason), qPrintable(aside));
-        return RegistryData(m_root);
+    if (!lock.lock(lockFilePath(), FileLock::Mode::Exclusive, LockTimeoutMs)) {
+        // Cannot mend now: what parses is still the answer.
+        data.parseKeepingWhatParses(bytes, dropped);
+        if (damage)
+            damage->droppedLines = dropped;
+        return data;
+    }
+    switch (readWholeFile(m_filePath, bytes, error)) {
+    case FileReadResult::Failed: return std::nullopt;
+    case FileReadResult::Missing: return RegistryData(m_root);
+    case FileReadResult::Read: break;
+    }
+    data.parseKeepingWhatParses(bytes, dropped);
+    if (!dropped.isEmpty() && keepDamagedCopy(bytes, dropped, damage)) {
+        QString reason;
+        if (!writeFileAtomically(m_filePath, data.toText(), &reason))
+            qWarning("Registry file %s cannot be mended: %s", qPrintable(m_filePath), qPrintable(reason));
     }
     return data;
+}
+
+bool RegistryHive::keepDamagedCopy(const QByteArray &bytes, const QList<RegistryLineError> &dropped,
+                                   RegistryDamage *damage) const
+{
+    QString reason;
+    const QString copy = copyAsideAsCorrupt(m_filePath, bytes, &reason);
+    if (damage) {
+        // The caller tells the user.
+        damage->droppedLines = dropped;
+        damage->keptCopy = copy;
+        return !copy.isEmpty();
+    }
+    const RegistryLineError &first = dropped.first();
+    if (copy.isEmpty()) {
+        qWarning("Registry file %s has %lld damaged line(s) (line %d: %s) and cannot be copied aside: %s",
+                 qPrintable(m_filePath), qlonglong(dropped.size()), first.line, qPrintable(first.reason),
+                 qPrintable(reason));
+        return false;
+    }
+    qWarning("Registry file %s has %lld damaged line(s) (line %d: %s); kept as %s, the other lines stay",
+             qPrintable(m_filePath), qlonglong(dropped.size()), first.line, qPrintable(first.reason),
+             qPrintable(copy));
+    return true;
 }
 
 bool RegistryHive::modify(const std::function<void(RegistryData &)> &change, QString *error)
@@ -606,16 +680,14 @@ bool RegistryHive::modify(const std::function<void(RegistryData &)> &change, QSt
     case FileReadResult::Missing:
         break;
     case FileReadResult::Read: {
-        QString reason;
-        if (!data.parse(before, &reason)) {
-            const QString aside = moveAsideAsCorrupt(m_filePath);
-            if (aside.isEmpty()) {
+        QList<RegistryLineError> dropped;
+        data.parseKeepingWhatParses(before, dropped);
+        if (!dropped.isEmpty()) {
+            if (!keepDamagedCopy(before, dropped, nullptr)) {
                 if (error)
-                    *error = QStringLiteral("%1 is damaged and cannot be put aside").arg(m_filePath);
+                    *error = QStringLiteral("%1 is damaged and cannot be copied aside").arg(m_filePath);
                 return false;
             }
-            qWarning("Registry file %s cannot be read (%s); kept as %s, starting empty",
-                     qPrintable(m_filePath), qPrintable(reason), qPrintable(aside));
             before.clear();
         }
         break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +36,23 @@ struct CaseInsensitiveLess {
     {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     }
+};
+
+// A line of a hive's text that could not be understood, and what it would have set.
+struct RegistryLineError {
+    int line = 0;       // counted from 1
+    QString text;       // the line as it stands, without its line end
+    QString reason;     // "missing '='", "invalid dword" ...
+    QString key;        // the key it lies below, relative to the root; empty when unknown
+    QString valueName;  // the value it names; empty when it names none
+};
+
+// What a read of a damaged hive left out: the lines that could not be understood, and
+// where the file as it was has been kept.
+struct RegistryDamage {
+    QList<RegistryLineError> droppedLines;
+    QString keptCopy; // empty when no copy could be made (the damaged file then stays)
+    bool isEmpty() const { return droppedLines.isEmpty(); }
 };
 
 // One key of a hive: its values and its subkeys.
@@ -82,6 +100,10 @@ public:
     // Answers false (and leaves this empty) when the text is not a valid hive of this
     // data's root.
     bool parse(const QByteArray &text, QString *error = nullptr);
+    // Takes every line that can be understood and lists the others (a value below a key
+    // line that cannot be read has no key and is listed too). Empty `dropped`: the text
+    // was whole.
+    void parseKeepingWhatParses(const QByteArray &text, QList<RegistryLineError> &dropped);
 
     // "HKEY_CURRENT_USER", "HKEY_CLASSES_ROOT".
     static QString rootName(RegistryRoot root);
@@ -95,8 +117,8 @@ private:
 
 // A hive file shared between processes. Every change locks the file, reads it fresh,
 // applies the change and replaces the file atomically, so concurrent writers lose nothing
-// and a crash never leaves a torn file. A file that cannot be parsed is renamed aside and
-// read as an empty hive.
+// and a crash never leaves a torn file. A damaged file costs only its damaged lines: it is
+// copied aside as it was, and the lines that parse are kept and written back.
 class RegistryHive {
 public:
     explicit RegistryHive(QString filePath, RegistryRoot root = RegistryRoot::CurrentUser);
@@ -107,8 +129,9 @@ public:
 
     // The hive as it is now on disk (empty when missing or unreadable).
     RegistryData read() const;
-    // Like read(), but no answer when the file exists and cannot be read.
-    std::optional<RegistryData> readChecked(QString *error = nullptr) const;
+    // Like read(), but no answer when the file exists and cannot be read. A damaged file
+    // is mended (see above) and `damage` tells what it lost.
+    std::optional<RegistryData> readChecked(QString *error = nullptr, RegistryDamage *damage = nullptr) const;
     // Applies a change in one locked transaction; false (with the reason) when the file
     // cannot be written.
     bool modify(const std::function<void(RegistryData &)> &change, QString *error = nullptr);
@@ -122,6 +145,9 @@ public:
 
 private:
     QString lockFilePath() const;
+    // Keeps a copy of a damaged file's bytes beside it; false when none could be made.
+    bool keepDamagedCopy(const QByteArray &bytes, const QList<RegistryLineError> &dropped,
+                         RegistryDamage *damage) const;
     QString m_filePath;
     RegistryRoot m_root;
 };

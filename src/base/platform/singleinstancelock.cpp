@@ -2,11 +2,14 @@
 
 #include "platform/userfolders.h"
 
+#include <QCoreApplication>
+#include <QFile>
+
 namespace platform {
 
 SingleInstanceLock::SingleInstanceLock(QString name) : m_name(std::move(name)) {}
 
-QString SingleInstanceLock::filePath() const
+QString SingleInstanceLock::basePath() const
 {
     // The name becomes a file name: anything but letters, digits, '.', '-' and '_' is
     // replaced, so a name can never point elsewhere.
@@ -17,7 +20,27 @@ QString SingleInstanceLock::filePath() const
     }
     if (safe.isEmpty() || safe.startsWith(QLatin1Char('.')))
         safe.prepend(QLatin1Char('_'));
-    return UserFolders::runtime() + QLatin1Char('/') + safe + QLatin1String(".lock");
+    return UserFolders::runtime() + QLatin1Char('/') + safe;
+}
+
+QString SingleInstanceLock::filePath() const
+{
+    return basePath() + QLatin1String(".lock");
+}
+
+QString SingleInstanceLock::channelPath() const
+{
+    return basePath() + QLatin1String(".socket");
+}
+
+qint64 SingleInstanceLock::holderProcess() const
+{
+    QFile file(filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    bool ok = false;
+    const qint64 pid = file.read(32).trimmed().toLongLong(&ok);
+    return ok && pid > 0 ? pid : 0;
 }
 
 SingleInstanceLock::Result SingleInstanceLock::acquire(QString *error)
@@ -31,8 +54,11 @@ SingleInstanceLock::Result SingleInstanceLock::acquire(QString *error)
         return Result::Failed;
     }
     bool busy = false;
-    if (m_lock.lock(filePath(), FileLock::Mode::Exclusive, 0, error, &busy))
+    if (m_lock.lock(filePath(), FileLock::Mode::Exclusive, 0, error, &busy)) {
+        // Only a note for a second start's message: the lock works without it.
+        m_lock.replaceContents(QByteArray::number(QCoreApplication::applicationPid()) + '\n');
         return Result::Acquired;
+    }
     return busy ? Result::HeldElsewhere : Result::Failed;
 }
 

@@ -60,9 +60,11 @@ QByteArray RunLogLine(const QDateTime &when, const QString &message)
     return (stamp + QLatin1String(": ") + message).toUtf8() + "\r\n";
 }
 
-void WriteRunLogAt(const QDateTime &when, const QString &message)
+namespace {
+
+void appendRunLogLine(const QString &workFolder, const QDateTime &when, const QString &message)
 {
-    const QString path = RunLogFilePath(WorkFolder.get(), when);
+    const QString path = RunLogFilePath(workFolder, when);
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
@@ -73,7 +75,19 @@ void WriteRunLogAt(const QDateTime &when, const QString &message)
     ::close(fd);
 }
 
+} // namespace
+
+void WriteRunLogAt(const QDateTime &when, const QString &message)
+{
+    appendRunLogLine(WorkFolder.get(), when, message);
+}
+
 void WriteRunLog(const QString &message)
 {
     WriteRunLogAt(QDateTime::currentDateTime(), message);
+}
+
+void WriteRunLogIn(const QString &workFolder, const QString &message)
+{
+    appendRunLogLine(workFolder, QDateTime::currentDateTime(), message);
 }

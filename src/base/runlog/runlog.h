@@ -18,3 +18,6 @@ QByteArray RunLogLine(const QDateTime &when, const QString &message);
 // lost.
 void WriteRunLog(const QString &message);
 void WriteRunLogAt(const QDateTime &when, const QString &message);
+// The same into the run log of a given work folder, for a line written before the work
+// folder in use is set.
+void WriteRunLogIn(const QString &workFolder, const QString &message);

@@ -128,26 +128,61 @@ void TBaseSettings::excludeProperty(const QString &propertyName)
         m_excluded.append(propertyName);
 }
 
-bool TBaseSettings::SaveToRegistry(QString *error)
+TBaseSettings::StoredForms TBaseSettings::storedForms() const
 {
-    if (RegistryKey.isEmpty())
-        return true;
-    std::vector<std::pair<QString, RegistryValue>> values;
+    StoredForms forms;
     for (const published::Property &p : publishedProperties()) {
         if (isExcluded(p.name))
             continue;
         if (std::optional<RegistryValue> v = storedForm(p.kind, p.get(*this), m_numberLocale))
-            values.emplace_back(p.name, std::move(*v));
+            forms.insert_or_assign(p.name, std::move(*v));
+    }
+    return forms;
+}
+
+bool TBaseSettings::SaveToRegistry(QString *error)
+{
+    if (RegistryKey.isEmpty())
+        return true;
+    const bool knowsKey = m_knownKey.compare(RegistryKey, Qt::CaseInsensitive) == 0;
+    struct Pending {
+        const published::Property *property;
+        RegistryValue value;
+        bool changed;
+    };
+    std::vector<Pending> pending;
+    StoredForms now = storedForms();
+    for (const published::Property &p : publishedProperties()) {
+        const auto it = now.find(p.name);
+        if (it == now.end())
+            continue;
+        const auto known = m_known.find(p.name);
+        const bool changed = !knowsKey || known == m_known.end() || !(known->second == it->second);
+        pending.push_back({&p, it->second, changed});
     }
     const QString key = RegistryKey;
-    return platform::registryHive(platform::RegistryRoot::CurrentUser)
-        .modify(
-            [&](platform::RegistryData &data) {
-                data.createKey(key);
-                for (const auto &[name, value] : values)
-                    data.setValue(key, name, value);
-            },
-            error);
+    const QLocale locale = m_numberLocale;
+    const bool saved = platform::registryHive(platform::RegistryRoot::CurrentUser)
+                           .modify(
+                               [&](platform::RegistryData &data) {
+                                   data.createKey(key);
+                                   for (const Pending &item : pending) {
+                                       const auto onDisk = data.value(key, item.property->name);
+                                       if (item.changed || !onDisk || !loadedForm(item.property->kind, *onDisk, locale))
+                                           data.setValue(key, item.property->name, item.value);
+                                   }
+                               },
+                               error);
+    if (!saved)
+        return false;
+    // What was left alone is still measured against what was loaded.
+    if (!knowsKey)
+        m_known.clear();
+    m_knownKey = key;
+    for (const Pending &item : pending)
+        if (item.changed)
+            m_known.insert_or_assign(item.property->name, item.value);
+    return true;
 }
 
 bool TBaseSettings::LoadFromRegistry(QString *error)
@@ -155,21 +190,26 @@ bool TBaseSettings::LoadFromRegistry(QString *error)
     if (RegistryKey.isEmpty())
         return true;
     platform::RegistryHive &hive = platform::registryHive(platform::RegistryRoot::CurrentUser);
-    const platform::RegistryData data = hive.read();
-    if (!data.keyExists(RegistryKey)) {
+    const std::optional<platform::RegistryData> data = hive.readChecked(error);
+    bool loaded = data.has_value();
+    if (data && !data->keyExists(RegistryKey)) {
         const QString key = RegistryKey;
-        return hive.modify([&](platform::RegistryData &d) { d.createKey(key); }, error);
+        loaded = hive.modify([&](platform::RegistryData &d) { d.createKey(key); }, error);
+    } else if (data) {
+        for (const published::Property &p : publishedProperties()) {
+            if (isExcluded(p.name))
+                continue;
+            const std::optional<RegistryValue> stored = data->value(RegistryKey, p.name);
+            if (!stored)
+                continue;
+            if (std::optional<Value> v = loadedForm(p.kind, *stored, m_numberLocale))
+                p.set(*this, *v);
+        }
     }
-    for (const published::Property &p : publishedProperties()) {
-        if (isExcluded(p.name))
-            continue;
-        const std::optional<RegistryValue> stored = data.value(RegistryKey, p.name);
-        if (!stored)
-            continue;
-        if (std::optional<Value> v = loadedForm(p.kind, *stored, m_numberLocale))
-            p.set(*this, *v);
-    }
-    return true;
+    // Also after a failed load: a later save then writes only what really changed.
+    m_knownKey = RegistryKey;
+    m_known = storedForms();
+    return loaded;
 }
 
 bool TBaseSettings::Assign(const TBaseSettings &source)

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/registry.h"
 #include "settings/publishedproperties.h"
 
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+
+#include <map>
 
 // A settings object that keeps its published properties in the registry below
 // HKEY_CURRENT_USER, one value per property named like the property.
@@ -14,6 +17,12 @@
 // locale's decimal separator; strings as REG_SZ; string lists as REG_BINARY (every line
 // followed by CR LF, no terminating zero); 64-bit integers as REG_SZ decimal text. Sets and
 // other kinds are neither written nor read.
+//
+// A save writes only what this object changed: a property whose stored form differs from
+// the one it had when the object last loaded or saved (all of them for an object that
+// never did, or whose key changed since). The rest of the key is left as it is on disk at
+// that moment, so values that another process wrote meanwhile survive; only a value that
+// is missing there, or that cannot be read as its property's kind, is written fresh.
 //
 // Each concrete class calls applyPublishedDefaults() in its constructor and
 // saveBeforeDestruction() in its destructor: only there is the whole object still alive for
@@ -30,13 +39,14 @@ public:
     // loading and saving.
     QString RegistryKey;
 
-    // Writes every persisted property in one locked rewrite of the hive, creating the key.
-    // False, with the reason, when the hive cannot be written.
+    // Writes the changed properties (see above) in one locked read-modify-write of the
+    // hive, creating the key. False, with the reason, when the hive cannot be written.
     [[nodiscard]] virtual bool SaveToRegistry(QString *error = nullptr);
     // Reads every persisted property that has a value in the key, creating the key when it
     // is missing. A value of another registry type than the property's kind, or a number
-    // that does not parse, leaves the property as it is and loading goes on. False only
-    // when a missing key could not be created.
+    // that does not parse, leaves the property as it is and loading goes on. False, with
+    // the reason, when the hive cannot be read (every property keeps its value) or a
+    // missing key could not be created.
     virtual bool LoadFromRegistry(QString *error = nullptr);
     // Copies the published properties (all but `Name`, RegistryKey included) of an object of
     // this class or of a class derived from it. False, copying nothing, for any other source.
@@ -57,7 +67,14 @@ protected:
     void saveBeforeDestruction() noexcept;
 
 private:
+    using StoredForms = std::map<QString, platform::RegistryValue, platform::CaseInsensitiveLess>;
+    // The stored form of every persisted property as it is now.
+    StoredForms storedForms() const;
+
     QStringList m_excluded;
     QLocale m_numberLocale;
     bool m_savedOnDestruction = false;
+    // What the last load or save left in the key m_knownKey: the measure of "changed".
+    QString m_knownKey;
+    StoredForms m_known;
 };

@@ -19,6 +19,7 @@ template <class T> std::unique_ptr<T> createLoaded()
 } // namespace
 
 SettingsSession::SettingsSession()
+    : m_fileProblem(SettingsFileProblem::check(platform::registryHive(platform::RegistryRoot::CurrentUser)))
 {
     m_merge = createLoaded<TMergeSetting>();
     m_watermark = createLoaded<TpdfWatermarkSettings>();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/settingsfileproblem.h"
+
 #include <QString>
 
 #include <memory>
@@ -16,6 +18,10 @@ inline const QString SettingsRegistryKey = QStringLiteral("Software\\Korvena\\Te
 // first thing: it creates, keys and loads MergeSetting, WatermarkSettings, AppSettings and
 // SecuritySet in this order and publishes them through the global pointers; its end
 // destroys them in the reverse order, each saving itself, on every way out of main().
+//
+// Before the records it reads the settings file once: what is wrong with it (unreadable,
+// or damaged lines left out) is kept for the start to tell the user, by window or by
+// standard error, whichever way it runs.
 class SettingsSession {
 public:
     SettingsSession();
@@ -23,7 +29,10 @@ public:
     SettingsSession(const SettingsSession &) = delete;
     SettingsSession &operator=(const SettingsSession &) = delete;
 
+    const SettingsFileProblem &fileProblem() const { return m_fileProblem; }
+
 private:
+    SettingsFileProblem m_fileProblem;
     std::unique_ptr<TMergeSetting> m_merge;
     std::unique_ptr<TpdfWatermarkSettings> m_watermark;
     std::unique_ptr<TAPPSettings> m_app;

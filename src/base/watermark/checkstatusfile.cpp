@@ -2,8 +2,6 @@
 
 #include "platform/atomicfile.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QStringList>
 
 namespace {
@@ -22,14 +20,12 @@ QStringList textLines(const QString &text)
 
 } // namespace
 
-bool WriteCheckStatusFile(const QString &path, const QList<bool> &checked)
+bool WriteCheckStatusFile(const QString &path, const QList<bool> &checked, QString *error)
 {
     QByteArray bytes;
     for (bool on : checked)
         bytes += on ? "1\r\n" : "0\r\n";
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    return platform::writeFileAtomically(path, bytes);
+    return platform::writeFileInFolder(path, bytes, error);
 }
 
 std::optional<QList<std::optional<bool>>> ReadCheckStatusFile(const QString &path, int itemCount)

@@ -8,8 +8,8 @@
 // The check-status file: one line per item of the Watermark page's list, in display order,
 // "1" for a checked item and "0" for an unchecked one, each line ended by CR LF.
 
-// Rewrites the file whole (atomically); false when it cannot be written.
-bool WriteCheckStatusFile(const QString &path, const QList<bool> &checked);
+// Rewrites the file whole (atomically); false, with the reason, when it cannot be written.
+bool WriteCheckStatusFile(const QString &path, const QList<bool> &checked, QString *error = nullptr);
 
 // The stored state of each of `itemCount` items: true for "1", false for "0" and no value
 // for any other line (that item is left alone), surrounding spaces ignored. No result at

@@ -186,7 +186,7 @@ bool TWatermarkList::LoadFromFile(const QString &path)
     return true;
 }
 
-bool TWatermarkList::SaveToFile(const QString &path) const
+bool TWatermarkList::SaveToFile(const QString &path, QString *error) const
 {
     QByteArray bytes;
     QXmlStreamWriter writer(&bytes);
@@ -209,10 +209,7 @@ bool TWatermarkList::SaveToFile(const QString &path) const
     writer.writeEndElement();
     writer.writeEndDocument();
 
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        return false;
-    return platform::writeFileAtomically(path, bytes);
+    return platform::writeFileInFolder(path, bytes, error);
 }
 
 void DestroyWatermarkEntries(TWatermarkList &list)

@@ -32,8 +32,8 @@ public:
     bool LoadFromFile(const QString &path);
     // Writes "WaterMarks" with "WatermarkVersion" 1.1 and one element per entry in list
     // order, each with every setting as a child element. The file is replaced atomically;
-    // false when it cannot be written.
-    bool SaveToFile(const QString &path) const;
+    // false, with the reason, when it cannot be written.
+    bool SaveToFile(const QString &path, QString *error = nullptr) const;
 
     // Text of the "WatermarkVersion" element last read; kept, not used.
     QString Version;

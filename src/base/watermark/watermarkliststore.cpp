@@ -18,17 +18,20 @@ bool WatermarkListStore::Load(TWatermarkList &list)
     return loaded;
 }
 
-bool WatermarkListStore::Save(const TWatermarkList &list)
+bool WatermarkListStore::Save(const TWatermarkList &list, QString *error)
 {
     if (m_loadFailed && QFileInfo::exists(m_path)) {
         const QString aside = platform::moveAsideAsCorrupt(m_path);
-        if (aside.isEmpty())
+        if (aside.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("%1 could not be read and cannot be moved aside").arg(m_path);
             return false;
+        }
         m_setAsidePath = aside;
         m_noticePending = true;
     }
     m_loadFailed = false;
-    return list.SaveToFile(m_path);
+    return list.SaveToFile(m_path, error);
 }
 
 bool WatermarkListStore::TakeSetAsideNotice()

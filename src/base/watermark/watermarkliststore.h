@@ -17,8 +17,9 @@ public:
     // TWatermarkList::LoadFromFile, remembering whether an existing file failed to load.
     bool Load(TWatermarkList &list);
     // TWatermarkList::SaveToFile, after moving a file that failed to load out of the way.
-    // False, writing nothing, when that file cannot be moved aside.
-    bool Save(const TWatermarkList &list);
+    // False, with the reason, when the file cannot be written (or that file cannot be
+    // moved aside: nothing is written then).
+    bool Save(const TWatermarkList &list, QString *error = nullptr);
 
     // True after an existing file failed to load, until it has been moved aside.
     bool LoadFailed() const { return m_loadFailed; }

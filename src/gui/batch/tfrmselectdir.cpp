@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
@@ -13,6 +14,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -43,8 +46,19 @@ TfrmSelectDir::TfrmSelectDir(QWidget *parent)
     for (int column = 1; column < m_model->columnCount(); ++column)
         m_tree->hideColumn(column);
     m_tree->header()->hide();
-    m_tree->setCurrentIndex(m_model->index(QDir::homePath()));
     layout->addWidget(m_tree, 1);
+    // The model lists a folder's children some time after it is asked for them and sorts
+    // them a moment later: the start folder's row moves as the folders above it fill up, so
+    // the tree follows it until the user takes over.
+    m_follow = new QTimer(this);
+    m_follow->setSingleShot(true);
+    m_follow->setInterval(0);
+    connect(m_follow, &QTimer::timeout, this, &TfrmSelectDir::scrollToStart);
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, &TfrmSelectDir::directoryLoaded);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { followStart(); });
+    connect(m_tree->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { m_startFolder.clear(); });
+    m_tree->installEventFilter(this);
+    m_tree->viewport()->installEventFilter(this);
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { selectionChanged(); });
 
     auto *buttons = new QHBoxLayout;
@@ -89,21 +103,82 @@ const QStringList &TfrmSelectDir::maskEntries()
     return entries;
 }
 
+QString TfrmSelectDir::startFolder(const QString &lastFolder)
+{
+    if (!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir())
+        return QDir::cleanPath(QFileInfo(lastFolder).absoluteFilePath());
+    const QString home = QDir::homePath();
+    return QFileInfo(home).isDir() ? QDir::cleanPath(home) : QDir::rootPath();
+}
+
 void TfrmSelectDir::prepare(const QString &folder, bool subfolders)
 {
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
-        const QModelIndex index = m_model->index(folder);
-        m_tree->setCurrentIndex(index);
-        m_tree->scrollTo(index);
-        selectionChanged();
-    }
+    openAt(startFolder(folder));
     m_subfolders->setChecked(subfolders);
     m_mask->setCurrentIndex(0);
     m_mask->setEditText(maskEntries().constFirst());
 }
 
+void TfrmSelectDir::openAt(const QString &folder)
+{
+    const QModelIndex index = m_model->index(folder);
+    if (!index.isValid())
+        return;
+    m_startFolder = folder;
+    for (QModelIndex above = index.parent(); above.isValid(); above = above.parent())
+        m_tree->expand(above);
+    m_tree->setCurrentIndex(index);
+    selectionChanged();
+    scrollToStart();
+}
+
+void TfrmSelectDir::scrollToStart()
+{
+    if (!m_startFolder.isEmpty())
+        m_tree->scrollTo(m_tree->currentIndex(), QAbstractItemView::PositionAtCenter);
+}
+
+void TfrmSelectDir::followStart()
+{
+    if (!m_startFolder.isEmpty())
+        m_follow->start();
+}
+
+void TfrmSelectDir::directoryLoaded(const QString &path)
+{
+    const QString above = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+    if (m_startFolder.startsWith(above))
+        followStart();
+}
+
+void TfrmSelectDir::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The view knows its height only now.
+    followStart();
+}
+
+void TfrmSelectDir::hideEvent(QHideEvent *event)
+{
+    m_startFolder.clear();
+    QDialog::hideEvent(event);
+}
+
+bool TfrmSelectDir::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::KeyPress: m_startFolder.clear(); break;
+    default: break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TfrmSelectDir::selectionChanged()
 {
+    if (selectedFolder() != m_startFolder)
+        m_startFolder.clear();
     m_folderLabel->setText(selectedFolder());
     m_ok->setEnabled(m_tree->currentIndex().isValid());
 }

@@ -7,6 +7,7 @@ class QComboBox;
 class QFileSystemModel;
 class QLabel;
 class QPushButton;
+class QTimer;
 class QTreeView;
 
 // The add-folder dialog "Add files of directory": a folder tree, "Include sub folder(s)"
@@ -16,9 +17,11 @@ class TfrmSelectDir : public QDialog {
 public:
     explicit TfrmSelectDir(QWidget *parent = nullptr);
 
-    // Prepares a showing: the folder (selected when it exists), the check box, and the
-    // first filter entry (the last mask is not restored).
+    // Prepares a showing: the tree opens at the folder (the home folder when it is empty or
+    // gone), the check box, and the first filter entry (the last mask is not restored).
     void prepare(const QString &folder, bool subfolders);
+    // Where the tree opens for the last folder used.
+    static QString startFolder(const QString &lastFolder);
     QString selectedFolder() const;
     QString mask() const;
     bool includeSubfolders() const;
@@ -30,8 +33,19 @@ public:
 
     static const QStringList &maskEntries();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void selectionChanged();
+    // Selects the folder with its ancestors expanded and keeps it in view while the tree
+    // loads the folders above it.
+    void openAt(const QString &folder);
+    void scrollToStart();
+    void followStart();
+    void directoryLoaded(const QString &path);
 
     QLabel *m_folderLabel = nullptr;
     QTreeView *m_tree = nullptr;
@@ -39,6 +53,10 @@ private:
     QCheckBox *m_subfolders = nullptr;
     QPushButton *m_ok = nullptr;
     QComboBox *m_mask = nullptr;
+    // The folder the tree opened at and keeps in view, until the user scrolls, clicks or
+    // types in the tree, or the dialog closes.
+    QString m_startFolder;
+    QTimer *m_follow = nullptr;
 };
 
 // Shows the add-folder dialog (created once) with the three values; on OK answers true and

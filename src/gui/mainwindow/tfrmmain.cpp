@@ -699,17 +699,39 @@ void TfrmMain::trayToggle()
     if (show)
         setWindowState(windowState() & ~Qt::WindowMinimized);
     setVisible(show);
-    if (show) {
-        raise();
-        activateWindow();
-        // A run's progress window comes back above the window, with its Cancel.
-        if (batchRunning() && m_progressWindow && m_progressWindow->isVisible()) {
-            m_progressWindow->raise();
-            m_progressWindow->activateWindow();
-        }
-    }
+    if (show)
+        raiseWithOwnWindows();
     if (m_tray)
         m_tray->hide();
+}
+
+void TfrmMain::bringForward()
+{
+    if (m_programEnded || (isHidden() && !m_firstShowDone))
+        return;
+    if (isHidden()) {
+        // The restore from the tray, which keeps the exchange files of a waiting conversion.
+        trayToggle();
+        return;
+    }
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raiseWithOwnWindows();
+}
+
+void TfrmMain::raiseWithOwnWindows()
+{
+    raise();
+    activateWindow();
+    // A run's progress window comes back above the window, with its Cancel.
+    if (batchRunning() && m_progressWindow && m_progressWindow->isVisible()) {
+        m_progressWindow->raise();
+        m_progressWindow->activateWindow();
+    }
+    // So does a dialog that waits for an answer.
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this) {
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
 void TfrmMain::changeEvent(QEvent *event)

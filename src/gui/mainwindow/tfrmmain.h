@@ -115,6 +115,9 @@ public Q_SLOTS:
     // A left click on the tray icon, and "&Show": the window's visibility toggles and the
     // icon goes.
     void trayToggle();
+    // A second start asked for the window: back from the tray or minimised, on top and with
+    // the focus, with a run's progress window and an open dialog above it.
+    void bringForward();
     // The end of a batch run as far as the frame is concerned: a start with one document
     // path ends the program now.
     void batchFinished();
@@ -147,6 +150,7 @@ private:
     void storeWindowSize();
     void endProgram(int exitCode);
     void showOnly(QWidget *panel);
+    void raiseWithOwnWindows();
     QSystemTrayIcon *trayIcon();
 
     MainWindowServices m_services;

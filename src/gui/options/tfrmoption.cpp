@@ -239,8 +239,8 @@ void TfrmOption::accept()
     // 7.
     if (MergeSetting)
         MergeSetting->ifWatermark = m_applyWatermark->isChecked();
-    if (m_applyWatermark->isChecked())
-        SaveCheckStatus();
+    if (!SaveCheckStatus(&error))
+        failures << error;
     // 8.
     savePageSettingPages();
     if (SecuritySet && !SecuritySet->SaveToRegistry(&error))

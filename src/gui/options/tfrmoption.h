@@ -60,10 +60,12 @@ public:
     // Watermark page.
     void AddWaterMarktoListView(TWaterMark *entry);
     void LoadWaterMarkList();
-    // Writes the list file in display order; false when it could not be written (or a file
-    // that failed to load could not be set aside first).
-    bool SaveWatermarkList();
-    void SaveCheckStatus();
+    // Writes the list file in display order; false, with the reason, when it could not be
+    // written (or a file that failed to load could not be set aside first).
+    bool SaveWatermarkList(QString *error = nullptr);
+    // Writes the check-status file while "Applying Watermark" is on; false, with the
+    // reason, when it could not be written.
+    bool SaveCheckStatus(QString *error = nullptr);
     void RestoreCheckStatus();
     void RefreshCaptions();
     void MoveListItem(bool up);
@@ -129,6 +131,8 @@ private:
     void btnMoveDownClick();
     void lvWatermarkSelectItem();
     void tellSetAside();
+    // Saves the page's files after a change made on it; a failed save is told at once.
+    void saveWatermarkChange(bool withCheckStatus);
 
     // Page Number page helpers.
     void checkNumberField(QLineEdit *edit);

@@ -156,26 +156,49 @@ void TfrmOption::RestoreCheckStatus()
             m_watermarkView->topLevelItem(i)->setCheckState(0, *checked ? Qt::Checked : Qt::Unchecked);
 }
 
-void TfrmOption::SaveCheckStatus()
+bool TfrmOption::SaveCheckStatus(QString *error)
 {
     if (!m_applyWatermark->isChecked())
-        return;
+        return true;
     QList<bool> checked;
     for (int i = 0; i < m_watermarkView->topLevelItemCount(); ++i)
         checked << (m_watermarkView->topLevelItem(i)->checkState(0) == Qt::Checked);
-    WriteCheckStatusFile(WatermarkCheckStatusFilePath(), checked);
+    QString reason;
+    if (WriteCheckStatusFile(WatermarkCheckStatusFilePath(), checked, &reason))
+        return true;
+    if (error)
+        *error = QStringLiteral("The check marks of the watermarks were not saved: %1").arg(reason);
+    return false;
 }
 
-bool TfrmOption::SaveWatermarkList()
+bool TfrmOption::SaveWatermarkList(QString *error)
 {
     // A temporary list in display order; the rows keep owning the entries.
     TWatermarkList ordered;
     for (int i = 0; i < m_watermarkView->topLevelItemCount(); ++i)
         ordered.Add(rowOf(m_watermarkView->topLevelItem(i))->entry());
-    const bool saved = m_watermarkStore->Save(ordered);
+    QString reason;
+    const bool saved = m_watermarkStore->Save(ordered, &reason);
     ordered.Clear();
     tellSetAside();
+    if (!saved && error)
+        *error = QStringLiteral("The watermark list was not saved: %1").arg(reason);
     return saved;
+}
+
+void TfrmOption::saveWatermarkChange(bool withCheckStatus)
+{
+    QStringList failures;
+    QString error;
+    if (!SaveWatermarkList(&error))
+        failures << error;
+    if (withCheckStatus && !SaveCheckStatus(&error))
+        failures << error;
+    if (failures.isEmpty())
+        return;
+    failures << QStringLiteral("The change is shown here, but Orvalis will not have it at its next start "
+                               "unless the file can be written.");
+    UserPrompt::current().warn(this, Strings[159], failures.join(QLatin1Char('\n')));
 }
 
 void TfrmOption::tellSetAside()
@@ -223,8 +246,7 @@ void TfrmOption::addWatermark(int kind)
     TWaterMark *added = entry.release();
     m_watermarks.Add(added);
     AddWaterMarktoListView(added);
-    SaveWatermarkList();
-    SaveCheckStatus();
+    saveWatermarkChange(true);
 }
 
 void TfrmOption::btnAddTextWmClick()
@@ -252,7 +274,7 @@ void TfrmOption::editSelectedWatermark()
     if (!confirmed)
         return;
     RefreshCaptions();
-    SaveWatermarkList();
+    saveWatermarkChange(false);
 }
 
 void TfrmOption::btndeleteClick()
@@ -269,8 +291,7 @@ void TfrmOption::btndeleteClick()
         m_watermarks.Remove(row->entry());
         delete row; // and with it the entry
     }
-    SaveWatermarkList();
-    SaveCheckStatus();
+    saveWatermarkChange(true);
 }
 
 void TfrmOption::btnMoveupClick()
@@ -279,15 +300,13 @@ void TfrmOption::btnMoveupClick()
     if (!current || !current->isSelected() || m_watermarkView->indexOfTopLevelItem(current) == 0)
         return;
     MoveListItem(true);
-    SaveWatermarkList();
-    SaveCheckStatus();
+    saveWatermarkChange(true);
 }
 
 void TfrmOption::btnMoveDownClick()
 {
     MoveListItem(false);
-    SaveWatermarkList();
-    SaveCheckStatus();
+    saveWatermarkChange(true);
 }
 
 void TfrmOption::lvWatermarkSelectItem()

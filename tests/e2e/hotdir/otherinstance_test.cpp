@@ -21,8 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-
 namespace {
 
 using namespace std::chrono_literals;
@@ -30,20 +28,6 @@ using namespace std::chrono_literals;
 QString Program()
 {
     return QStringLiteral(ORVALIS_PROGRAM_DIR "/orvalis");
-}
-
-// Ends an instance the way the desktop ends a session: SIGTERM closes it without questions.
-int EndInstance(QProcess &instance)
-{
-    if (instance.state() == QProcess::NotRunning)
-        return instance.exitStatus() == QProcess::NormalExit ? instance.exitCode() : -1;
-    ::kill(pid_t(instance.processId()), SIGTERM);
-    if (!instance.waitForFinished(60000)) {
-        instance.kill();
-        instance.waitForFinished(5000);
-        return -1;
-    }
-    return instance.exitStatus() == QProcess::NormalExit ? instance.exitCode() : -1;
 }
 
 } // namespace
@@ -102,6 +86,6 @@ TEST(HotdirOtherInstance, AnUnrelatedOrvalisOfOtherSettingsDoesNotStopTheHotDire
     const ToolResult check = EpubCheck(book);
     EXPECT_TRUE(check.finished && check.exitCode == 0) << check.out.toStdString();
 
-    EXPECT_EQ(EndInstance(instance), 0);
-    EXPECT_EQ(EndInstance(other), 0);
+    EXPECT_EQ(TestEnvironment::endProgram(instance), 0);
+    EXPECT_EQ(TestEnvironment::endProgram(other), 0);
 }

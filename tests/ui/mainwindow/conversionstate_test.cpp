@@ -86,6 +86,18 @@ protected:
                                15000);
     }
 
+    // A batch run waits for the printer with the window in the tray, and the printer's
+    // answer comes moments before a restore, before any poll could read it.
+    void answeredWhileInTheTray()
+    {
+        makeWindow(1);
+        ASSERT_TRUE(env.startBatchRun(*window, {"a.docx"}));
+        ASSERT_TRUE(waitsForPrinter(1));
+        window->minimizeToTray();
+        ASSERT_FALSE(window->isVisible());
+        env.printerAnswers("0");
+    }
+
     std::unique_ptr<TfrmMain> window;
 };
 
@@ -146,13 +158,7 @@ TEST_F(ConversionStateTest, AWaitingConversionIsAnsweredAfterTheServiceStopped)
 
 TEST_F(ConversionStateTest, RestoringFromTheTrayKeepsThePrintersAnswer)
 {
-    makeWindow(1);
-    ASSERT_TRUE(env.startBatchRun(*window, {"a.docx"}));
-    ASSERT_TRUE(waitsForPrinter(1));
-    window->minimizeToTray();
-    ASSERT_FALSE(window->isVisible());
-    // The answer comes moments before the restore, before any poll could read it.
-    env.printerAnswers("0");
+    ASSERT_NO_FATAL_FAILURE(answeredWhileInTheTray());
     window->trayToggle();
     ASSERT_TRUE(window->isVisible());
     EXPECT_EQ(TestEnvironment::readFile(env.workFolder() + "ProcessResult.dat"), QByteArray("0\r\n"));
@@ -164,6 +170,17 @@ TEST_F(ConversionStateTest, RestoringFromTheTrayKeepsThePrintersAnswer)
     window->minimizeToTray();
     window->trayToggle();
     EXPECT_EQ(TestEnvironment::readFile(env.workFolder() + "ProcessResult.dat"), QByteArray("2\r\n"));
+}
+
+TEST_F(ConversionStateTest, BroughtForwardByASecondStartDuringTheWaitKeepsThePrintersAnswerAndTheProgressWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(answeredWhileInTheTray());
+    window->bringForward();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->trayIconShown());
+    EXPECT_TRUE(window->progressWindow()->isVisible());
+    EXPECT_EQ(TestEnvironment::readFile(env.workFolder() + "ProcessResult.dat"), QByteArray("0\r\n"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return env.conversion.printed() == QStringList{"a.docx"}; }, 5000));
 }
 
 TEST_F(ConversionStateTest, RestoringDuringABatchKeepsTheProgressWindowAndTheCloseQuestion)

@@ -6,11 +6,17 @@
 #include "gui/mainwindow/tfrmadddirprogressing.h"
 #include "conversion/printerhandshake.h"
 #include "lang/languagestrings.h"
+#include "platform/instancechannel.h"
+#include "platform/registry.h"
 #include "platform/singleinstancelock.h"
+#include "testenv.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QTimer>
 
@@ -123,6 +129,71 @@ TEST_F(EntryTest, SecondInstanceEndsWithTenAndAsksOnlyWithoutBothPaths)
     }
 }
 
+TEST_F(EntryTest, ASecondStartThatReachesTheRunningOneAsksItForwardInsteadOfShowingTheBox)
+{
+    platform::SingleInstanceLock running(SingleInstanceName);
+    ASSERT_EQ(running.acquire(), platform::SingleInstanceLock::Result::Acquired);
+    platform::InstanceListener listener;
+    ASSERT_TRUE(listener.listen(running.channelPath()));
+    int raises = 0;
+    QObject::connect(&listener, &platform::InstanceListener::raiseRequested, [&raises] { ++raises; });
+    const std::pair<QStringList, int> cases[] = {
+        {{}, 1},
+        {{"in.docx"}, 1},
+        {{"in.docx", "out.epub"}, 0}, // a conversion is refused without a word to the running one
+    };
+    for (const auto &[arguments, asked] : cases) {
+        raises = 0;
+        int code = -1;
+        const QStringList seen = runAndObserve(arguments, code);
+        EXPECT_EQ(code, SecondInstanceExitCode);
+        EXPECT_TRUE(seen.isEmpty());
+        EXPECT_TRUE(env.prompt.asked.isEmpty()) << qPrintable(arguments.join('|'));
+        QTest::qWait(50);
+        EXPECT_EQ(raises, asked) << qPrintable(arguments.join('|'));
+    }
+}
+
+TEST_F(EntryTest, TheRunningWindowListensForSecondStartsAndComesForwardFromTheTray)
+{
+    platform::SingleInstanceLock probe(SingleInstanceName);
+    bool answered = false;
+    bool forward = false;
+    int code = -1;
+    runAndObserve({}, code, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *main = qobject_cast<TfrmMain *>(w)) {
+                main->minimizeToTray();
+                answered = platform::InstanceChannel::AskToBringForward(probe.channelPath());
+                forward = QTest::qWaitFor([main] { return main->isVisible() && !main->trayIconShown(); }, 2000);
+                main->close();
+            }
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(forward);
+    EXPECT_FALSE(QFileInfo::exists(probe.channelPath())) << "the socket goes with the program";
+}
+
+TEST_F(EntryTest, TheOptionsDialogStartedAloneAnswersASecondStartAndComesBackFromMinimised)
+{
+    platform::SingleInstanceLock probe(SingleInstanceName);
+    bool answered = false;
+    bool restored = false;
+    int code = -1;
+    runAndObserve({"plugin_settings"}, code, [&] {
+        QWidget *options = QApplication::activeModalWidget();
+        ASSERT_NE(options, nullptr);
+        options->showMinimized();
+        answered = platform::InstanceChannel::AskToBringForward(probe.channelPath());
+        restored = QTest::qWaitFor([options] { return !options->isMinimized() && options->isVisible(); }, 2000);
+        options->close();
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(restored);
+}
+
 TEST_F(EntryTest, OneDocumentPathStartsTheWindowAndEndsAfterTheFirstBatch)
 {
     int code = -1;
@@ -170,4 +241,73 @@ TEST_F(EntryTest, InstallAndRemoveWordsShowNoWindow)
         EXPECT_EQ(code, 0);
         EXPECT_TRUE(seen.isEmpty()) << word;
     }
+}
+
+namespace {
+
+QString UserHive()
+{
+    return platform::registryHive(platform::RegistryRoot::CurrentUser).filePath();
+}
+
+} // namespace
+
+TEST_F(EntryTest, DamagedSettingsLineIsToldInTheWindowAndTheRestIsKept)
+{
+    // The start's own values (the virtual printer among them) and one line without '='.
+    TestEnvironment::writeFile(UserHive(), TestEnvironment::readFile(UserHive())
+                                               + "[HKEY_CURRENT_USER\\Software\\Korvena\\Tessivo\\Setting]\r\n"
+                                                 "\"hJpegQ\"=dword:00000050\r\n"
+                                                 "\"hBookmarkLevel\" dword:5\r\n");
+    int code = -1;
+    const QStringList seen = runAndObserve({}, code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(seen, QStringList{"frmMain"});
+    ASSERT_EQ(env.prompt.asked.size(), 1) << qPrintable(env.prompt.texts().join('\n'));
+    const RecordingPrompt::Question told = env.prompt.asked[0];
+    EXPECT_EQ(told.icon, QMessageBox::Warning);
+    EXPECT_EQ(told.caption, Strings[130]);
+    for (const QString &part : {UserHive(), QStringLiteral("\"hBookmarkLevel\" dword:5"), QStringLiteral(".corrupt-")})
+        EXPECT_TRUE(told.text.contains(part)) << part.toStdString() << "\n" << told.text.toStdString();
+    EXPECT_EQ(calls.workFolderDialogs, 0);
+
+    const platform::RegistryData kept = platform::registryHive(platform::RegistryRoot::CurrentUser).read();
+    EXPECT_EQ(kept.value("Software\\Korvena\\Tessivo\\Setting", "hJpegQ"), platform::RegistryValue::fromDword(80));
+    QString log;
+    for (const QString &name : QDir(env.workFolder()).entryList({"*.log"}, QDir::Files))
+        log += QString::fromUtf8(TestEnvironment::readFile(env.workFolder() + name));
+    EXPECT_TRUE(log.contains("hBookmarkLevel")) << log.toStdString();
+}
+
+TEST_F(EntryTest, UnreadableSettingsFileEndsEveryStartWithItsOwnCodeAndReason)
+{
+    const QString hive = UserHive();
+    const QString saved = hive + ".saved";
+    ASSERT_TRUE(QFile::rename(hive, saved));
+    ASSERT_TRUE(QDir().mkpath(hive)); // a folder in the file's place stops root too
+    const std::pair<QStringList, bool> cases[] = {
+        {{}, true},
+        {{"/home/user/report.docx"}, true},
+        {{"plugin_settings"}, true},
+        {{"in.docx", "out.epub"}, false}, // told on standard error
+        {{"installpopmenu"}, false},
+    };
+    for (const auto &[arguments, window] : cases) {
+        SCOPED_TRACE(arguments.join('|').toStdString());
+        env.prompt.asked.clear();
+        int code = -1;
+        const QStringList seen = runAndObserve(arguments, code);
+        EXPECT_EQ(code, SettingsUnreadableExitCode);
+        EXPECT_TRUE(seen.isEmpty()) << qPrintable(seen.join(','));
+        ASSERT_EQ(env.prompt.asked.size(), window ? 1 : 0);
+        if (window) {
+            EXPECT_EQ(env.prompt.asked[0].icon, QMessageBox::Critical);
+            EXPECT_TRUE(env.prompt.asked[0].text.contains(hive + " cannot be read: it is a folder, not a file"))
+                << env.prompt.asked[0].text.toStdString();
+        }
+        EXPECT_TRUE(QDir(hive).isEmpty());
+    }
+    EXPECT_EQ(calls.workFolderDialogs, 0);
+    QDir(hive).removeRecursively();
+    ASSERT_TRUE(QFile::rename(saved, hive));
 }

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -219,3 +220,69 @@ TEST_F(OptionsDialogTest, AddedTextWatermarkJoinsTheListAndTheFileOnlyAfterOk)
     EXPECT_EQ(dialog().watermarkList().Count(), 2);
     EXPECT_EQ(watermarkFileNames(), (QStringList{"A", Strings[60]}));
 }
+
+namespace {
+
+// A change on the Watermark page whose file cannot be written: the page's own save, or Ok.
+struct FailedSaveCase {
+    const char *what;
+    QString (*blockedFile)();
+    void (*change)(TfrmOption &dialog, QTreeWidget *list);
+    const char *told;
+};
+
+void PrintTo(const FailedSaveCase &c, std::ostream *os) { *os << c.what; }
+
+class FailedWatermarkSave : public OptionsDialogTest, public ::testing::WithParamInterface<FailedSaveCase> {};
+
+} // namespace
+
+// An added or removed watermark that is not in the file is gone at the next start, so the
+// user is told at once. A folder in the file's place stops the write even for root.
+TEST_P(FailedWatermarkSave, IsToldWithTheFileAndTheReason)
+{
+    const FailedSaveCase &c = GetParam();
+    MergeSetting->ifWatermark = true;
+    writeWatermarkList({"A", "B"});
+    auto *list = child<QTreeWidget>("lvWatermark");
+    list->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    const QString blocked = c.blockedFile();
+    QFile::remove(blocked);
+    ASSERT_TRUE(QDir().mkpath(blocked));
+
+    c.change(dialog(), list);
+    ASSERT_EQ(m_prompt.asked.size(), 1);
+    const RecordingPrompt::Question told = m_prompt.last();
+    EXPECT_TRUE(told.text.contains(QLatin1String(c.told))) << told.text.toStdString();
+    EXPECT_TRUE(told.text.contains(blocked)) << told.text.toStdString();
+    EXPECT_TRUE(QFileInfo(blocked).isDir());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FailedWatermarkSave,
+    ::testing::Values(
+        FailedSaveCase{"ListFileOnDelete", &WatermarkListFilePath,
+                       [](TfrmOption &dialog, QTreeWidget *list) {
+                           select(list, 0);
+                           dialog.findChild<QToolButton *>("btndelete")->click();
+                       },
+                       "The watermark list was not saved"},
+        FailedSaveCase{"ListFileOnMove", &WatermarkListFilePath,
+                       [](TfrmOption &dialog, QTreeWidget *list) {
+                           select(list, 1);
+                           dialog.findChild<QToolButton *>("btnMoveup")->click();
+                       },
+                       "The watermark list was not saved"},
+        FailedSaveCase{"CheckStatusFileOnMove", &WatermarkCheckStatusFilePath,
+                       [](TfrmOption &dialog, QTreeWidget *list) {
+                           select(list, 0);
+                           dialog.findChild<QToolButton *>("btnMoveDown")->click();
+                       },
+                       "The check marks of the watermarks were not saved"},
+        FailedSaveCase{"CheckStatusFileOnOk", &WatermarkCheckStatusFilePath,
+                       [](TfrmOption &dialog, QTreeWidget *) {
+                           dialog.accept();
+                           EXPECT_NE(dialog.result(), QDialog::Accepted); // stays open to try again
+                       },
+                       "The check marks of the watermarks were not saved"}),
+    [](const auto &info) { return std::string(info.param.what); });

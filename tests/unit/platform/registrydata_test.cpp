@@ -203,6 +203,77 @@ TEST(RegistryData, RefusesDamagedText)
     }
 }
 
+struct DamagedTextCase {
+    const char *what;
+    QByteArray text;
+    QStringList kept;         // "key|value" pairs that must survive
+    QList<int> droppedLines;  // the lines listed as dropped
+    QStringList droppedNames; // the value names they would have set
+};
+
+TEST(RegistryData, KeepsEveryLineThatParsesAndListsTheOthers)
+{
+    const QByteArray header = "Windows Registry Editor Version 5.00\r\n\r\n";
+    const std::vector<DamagedTextCase> cases = {
+        {"a value line without '='",
+         header + "[HKEY_CURRENT_USER\\S]\r\n\"hTimeout\"=dword:0000003c\r\n\"hBookmarkLevel\" dword:3\r\n\"hJpegQ\"=dword:00000050\r\n",
+         {"S|hTimeout", "S|hJpegQ"}, {5}, {"hBookmarkLevel"}},
+        {"a damaged key line takes only the values below it",
+         header + "[HKEY_CURRENT_USER\\A]\r\n\"a\"=\"1\"\r\n[HKEY_CURRENT_USER\\B\r\n\"b\"=\"2\"\r\n[HKEY_CURRENT_USER\\C]\r\n\"c\"=\"3\"\r\n",
+         {"A|a", "C|c"}, {5, 6}, {"", "b"}},
+        {"a bad hex list with its continuation",
+         header + "[HKEY_CURRENT_USER\\K]\r\n\"bin\"=hex:01,0g,\\\r\n  02,03\r\n\"next\"=dword:00000001\r\n",
+         {"K|next"}, {4}, {"bin"}},
+        {"a lost header line",
+         "[HKEY_CURRENT_USER\\K]\r\n\"a\"=\"kept\"\r\n\"b\"=dword:xyz\r\n",
+         {"K|a"}, {1, 3}, {"", "b"}},
+        {"stray text between values",
+         header + "[HKEY_CURRENT_USER\\K]\r\n\"a\"=\"1\"\r\nhello\r\n\"b\"=\"2\"\r\n",
+         {"K|a", "K|b"}, {5}, {""}},
+    };
+    for (const DamagedTextCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        RegistryData data;
+        QList<RegistryLineError> dropped;
+        data.parseKeepingWhatParses(c.text, dropped);
+        for (const QString &pair : c.kept) {
+            const QStringList parts = pair.split('|');
+            EXPECT_TRUE(data.value(parts[0], parts[1]).has_value()) << pair.toStdString();
+        }
+        QList<int> lines;
+        QStringList names;
+        for (const RegistryLineError &e : dropped) {
+            lines << e.line;
+            names << e.valueName;
+            EXPECT_FALSE(e.reason.isEmpty());
+        }
+        EXPECT_EQ(lines, c.droppedLines);
+        EXPECT_EQ(names, c.droppedNames);
+        // Whatever was kept is a whole hive again.
+        RegistryData again;
+        EXPECT_TRUE(again.parse(data.toText()));
+
+        // The strict reading refuses the same text.
+        RegistryData strict;
+        EXPECT_FALSE(strict.parse(c.text));
+    }
+}
+
+TEST(RegistryData, DroppedLineCarriesItsTextAndKey)
+{
+    RegistryData data;
+    QList<RegistryLineError> dropped;
+    data.parseKeepingWhatParses("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\K]\r\n"
+                                "\"hBookmarkLevel\" dword:3\r\n",
+                                dropped);
+    ASSERT_EQ(dropped.size(), 1);
+    EXPECT_EQ(dropped[0].line, 4);
+    EXPECT_EQ(dropped[0].text, "\"hBookmarkLevel\" dword:3");
+    EXPECT_EQ(dropped[0].key, "Software\\K");
+    EXPECT_EQ(dropped[0].reason, "missing '='");
+    EXPECT_TRUE(data.keyExists("Software\\K"));
+}
+
 TEST(RegistryData, CopiesAreIndependent)
 {
     RegistryData a;

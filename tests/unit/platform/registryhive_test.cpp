@@ -106,6 +106,67 @@ TEST_F(RegistryHiveTest, ChangeOfADamagedFileStartsEmptyAndKeepsTheDamagedOne)
     EXPECT_EQ(corruptCopies().size(), 2);
 }
 
+TEST_F(RegistryHiveTest, ADamagedLineCostsOnlyThatLineAndTheFileIsKeptAsACopy)
+{
+    const QByteArray damaged = "Windows Registry Editor Version 5.00\r\n\r\n"
+                               "[HKEY_CURRENT_USER\\Software\\Korvena\\Tessivo\\Setting]\r\n"
+                               "\"hTimeout\"=dword:00000078\r\n"
+                               "\"hBookmarkLevel\" dword:3\r\n"
+                               "\"hdIndir\"=\"/in\"\r\n";
+    TestEnvironment::writeFile(m_path, damaged);
+
+    QString error;
+    RegistryDamage damage;
+    const std::optional<RegistryData> data = m_hive.readChecked(&error, &damage);
+    ASSERT_TRUE(data.has_value()) << error.toStdString();
+    const QString key = "Software\\Korvena\\Tessivo\\Setting";
+    EXPECT_EQ(data->value(key, "hTimeout"), RegistryValue::fromDword(120));
+    EXPECT_EQ(data->value(key, "hdIndir"), RegistryValue::fromString("/in"));
+    EXPECT_FALSE(data->value(key, "hBookmarkLevel").has_value());
+
+    ASSERT_EQ(damage.droppedLines.size(), 1);
+    EXPECT_EQ(damage.droppedLines[0].line, 5);
+    EXPECT_EQ(damage.droppedLines[0].valueName, "hBookmarkLevel");
+    ASSERT_EQ(corruptCopies().size(), 1);
+    EXPECT_EQ(damage.keptCopy, QFileInfo(m_path).absolutePath() + "/" + corruptCopies()[0]);
+    EXPECT_EQ(TestEnvironment::readFile(damage.keptCopy), damaged);
+
+    // The hive itself is whole again, with every line that parsed: the next reader is not
+    // told twice and no second copy is made.
+    RegistryData reread;
+    ASSERT_TRUE(reread.parse(TestEnvironment::readFile(m_path)));
+    EXPECT_EQ(reread.value(key, "hTimeout"), RegistryValue::fromDword(120));
+    RegistryDamage again;
+    ASSERT_TRUE(RegistryHive(m_path).readChecked(nullptr, &again).has_value());
+    EXPECT_TRUE(again.isEmpty());
+    EXPECT_EQ(corruptCopies().size(), 1);
+}
+
+TEST_F(RegistryHiveTest, AChangeOfADamagedFileKeepsItsOtherLines)
+{
+    TestEnvironment::writeFile(m_path, "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\K]\r\n"
+                                       "\"kept\"=\"yes\"\r\n\"broken\"=dword:\r\n");
+    ASSERT_TRUE(m_hive.modify([](RegistryData &d) {
+        EXPECT_EQ(d.value("K", "kept"), RegistryValue::fromString("yes"));
+        d.setValue("K", "new", RegistryValue::fromDword(1));
+    }));
+    const RegistryData data = m_hive.read();
+    EXPECT_EQ(data.value("K", "kept"), RegistryValue::fromString("yes"));
+    EXPECT_EQ(data.value("K", "new"), RegistryValue::fromDword(1));
+    EXPECT_EQ(corruptCopies().size(), 1);
+}
+
+TEST_F(RegistryHiveTest, AFolderInTheHivesPlaceIsUnreadableWithItsReason)
+{
+    QDir().mkpath(m_path);
+    QString error;
+    EXPECT_FALSE(m_hive.readChecked(&error).has_value());
+    EXPECT_TRUE(error.contains(m_path)) << error.toStdString();
+    EXPECT_TRUE(error.contains("folder")) << error.toStdString();
+    EXPECT_FALSE(m_hive.modify([](RegistryData &d) { d.createKey("K"); }, &error));
+    EXPECT_TRUE(QFileInfo(m_path).isDir());
+}
+
 TEST_F(RegistryHiveTest, OnlyRealChangesReplaceTheFile)
 {
     ASSERT_TRUE(m_hive.modify([](RegistryData &d) { d.setValue("K", "v", RegistryValue::fromDword(1)); }));

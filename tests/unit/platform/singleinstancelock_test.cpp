@@ -48,6 +48,7 @@ TEST_F(SingleInstanceLockTest, SecondHolderInTheSameProcessIsRefusedUntilRelease
     EXPECT_EQ(first.acquire(), Result::Acquired);
     EXPECT_EQ(first.acquire(), Result::Acquired) << "asking again changes nothing";
     EXPECT_EQ(first.filePath(), m_runtime.path() + "/Orvalis.lock");
+    EXPECT_EQ(second.channelPath(), m_runtime.path() + "/Orvalis.socket");
     EXPECT_EQ(second.acquire(), Result::HeldElsewhere);
     EXPECT_EQ(SingleInstanceLock("Another").acquire(), Result::Acquired);
     first.release();
@@ -64,11 +65,13 @@ TEST_F(SingleInstanceLockTest, HeldByAnotherProcessUntilItDies)
     SingleInstanceLock lock("Orvalis");
     EXPECT_EQ(lock.acquire(), Result::HeldElsewhere);
     EXPECT_FALSE(lock.isHeld());
+    EXPECT_EQ(lock.holderProcess(), child->processId()) << "a second start names the holder";
 
     ::kill(pid_t(child->processId()), SIGKILL);
     ASSERT_TRUE(child->waitForFinished(30000));
     EXPECT_EQ(lock.acquire(), Result::Acquired);
     EXPECT_TRUE(QFileInfo::exists(m_runtime.path() + "/Orvalis.lock"));
+    EXPECT_EQ(lock.holderProcess(), QCoreApplication::applicationPid()) << "the dead holder's number stayed";
 }
 
 TEST_F(SingleInstanceLockTest, NamesStayInsideTheRuntimeFolder)

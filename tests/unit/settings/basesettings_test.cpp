@@ -334,6 +334,53 @@ TEST_F(BaseSettingsTest, DestructorSavesOnlyWhenAutoLoadIsSet)
     EXPECT_EQ(stored->dword, 6u);
 }
 
+TEST_F(BaseSettingsTest, SaveWritesWhatThisObjectChangedAndLeavesOtherWritersValues)
+{
+    putValue(Key, "Number", RegistryValue::fromDword(4));
+    putValue(Key, "Text", RegistryValue::fromString("loaded"));
+    putValue(Key, "Ratio", RegistryValue::fromString("0.5"));
+    KindSample sample;
+    sample.AutoLoad = false;
+    ASSERT_TRUE(sample.LoadFromRegistry());
+
+    // Another writer, meanwhile: a new text, a value gone, a value this program cannot read.
+    platform::RegistryHive other(platform::registryHive(platform::RegistryRoot::CurrentUser).filePath());
+    ASSERT_TRUE(other.modify([](platform::RegistryData &d) {
+        d.setValue(Key, "Text", RegistryValue::fromString("other writer"));
+        d.deleteValue(Key, "Number");
+        d.setValue(Key, "Ratio", RegistryValue::fromDword(7));
+    }));
+    sample.Flag = true;
+    ASSERT_TRUE(sample.SaveToRegistry());
+
+    const auto stored = [](const char *name) { return currentUserData().value(Key, QLatin1String(name)); };
+    EXPECT_EQ(stored("Text"), RegistryValue::fromString("other writer"));
+    EXPECT_EQ(stored("Flag"), RegistryValue::fromDword(1));
+    EXPECT_EQ(stored("Number"), RegistryValue::fromDword(4));     // missing: written fresh
+    EXPECT_EQ(stored("Ratio"), RegistryValue::fromString("0.5")); // unreadable: written fresh
+
+    // An explicit save of a change wins over the other writer's value; after it, that value
+    // is left alone again until the object changes it once more.
+    sample.Text = "mine";
+    ASSERT_TRUE(sample.SaveToRegistry());
+    EXPECT_EQ(stored("Text"), RegistryValue::fromString("mine"));
+    putValue(Key, "Text", RegistryValue::fromString("later"));
+    ASSERT_TRUE(sample.SaveToRegistry());
+    EXPECT_EQ(stored("Text"), RegistryValue::fromString("later"));
+}
+
+TEST_F(BaseSettingsTest, AnObjectThatNeverLoadedItsKeyWritesEverything)
+{
+    putValue(Key, "Text", RegistryValue::fromString("on disk"));
+    KindSample sample;
+    sample.AutoLoad = false;
+    sample.RegistryKey = Key + "\\Elsewhere";
+    ASSERT_TRUE(sample.LoadFromRegistry());
+    sample.RegistryKey = Key;
+    ASSERT_TRUE(sample.SaveToRegistry());
+    EXPECT_EQ(currentUserData().value(Key, "Text"), RegistryValue::fromString("text"));
+}
+
 TEST_F(BaseSettingsTest, FailedSaveIsReportedAndDestructionStaysQuiet)
 {
     UnwritableConfig unwritable;

@@ -1,4 +1,5 @@
 #include "settingstestsupport.h"
+#include "testenv.h"
 
 #include "settings/appsettings.h"
 #include "settings/mergesetting.h"
@@ -7,6 +8,8 @@
 #include "settings/settingssession.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -98,8 +101,10 @@ TEST_F(RecordsTest, ChangesInMemoryAreSavedAtTheEndInReverseOrder)
     const auto value = [&](const char *name) { return data.value(SettingsRegistryKey, QLatin1String(name)); };
     ASSERT_TRUE(value("hSaveallpdfpath") && value("cmisBackup") && value("cmbackuppath"));
     EXPECT_EQ(value("hSaveallpdfpath")->string, "/out/books");
-    // The watermark settings are destroyed after the security set, so theirs stay.
-    EXPECT_EQ(value("cmisBackup")->dword, 1u);
+    // Both records changed cmbackuppath: the watermark settings are destroyed after the
+    // security set, so theirs stays. Only the security set changed cmisBackup (the watermark
+    // settings kept what they loaded), so its change is not undone.
+    EXPECT_EQ(value("cmisBackup")->dword, 0u);
     EXPECT_EQ(value("cmbackuppath")->string, "/watermark");
 
     SettingsSession again;
@@ -107,6 +112,80 @@ TEST_F(RecordsTest, ChangesInMemoryAreSavedAtTheEndInReverseOrder)
     EXPECT_EQ(MergeSetting->otLeft, 0.75);
     EXPECT_EQ(AppSettings->PLayoutPageNum, 4);
     EXPECT_EQ(SecuritySet->cmbackuppath, "/watermark");
+}
+
+// The end of a run writes what the run changed, merged into the hive as it is then: a value
+// that another process wrote while the program ran is still there after it ends.
+TEST_F(RecordsTest, ValueWrittenByAnotherProcessDuringTheRunSurvivesItsEnd)
+{
+    putValue(SettingsRegistryKey, "hJpegQ", RegistryValue::fromDword(60));
+    {
+        SettingsSession session;
+        EXPECT_EQ(SecuritySet->hJpegQ, 60);
+        platform::RegistryHive other(platform::registryHive(platform::RegistryRoot::CurrentUser).filePath());
+        ASSERT_TRUE(other.modify([](platform::RegistryData &d) {
+            d.setValue(SettingsRegistryKey, "hJpegQ", RegistryValue::fromDword(85));
+            d.setValue(SettingsRegistryKey, "hTimeout", RegistryValue::fromDword(300));
+        }));
+        SecuritySet->hTimeout = 90; // this run's own change of a value the other one wrote too
+    }
+    const platform::RegistryData data = currentUserData();
+    EXPECT_EQ(data.value(SettingsRegistryKey, "hJpegQ"), RegistryValue::fromDword(85));
+    EXPECT_EQ(data.value(SettingsRegistryKey, "hTimeout"), RegistryValue::fromDword(90));
+}
+
+TEST_F(RecordsTest, AMalformedLineCostsOnlyThatSettingAndTheStartIsTold)
+{
+    const QString hive = platform::registryHive(platform::RegistryRoot::CurrentUser).filePath();
+    const QByteArray damaged = "Windows Registry Editor Version 5.00\r\n\r\n"
+                               "[HKEY_CURRENT_USER\\Software\\Korvena\\Tessivo\\Setting]\r\n"
+                               "\"hJpegQ\"=dword:00000050\r\n"
+                               "\"hBookmarkLevel\" dword:5\r\n"
+                               "\"hdIndir\"=\"/home/u/in\"\r\n"
+                               "\"otGap\"=\"20\"\r\n";
+    TestEnvironment::writeFile(hive, damaged);
+    {
+        SettingsSession session;
+        EXPECT_EQ(SecuritySet->hJpegQ, 80);
+        EXPECT_EQ(SecuritySet->hdIndir, "/home/u/in");
+        EXPECT_EQ(MergeSetting->otGap, 20.0);
+        EXPECT_EQ(SecuritySet->hBookmarkLevel, 3); // the default
+
+        const SettingsFileProblem &problem = session.fileProblem();
+        ASSERT_EQ(problem.kind(), SettingsFileProblem::Kind::Damaged);
+        const QString copy = problem.damage().keptCopy;
+        ASSERT_FALSE(copy.isEmpty());
+        EXPECT_EQ(TestEnvironment::readFile(copy), damaged);
+        const QString message = problem.message();
+        for (const QString &part : {hive, copy, QStringLiteral("hBookmarkLevel"), QStringLiteral("line 5")})
+            EXPECT_TRUE(message.contains(part)) << part.toStdString() << "\n" << message.toStdString();
+        EXPECT_FALSE(problem.logLine().contains('\n'));
+    }
+    // Nothing more is lost at the end, and the next start finds nothing to tell.
+    SettingsSession again;
+    EXPECT_EQ(again.fileProblem().kind(), SettingsFileProblem::Kind::None);
+    EXPECT_TRUE(again.fileProblem().message().isEmpty());
+    EXPECT_EQ(SecuritySet->hJpegQ, 80);
+    EXPECT_EQ(SecuritySet->hdIndir, "/home/u/in");
+}
+
+TEST_F(RecordsTest, AHiveThatCannotBeReadIsNamedWithItsReasonAndNeverOverwritten)
+{
+    const QString hive = platform::registryHive(platform::RegistryRoot::CurrentUser).filePath();
+    ASSERT_TRUE(QDir().mkpath(hive));
+    {
+        SettingsSession session;
+        const SettingsFileProblem &problem = session.fileProblem();
+        ASSERT_EQ(problem.kind(), SettingsFileProblem::Kind::Unreadable);
+        EXPECT_EQ(problem.filePath(), hive);
+        EXPECT_EQ(problem.reason(), "it is a folder, not a file");
+        EXPECT_TRUE(problem.message().contains(hive + " cannot be read: it is a folder, not a file"))
+            << problem.message().toStdString();
+        SecuritySet->hTimeout = 99;
+    }
+    EXPECT_TRUE(QFileInfo(hive).isDir());
+    EXPECT_TRUE(QDir(hive).isEmpty());
+    QDir(hive).removeRecursively();
 }
 
 TEST_F(RecordsTest, StoredApplocationReplacesTheDefault)
@@ -174,6 +253,29 @@ TEST(History, AddToHistoryDropsBlankLinesOfTheStoredText)
 {
     EXPECT_EQ(AddToHistory("old\r\n  \r\nolder", "new"), "new\r\nold\r\nolder");
     EXPECT_EQ(AddToHistory("kept", " "), "kept");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RecordsTest, AHiveOfGarbageIsToldInAFewReadableLines)
+{
+    const QString hive = platform::registryHive(platform::RegistryRoot::CurrentUser).filePath();
+    QByteArray garbage;
+    for (int i = 0; i < 40; ++i)
+        garbage += QByteArray("\x01\x02 not a hive ") + QByteArray(120, 'x') + "\n";
+    TestEnvironment::writeFile(hive, garbage);
+    SettingsSession session;
+    const SettingsFileProblem &problem = session.fileProblem();
+    ASSERT_EQ(problem.kind(), SettingsFileProblem::Kind::Damaged);
+    EXPECT_EQ(problem.damage().droppedLines.size(), 40);
+    const QString message = problem.message();
+    EXPECT_TRUE(message.contains("and 30 more line(s)")) << message.toStdString();
+    EXPECT_LT(message.size(), 2000);
+    for (QChar c : message)
+        EXPECT_TRUE(c == u'\n' || c.unicode() >= 0x20) << int(c.unicode());
+    EXPECT_EQ(TestEnvironment::readFile(problem.damage().keptCopy), garbage);
 }
 
 } // namespace

@@ -1,0 +1,40 @@
+#include "secondstart.h"
+
+#include "commandwords.h"
+#include "orvalisentry.h"
+
+#include "gui/dialogs/userprompt.h"
+#include "lang/languagestrings.h"
+#include "platform/instancechannel.h"
+#include "platform/singleinstancelock.h"
+
+#include <cstdio>
+
+QString SecondStartReason(SecondStartOutcome outcome, qint64 runningProcess)
+{
+    QString text = QStringLiteral("Orvalis is already running");
+    if (runningProcess > 0)
+        text += QStringLiteral(" (process %1)").arg(runningProcess);
+    switch (outcome) {
+    case SecondStartOutcome::BroughtForward: return text + QStringLiteral("; its window was brought forward.");
+    case SecondStartOutcome::NotReached: return text + QStringLiteral("; it did not answer, so its window stays as it is.");
+    case SecondStartOutcome::ConversionRefused:
+        return text + QStringLiteral("; the command-line conversion was not started.");
+    }
+    return text + QLatin1Char('.');
+}
+
+int RunSecondStart(const QStringList &arguments, const platform::SingleInstanceLock &lock)
+{
+    SecondStartOutcome outcome = SecondStartOutcome::ConversionRefused;
+    if (!HasConversionPaths(arguments))
+        outcome = platform::InstanceChannel::AskToBringForward(lock.channelPath()) ? SecondStartOutcome::BroughtForward
+                                                                                   : SecondStartOutcome::NotReached;
+    std::fprintf(stderr, "%s\n", SecondStartReason(outcome, lock.holderProcess()).toLocal8Bit().constData());
+    std::fflush(stderr);
+    // The window coming forward says it all; the box stays for a running one out of reach.
+    if (outcome == SecondStartOutcome::NotReached)
+        UserPrompt::current().ask(nullptr, QMessageBox::Information, Strings[130], Strings[132], QMessageBox::Ok,
+                                  QMessageBox::Ok);
+    return SecondInstanceExitCode;
+}

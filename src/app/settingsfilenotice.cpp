@@ -1,0 +1,38 @@
+#include "settingsfilenotice.h"
+
+#include "gui/dialogs/userprompt.h"
+#include "lang/languagestrings.h"
+#include "runlog/runlog.h"
+#include "settings/settingsfileproblem.h"
+#include "workfolder/workfolder.h"
+
+#include <cstdio>
+
+SettingsFileNotice::SettingsFileNotice(const SettingsFileProblem &problem, bool withWindows)
+{
+    using Kind = SettingsFileProblem::Kind;
+    if (problem.kind() == Kind::None)
+        return;
+    m_startMayGoOn = problem.kind() != Kind::Unreadable;
+
+    if (withWindows) {
+        UserPrompt::current().ask(nullptr, m_startMayGoOn ? QMessageBox::Warning : QMessageBox::Critical, Strings[130],
+                                  problem.message(), QMessageBox::Ok, QMessageBox::Ok);
+    } else {
+        const QByteArray text = (QStringLiteral("orvalis: ") + problem.message() + QLatin1Char('\n')).toLocal8Bit();
+        std::fputs(text.constData(), stderr);
+    }
+
+    const QString line = QStringLiteral("Orvalis:-") + problem.logLine();
+    const QString workFolder = WorkFolder.get().isEmpty() ? FindWorkFolder() : WorkFolder.get();
+    if (workFolder.isEmpty())
+        m_pendingLogLine = line;
+    else
+        WriteRunLogIn(workFolder, line);
+}
+
+SettingsFileNotice::~SettingsFileNotice()
+{
+    if (!m_pendingLogLine.isEmpty() && !WorkFolder.get().isEmpty())
+        WriteRunLog(m_pendingLogLine);
+}
