@@ -26,13 +26,18 @@ struct EpubResult {
 QString BookPathLine(const QByteArray &converterErrors);
 
 // How long the ePub step of one document may take, in the window and on the command line
-// alike. A 100,000-line text document (1,695 pages) takes seconds from a tagged PDF and
-// minutes through calibre (bench/bigdocument_bench.sh); the bound leaves room for a slower
-// machine and a busy one.
-inline constexpr std::chrono::seconds EpubConversionTimeLimit{600};
+// alike. A 100,000-line text document prints as 1,695 pages; its book takes 8 s from the
+// tagged PDF's structure, and 1,036 s through calibre (a PDF without structure, or a print
+// that leaves pages out), measured on two busy cores (bench/bigdocument_bench.sh). The bound
+// leaves room above the slow route.
+inline constexpr std::chrono::seconds EpubConversionTimeLimit{1800};
 
 // How long after its own time limit the converter is given to report it before it is ended.
 inline constexpr std::chrono::seconds EpubConverterGrace{30};
+
+// The longest the converter runs for one book: its limit and the grace. Whoever waits for
+// a book's outcome waits this long.
+inline constexpr std::chrono::seconds EpubConverterLongestRun = EpubConversionTimeLimit + EpubConverterGrace;
 
 // The converter's arguments: the PDF, the ePub, "--no-default-epub-cover", and its time limit
 // as one argument "--time-limit=<seconds>".
