@@ -133,8 +133,9 @@ QString BookPathLine(const QByteArray &converterErrors)
 
 QStringList EpubConverterArguments(const QString &pdfPath, const QString &epubPath, std::chrono::seconds timeLimit)
 {
-    return {pdfPath, epubPath, QStringLiteral("--no-default-epub-cover"),
-            QStringLiteral("--time-limit=%1").arg(timeLimit.count())};
+    // Absolute, so that no path (an output folder named "--time-limit=1", say) reads as an option.
+    return {QFileInfo(pdfPath).absoluteFilePath(), QFileInfo(epubPath).absoluteFilePath(),
+            QStringLiteral("--no-default-epub-cover"), QStringLiteral("--time-limit=%1").arg(timeLimit.count())};
 }
 
 EpubResult RunEpubConversion(const QString &workFolder, const QString &epubPath, std::chrono::seconds timeout)

@@ -39,8 +39,8 @@ inline constexpr std::chrono::seconds EpubConverterGrace{30};
 // a book's outcome waits this long.
 inline constexpr std::chrono::seconds EpubConverterLongestRun = EpubConversionTimeLimit + EpubConverterGrace;
 
-// The converter's arguments: the PDF, the ePub, "--no-default-epub-cover", and its time limit
-// as one argument "--time-limit=<seconds>".
+// The converter's arguments: the PDF and the ePub as absolute paths, "--no-default-epub-cover",
+// and its time limit as one argument "--time-limit=<seconds>".
 QStringList EpubConverterArguments(const QString &pdfPath, const QString &epubPath, std::chrono::seconds timeLimit);
 
 // Converts now and waits: the converter keeps to `timeout` itself and is ended when it has

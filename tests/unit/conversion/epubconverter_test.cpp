@@ -133,6 +133,9 @@ TEST(EpubConverterArguments, ThePdfTheBookAndTheTimeLimit)
 {
     EXPECT_EQ(EpubConverterArguments("/work/book-1.pdf", "/out/--version.epub", 600s),
               (QStringList{"/work/book-1.pdf", "/out/--version.epub", "--no-default-epub-cover", "--time-limit=600"}));
+    // A relative output folder named like an option is still a path.
+    EXPECT_EQ(EpubConverterArguments("/work/book-1.pdf", "--time-limit=1/a.epub", 600s).value(1),
+              QDir::current().absoluteFilePath("--time-limit=1/a.epub"));
 }
 
 } // namespace
