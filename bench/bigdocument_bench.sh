@@ -48,7 +48,7 @@ printf '%-48s %s s\n' "whole command line" "$(seconds "$t0" "$t1")"
 pdf="$home/data/Korvena/C/\$VELL/tmp/tmp.pdf"
 printf '%-48s %s\n' "printed PDF" "$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}') pages"
 printed=$(logged "Orvalis:-WordObject free OK")
-begun=$(logged "Orvalis:-WordObject Open DOC")
+begun=$(logged "Orvalis:-WordObject Create OK")
 ended=$(logged "command Create output file")
 printf '%-48s %s s\n' "document to PDF (open, export, printer side)" "$((printed - begun))"
 printf '%-48s %s s (%s)\n' "ePub step" "$((ended - printed))" "$(grep -o 'ebook: path: [a-z]*' "$home"/data/Korvena/C/\$VELL/tmp/*.log | tail -1)"
