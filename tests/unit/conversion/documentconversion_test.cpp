@@ -3,6 +3,8 @@
 #include "conversion/wordobject.h"
 #include "engine/documentengine.h"
 #include "testenv.h"
+#include "workfolder/exchangefiles.h"
+#include "workfolder/workfolder.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -78,6 +80,24 @@ TEST(BookPathProblem, NamesAFolderInTheWayAndAMissingFolder)
     TestEnvironment::writeFile(root.filePath("file"), "x");
     EXPECT_EQ(BookPathProblem(root.filePath("file/book.epub")),
               "the output folder " + root.filePath("file") + " does not exist");
+}
+
+// The window's conversion too: a row whose book cannot be written says why, and the engine
+// is not started for it.
+TEST(ConvertDocument, ABookThatCannotBeWrittenStopsBeforeTheDocumentIsOpened)
+{
+    const QString work = WorkFolderOnDrive(QLatin1Char('C'));
+    ASSERT_TRUE(CreateWorkFolder(work) && WriteExchangeFilesTo(work));
+    QTemporaryDir out;
+    ASSERT_TRUE(QDir(out.path()).mkpath("Report.epub"));
+    ConversionHooks hooks;
+    hooks.epubPath = out.filePath("Report.epub");
+    LastStatusText.set(QString());
+    ConvertDocument("/in/Report.rtf", hooks);
+    EXPECT_FALSE(DocumentConverted);
+    EXPECT_EQ(LastStatusText.get(), "the book's path " + out.filePath("Report.epub") + " is a folder");
+    EXPECT_FALSE(engine::DocumentEngine::instance().isRunning());
+    EXPECT_EQ(WordObject, nullptr);
 }
 
 // A shell argument's blanks around a path are the name's own when a file of
