@@ -27,9 +27,9 @@ QString BookPathLine(const QByteArray &converterErrors);
 
 // How long the ePub step of one document may take, in the window and on the command line
 // alike. A 100,000-line text document prints as 1,695 pages; its book takes 8 s from the
-// tagged PDF's structure, and 1,036 s through calibre (a PDF without structure, or a print
-// that leaves pages out), measured on two busy cores (bench/bigdocument_bench.sh). The bound
-// leaves room above the slow route.
+// tagged PDF's structure, and 507 to 1,036 s through calibre (a PDF without structure, or a
+// print that leaves pages out), measured on two busy cores (bench/bigdocument_bench.sh). The
+// bound leaves room above the slow route.
 inline constexpr std::chrono::seconds EpubConversionTimeLimit{1800};
 
 // How long after its own time limit the converter is given to report it before it is ended.
