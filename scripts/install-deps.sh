@@ -17,6 +17,8 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # asking for the X display before Qt starts, as Qt's xcb platform does
+  libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # document engine
   libreoffice-writer-nogui libreofficekit-dev

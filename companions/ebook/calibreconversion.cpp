@@ -35,22 +35,25 @@ QString ConvertWithCalibre(const QString &pdf, const QString &book, const QStrin
     if (!strip.started || strip.timedOut || (strip.exitCode != 0 && strip.exitCode != 3))
         return DescribeToolFailure(strip, "qpdf");
 
+    // Each value rides in its option's own argument ("--title=--version"): calibre acts on an
+    // argument such as "--version" wherever it stands, "--" included.
     QStringList arguments = callerOptions;
-    if (!HasOption(callerOptions, "--title"))
-        arguments << "--title" << metadata.title;
-    if (!HasOption(callerOptions, "--authors") && !metadata.authors.isEmpty())
-        arguments << "--authors" << metadata.authors;
-    if (!HasOption(callerOptions, "--language"))
-        arguments << "--language" << metadata.language;
-    if (!HasOption(callerOptions, "--tags") && !metadata.tags.isEmpty()) {
+    const auto add = [&arguments, &callerOptions](const char *option, const QString &value) {
+        if (!HasOption(callerOptions, QLatin1String(option)))
+            arguments << QLatin1String(option) + QLatin1Char('=') + value;
+    };
+    add("--title", metadata.title);
+    if (!metadata.authors.isEmpty())
+        add("--authors", metadata.authors);
+    add("--language", metadata.language);
+    if (!metadata.tags.isEmpty()) {
         // calibre splits tags at commas; one that holds a comma keeps it as a semicolon.
         QStringList tags;
         for (const QString &tag : metadata.tags)
             tags << QString(tag).replace(',', ';');
-        arguments << "--tags" << tags.join(", ");
+        add("--tags", tags.join(", "));
     }
-    if (!HasOption(callerOptions, "--epub-version"))
-        arguments << "--epub-version" << "3";
+    add("--epub-version", QStringLiteral("3"));
 
     const ToolRun convert = RunTool(QStandardPaths::findExecutable("ebook-convert"), QStringList{pages, book} + arguments, deadline);
     if (!convert.succeeded())

@@ -18,6 +18,8 @@ CommandWord ParseCommandWord(const QStringList &arguments)
         return CommandWord::RemovePopMenu;
     if (word == QLatin1String("installpopmenu"))
         return CommandWord::InstallPopMenu;
+    if (word == QLatin1String("--help") || word == QLatin1String("-h"))
+        return CommandWord::Help;
     return CommandWord::None;
 }
 
@@ -35,7 +37,8 @@ bool StartNeedsDisplay(const QStringList &arguments)
 {
     switch (ParseCommandWord(arguments)) {
     case CommandWord::RemovePopMenu:
-    case CommandWord::InstallPopMenu: return false;
+    case CommandWord::InstallPopMenu:
+    case CommandWord::Help: return false;
     case CommandWord::PluginSettings: return true;
     case CommandWord::None: break;
     }

@@ -3,8 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-// The start's command words, matched against the first argument lower-cased and trimmed.
-enum class CommandWord { None, PluginSettings, RemovePopMenu, InstallPopMenu };
+// The start's command words, matched against the first argument lower-cased and trimmed;
+// Help is "--help" or "-h".
+enum class CommandWord { None, PluginSettings, RemovePopMenu, InstallPopMenu, Help };
 
 // The arguments are those after the program's own name.
 CommandWord ParseCommandWord(const QStringList &arguments);
@@ -16,5 +17,5 @@ bool HasConversionPaths(const QStringList &arguments);
 bool HasSingleDocumentPath(const QStringList &arguments);
 
 // Whether the start shows windows and so needs a display: everything but the two command
-// words that only change the verb and the command-line conversion.
+// words that only change the verb, the usage and the command-line conversion.
 bool StartNeedsDisplay(const QStringList &arguments);

@@ -4,6 +4,7 @@
 #include "secondstart.h"
 #include "settingsfilenotice.h"
 #include "terminationsignals.h"
+#include "usage.h"
 
 #include "conversion/documentconversion.h"
 #include "gui/mainwindow/programstart.h"
@@ -18,6 +19,8 @@
 
 #include <QApplication>
 #include <QDebug>
+
+#include <cstdio>
 
 namespace {
 
@@ -92,6 +95,10 @@ int RunWindows(const QStringList &arguments, const MainWindowServices &services,
 
 int RunOrvalis(const QStringList &arguments, const MainWindowServices &services)
 {
+    if (ParseCommandWord(arguments) == CommandWord::Help) {
+        std::fputs(UsageText().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     SettingsSession settings;
     LoadInterfaceStrings();
     const SettingsFileNotice settingsNotice(settings.fileProblem(), StartNeedsDisplay(arguments));
@@ -102,6 +109,7 @@ int RunOrvalis(const QStringList &arguments, const MainWindowServices &services)
     case CommandWord::PluginSettings: return RunPluginSettings();
     case CommandWord::RemovePopMenu: RemovePopMenu(); return 0;
     case CommandWord::InstallPopMenu: InstallPopMenu(platform::ProgramFile(QStringLiteral("orvalis")), Strings[80]); return 0;
+    case CommandWord::Help:
     case CommandWord::None: break;
     }
 
@@ -118,7 +126,8 @@ int RunOrvalis(const QStringList &arguments, const MainWindowServices &services)
 
     if (HasConversionPaths(arguments)) {
         PrepareProgramStart();
-        const int code = ConvertFromCommandLine(arguments[0].trimmed(), arguments[1].trimmed());
+        // The paths as given: the conversion decides what their blanks mean.
+        const int code = ConvertFromCommandLine(arguments[0], arguments[1]);
         if (code != -1)
             return code;
     }

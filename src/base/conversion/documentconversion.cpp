@@ -24,8 +24,12 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace {
 
@@ -114,6 +118,20 @@ QString FreeEpubPath(const QString &wanted, const std::function<bool(const QStri
     }
 }
 
+QString BookPathProblem(const QString &epubPath)
+{
+    const QFileInfo book(epubPath);
+    const QString folder = book.absolutePath();
+    if (book.isDir())
+        return QStringLiteral("the book's path %1 is a folder").arg(epubPath);
+    if (!QFileInfo(folder).isDir())
+        return QStringLiteral("the output folder %1 does not exist").arg(folder);
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+        return QStringLiteral("the output folder %1 cannot be written: %2")
+            .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+    return {};
+}
+
 void ConvertDocument(const QString &documentPath, const ConversionHooks &hooks)
 {
     QString reason;
@@ -128,6 +146,13 @@ void ConvertDocument(const QString &documentPath, const ConversionHooks &hooks)
     if (workFolder.isEmpty()) {
         LastStatusText.set(reason);
         WriteRunLog(QStringLiteral("Orvalis:-") + reason);
+        return;
+    }
+    const QString epubPath = hooks.epubPath.isEmpty() ? EpubPathFor(OutputFolder.get(), documentPath) : hooks.epubPath;
+    const QString unwritable = BookPathProblem(epubPath);
+    if (!unwritable.isEmpty()) {
+        LastStatusText.set(unwritable);
+        WriteRunLog(QStringLiteral("Orvalis:-") + unwritable);
         return;
     }
     PrepareEngine();
@@ -170,10 +195,9 @@ void ConvertDocument(const QString &documentPath, const ConversionHooks &hooks)
     }
     if (PrinterSucceeded && !CancelRequested) {
         DocumentConverted = true;
-        const QString epubPath = hooks.epubPath.isEmpty() ? EpubPathFor(OutputFolder.get(), documentPath) : hooks.epubPath;
         EpubResult notStarted;
-        if (!StartEpubConversion(documentPath, workFolder, epubPath, std::chrono::seconds(TimeoutSeconds() * 10),
-                                 hooks.epubDone, &notStarted)) {
+        if (!StartEpubConversion(documentPath, workFolder, epubPath, EpubConversionTimeLimit, hooks.epubDone,
+                                 &notStarted)) {
             if (hooks.epubDone)
                 hooks.epubDone(notStarted);
         }
@@ -216,6 +240,30 @@ QString PrepareCommandLineWorkFolder(QString *reason)
     return workFolder;
 }
 
+// The path as given when it is usable so, else trimmed: the shell may pass blanks that
+// belong to the name, and a pasted path may carry blanks that do not.
+QString ArgumentPath(const QString &argument, const std::function<bool(const QString &)> &usableAsGiven)
+{
+    const QString given = QDir::current().absoluteFilePath(argument);
+    if (argument != argument.trimmed() && usableAsGiven(given))
+        return given;
+    return QDir::current().absoluteFilePath(argument.trimmed());
+}
+
+// A name Qt could not read as UTF-8 has each undecodable byte replaced; no file of that name
+// is what the user meant.
+bool NotValidUtf8(const QString &path)
+{
+    return path.contains(QChar::ReplacementCharacter);
+}
+
+QString NotValidUtf8Reason(const QString &what, const QString &path)
+{
+    return QStringLiteral("the %1's path %2 is not valid UTF-8 (each \uFFFD stands for a byte that is not); "
+                          "Orvalis cannot use it: rename it")
+        .arg(what, path);
+}
+
 bool EnsurePrinterInstalled(QString *reason)
 {
     const QString printer = QString::fromLatin1(VirtualPrinterName);
@@ -233,24 +281,48 @@ bool EnsurePrinterInstalled(QString *reason)
 
 } // namespace
 
+QString CommandLineDocumentPath(const QString &argument)
+{
+    return ArgumentPath(argument, [](const QString &path) { return QFileInfo::exists(path); });
+}
+
+QString CommandLineBookPath(const QString &argument)
+{
+    return ArgumentPath(argument, [](const QString &path) {
+        const QFileInfo book(path);
+        return book.suffix().compare(QLatin1String("epub"), Qt::CaseInsensitive) == 0 && QFileInfo(book.absolutePath()).isDir();
+    });
+}
+
 int ConvertFromCommandLine(const QString &inputArgument, const QString &outputArgument)
 {
     if (inputArgument.trimmed().isEmpty() || outputArgument.trimmed().isEmpty())
         return NoCommandLineConversion;
-    const QString input = QDir::current().absoluteFilePath(inputArgument.trimmed());
-    const QString output = QDir::current().absoluteFilePath(outputArgument.trimmed());
-    const QString outputFolder = QFileInfo(output).absolutePath();
+    const QString input = CommandLineDocumentPath(inputArgument);
+    const QString output = CommandLineBookPath(outputArgument);
+    const QFileInfo document(input);
 
     if (platform::FindGhostscript().isEmpty())
         return Fail(GhostscriptMissing, QStringLiteral("Ghostscript (gs) is not installed"));
-    if (!QFileInfo(input).isFile())
+    if (!document.exists()) {
+        if (NotValidUtf8(input))
+            return Fail(InputNotAccepted, NotValidUtf8Reason(QStringLiteral("document"), input));
         return Fail(InputMissing, QStringLiteral("the input file %1 does not exist").arg(input));
-    if (!QFileInfo(outputFolder).isDir())
-        return Fail(OutputFolderMissing, QStringLiteral("the output folder %1 does not exist").arg(outputFolder));
+    }
+    if (NotValidUtf8(output))
+        return Fail(OutputNotEpub, NotValidUtf8Reason(QStringLiteral("book"), output));
+    const QString unwritable = BookPathProblem(output);
+    if (!unwritable.isEmpty())
+        return Fail(OutputFolderMissing, unwritable);
+    if (document.isDir())
+        return Fail(InputNotAccepted, QStringLiteral("%1 is a folder, not a document").arg(input));
     if (!IsAcceptedDocument(input))
         return Fail(InputNotAccepted, QStringLiteral("%1 is not a DOC, DOCX, DOT, TXT, RTF or WRI document").arg(input));
+    if (QFile readable(input); !readable.open(QIODevice::ReadOnly))
+        return Fail(InputNotAccepted, QStringLiteral("the document %1 cannot be read: %2").arg(input, readable.errorString()));
     if (QFileInfo(output).suffix().toUpper() != QStringLiteral("EPUB") || !output.contains(QLatin1Char('.')))
         return Fail(OutputNotEpub, QStringLiteral("the output %1 does not end in .epub").arg(output));
+    const QString outputFolder = QFileInfo(output).absolutePath();
 
     QString reason;
     const QString workFolder = PrepareCommandLineWorkFolder(&reason);
@@ -306,7 +378,7 @@ int ConvertFromCommandLine(const QString &inputArgument, const QString &outputAr
         RestoreDefaultPrinter();
         return Fail(code, QStringLiteral("the virtual printer could not print %1").arg(input));
     }
-    const EpubResult book = RunEpubConversion(workFolder, output, std::chrono::seconds(TimeoutSeconds()));
+    const EpubResult book = RunEpubConversion(workFolder, output, EpubConversionTimeLimit);
     WriteRunLog(QStringLiteral("Orvalis:- command Create output file ...") + output);
     RestoreDefaultPrinter();
     if (!book.succeeded)

@@ -23,6 +23,11 @@ QString EpubPathFor(const QString &outputFolder, const QString &documentPath);
 // write the same book.
 QString FreeEpubPath(const QString &wanted, const std::function<bool(const QString &)> &taken);
 
+// Why no book can be written at this path, before anything is converted: the path is a
+// folder, its folder does not exist or cannot be written (with the system's reason). Empty
+// when it can.
+QString BookPathProblem(const QString &epubPath);
+
 // What the caller's window shows while a conversion runs; every hook is optional and called
 // on the conversion's thread.
 struct ConversionHooks : PrinterWaitHooks {
@@ -50,6 +55,13 @@ enum CommandLineCode {
     PrinterFailed = 9,
     NoWorkFolder = 11,
 };
+
+// The command line's paths, absolute. Each is used as given when it is usable so (the
+// document exists; the book's folder exists and its name ends in .epub), else trimmed: a
+// name may begin or end with a blank, and a pasted path may carry blanks that are no part
+// of it.
+QString CommandLineDocumentPath(const QString &argument);
+QString CommandLineBookPath(const QString &argument);
 
 // The command-line conversion: answers -1 when the two paths are not both given (the
 // program then starts normally), otherwise the exit code of the conversion that ran, with

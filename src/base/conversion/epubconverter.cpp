@@ -53,16 +53,23 @@ QString TakeSnapshot(const QString &workFolder, QString *reason)
     return snapshot;
 }
 
-// The converter's own reason for a failure: its last line that names it.
+// The converter's own reason for a failure, as it said it in its last line: its line that
+// names the reason ("ebook: the book cannot be written in …: Permission denied"), else the
+// last line it printed at all (a crash's last words). Empty when it said nothing.
 QString ConverterFailureLine(const QByteArray &converterErrors)
 {
     const QList<QByteArray> lines = converterErrors.split('\n');
+    QString last;
     for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
         const QString text = QString::fromUtf8(*line).trimmed();
+        if (text.isEmpty() || text.startsWith(QLatin1String("ebook: path: ")))
+            continue;
         if (text.startsWith(QLatin1String("ebook: ")))
             return text;
+        if (last.isEmpty())
+            last = text;
     }
-    return {};
+    return last;
 }
 
 EpubResult Convert(const QString &snapshot, const QString &epubPath, std::chrono::seconds timeout)
@@ -70,16 +77,19 @@ EpubResult Convert(const QString &snapshot, const QString &epubPath, std::chrono
     EpubResult result;
     result.epubPath = epubPath;
     platform::RunOptions options;
-    options.timeout = timeout;
+    // The converter keeps the bound itself and tidies up after itself; the grace lets its own
+    // reason arrive before it is ended from here.
+    options.timeout = timeout + EpubConverterGrace;
     options.hidden = true;
     options.captureErrors = true;
     options.workingFolder = platform::ProgramFolder();
     const platform::RunResult run = platform::RunProgram(platform::ProgramFile(QString::fromLatin1(EpubConverterProgram)),
-                                                         EpubConverterArguments(snapshot, epubPath), options);
+                                                         EpubConverterArguments(snapshot, epubPath, timeout), options);
     QFile::remove(snapshot);
     result.bookPath = BookPathLine(run.errors);
     if (!result.bookPath.isEmpty())
         WriteRunLog(QStringLiteral("Orvalis:-%1 for %2").arg(result.bookPath, epubPath));
+    const QString said = ConverterFailureLine(run.errors);
     switch (run.status) {
     case platform::RunResult::Status::NotStarted:
         result.reason = QStringLiteral("the ePub converter could not be started");
@@ -99,10 +109,11 @@ EpubResult Convert(const QString &snapshot, const QString &epubPath, std::chrono
             result.succeeded = true;
         break;
     }
-    if (!result.succeeded) {
-        const QString said = ConverterFailureLine(run.errors);
-        if (!said.isEmpty() && said != result.bookPath)
-            WriteRunLog(QStringLiteral("Orvalis:-%1 for %2").arg(said, epubPath));
+    if (!result.succeeded && !said.isEmpty()) {
+        WriteRunLog(QStringLiteral("Orvalis:-%1 for %2").arg(said, epubPath));
+        // The converter's own words name what went wrong; the code alone does not.
+        if (run.status != platform::RunResult::Status::TimedOut)
+            result.reason += QStringLiteral(": ") + (said.startsWith(QLatin1String("ebook: ")) ? said.mid(7) : said);
     }
     return result;
 }
@@ -120,9 +131,11 @@ QString BookPathLine(const QByteArray &converterErrors)
     return {};
 }
 
-QStringList EpubConverterArguments(const QString &pdfPath, const QString &epubPath)
+QStringList EpubConverterArguments(const QString &pdfPath, const QString &epubPath, std::chrono::seconds timeLimit)
 {
-    return {pdfPath, epubPath, QStringLiteral("--no-default-epub-cover")};
+    // Absolute, so that no path (an output folder named "--time-limit=1", say) reads as an option.
+    return {QFileInfo(pdfPath).absoluteFilePath(), QFileInfo(epubPath).absoluteFilePath(),
+            QStringLiteral("--no-default-epub-cover"), QStringLiteral("--time-limit=%1").arg(timeLimit.count())};
 }
 
 EpubResult RunEpubConversion(const QString &workFolder, const QString &epubPath, std::chrono::seconds timeout)

@@ -25,11 +25,27 @@ struct EpubResult {
 // conversion writes it into the run log, with the book's path.
 QString BookPathLine(const QByteArray &converterErrors);
 
-// The converter's arguments: the PDF, the ePub, "--no-default-epub-cover".
-QStringList EpubConverterArguments(const QString &pdfPath, const QString &epubPath);
+// How long the ePub step of one document may take, in the window and on the command line
+// alike. A 100,000-line text document prints as 1,695 pages; its book takes 8 s from the
+// tagged PDF's structure, and 507 to 1,036 s through calibre (a PDF without structure, or a
+// print that leaves pages out), measured on two busy cores (bench/bigdocument_bench.sh). The
+// bound leaves room above the slow route.
+inline constexpr std::chrono::seconds EpubConversionTimeLimit{1800};
 
-// Converts now and waits, at most `timeout` (the converter is ended then). Succeeds only
-// when the converter ended well and the ePub exists.
+// How long after its own time limit the converter is given to report it before it is ended.
+inline constexpr std::chrono::seconds EpubConverterGrace{30};
+
+// The longest the converter runs for one book: its limit and the grace. Whoever waits for
+// a book's outcome waits this long.
+inline constexpr std::chrono::seconds EpubConverterLongestRun = EpubConversionTimeLimit + EpubConverterGrace;
+
+// The converter's arguments: the PDF and the ePub as absolute paths, "--no-default-epub-cover",
+// and its time limit as one argument "--time-limit=<seconds>".
+QStringList EpubConverterArguments(const QString &pdfPath, const QString &epubPath, std::chrono::seconds timeLimit);
+
+// Converts now and waits: the converter keeps to `timeout` itself and is ended when it has
+// not finished shortly after. Succeeds only when the converter ended well and the ePub
+// exists; a failure's reason carries the converter's own last words.
 EpubResult RunEpubConversion(const QString &workFolder, const QString &epubPath, std::chrono::seconds timeout);
 
 // Starts a conversion in the background (at most two run at once, the rest queue) and

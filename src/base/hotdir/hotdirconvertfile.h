@@ -31,8 +31,8 @@ struct HotdirFileHooks {
     StableSizeWait stableSize;
     // The conversion; ConvertDocument unless replaced.
     std::function<void(const QString &path, const ConversionHooks &hooks)> convert;
-    // How long a deletion waits for the ePub converter's outcome.
-    std::chrono::milliseconds epubWaitLimit{std::chrono::minutes(15)};
+    // How long a deletion waits for the ePub converter's outcome: as long as it may take.
+    std::chrono::milliseconds epubWaitLimit{EpubConverterLongestRun};
 };
 
 // Converts one arrived file on the worker thread: waits until its copy has ended, converts

@@ -11,8 +11,9 @@ class TRunning : public QThread {
 public:
     TRunning(QList<TBatchItem> items, QString folder, std::shared_ptr<TBatchRunView> view, ConvertFunction convert);
 
-    // How long the end of a run waits for books still being made.
-    static constexpr std::chrono::minutes EpubWait{10};
+    // How long the end of a run waits for books still being made: as long as the converter
+    // may take for one.
+    static constexpr std::chrono::seconds EpubWait = EpubConverterLongestRun;
 
 protected:
     void run() override;

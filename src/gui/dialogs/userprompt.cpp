@@ -1,5 +1,7 @@
 #include "userprompt.h"
 
+#include <QGuiApplication>
+
 namespace {
 MessageBoxPrompt g_messageBoxes;
 UserPrompt *g_installed = nullptr;
@@ -19,6 +21,12 @@ bool UserPrompt::confirm(QWidget *parent, const QString &caption, const QString 
 {
     return ask(parent, QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes;
+}
+
+bool WindowsCanBeSeen()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
 UserPrompt &UserPrompt::current()

@@ -24,6 +24,10 @@ public:
     static void install(UserPrompt *prompt);
 };
 
+// Whether anyone can see a window of this program: not on the platforms that draw nowhere
+// (QT_QPA_PLATFORM offscreen or minimal, as for a service without a desktop).
+bool WindowsCanBeSeen();
+
 // Real modal message boxes.
 class MessageBoxPrompt : public UserPrompt {
 public:

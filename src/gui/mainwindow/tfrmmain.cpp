@@ -2,6 +2,7 @@
 
 #include "conversion/conversionturn.h"
 #include "conversion/defaultprinter.h"
+#include "conversion/documentconversion.h"
 #include "conversion/printerhandshake.h"
 #include "engine/documentengine.h"
 #include "gui/about/programtagline.h"
@@ -128,7 +129,7 @@ MainWindowServices MainWindowServices::standard()
 {
     MainWindowServices services;
     services.findGhostscript = [] { return platform::FindGhostscript(); };
-    services.createWorkFolder = [](QWidget *parent) { return CreatetmpFolder(parent); };
+    services.createWorkFolder = [](QWidget *parent) { return CreatetmpFolder(parent, WindowsCanBeSeen()); };
     services.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     services.endPrinterHelpers = [] { EndPrinterHelpers(); };
     services.endEngine = [] { engine::DocumentEngine::instance().release(); };
@@ -494,7 +495,8 @@ bool TfrmMain::prepareWorkFolder()
                 WriteRunLog(QStringLiteral("Orvalis0: WriteExchangeFiles failed: ") + error);
         }
     } else if (!m_services.createWorkFolder(this)) {
-        endProgram(0);
+        // Cancelled by the user; or nobody could have been asked, which is a failure.
+        endProgram(WindowsCanBeSeen() ? 0 : NoWorkFolder);
         return false;
     }
     QString error;

@@ -8,6 +8,8 @@
 #include "runlog/runlog.h"
 #include "workfolder/workfolder.h"
 
+#include <cstdio>
+
 namespace {
 
 constexpr int FolderNotCreatedText = 105;
@@ -15,17 +17,27 @@ constexpr int MessageCaptionText = 130;
 
 } // namespace
 
-bool CreatetmpFolder(QWidget *parent)
+bool CreatetmpFolder(QWidget *parent, bool mayAsk)
 {
     const QList<QChar> drives = platform::DriveMap::fixedDrives();
+    QString why = QStringLiteral("%1 drives are mapped").arg(drives.size());
     if (drives.size() == 1) {
         const QString folder = WorkFolderOnDrive(drives.first());
-        if (CreateWorkFolder(folder) && WriteExchangeFilesTo(folder)) {
+        QString error;
+        if (CreateWorkFolder(folder, &error) && WriteExchangeFilesTo(folder, &error)) {
             WriteRunLog(QStringLiteral("Orvalis0: work folder %1 created on drive %2:, the only drive")
                             .arg(folder, drives.first()));
             return true;
         }
         WriteRunLog(QStringLiteral("Orvalis0: work folder %1 could not be created").arg(folder));
+        why = error.isEmpty() ? folder + QStringLiteral(" could not be created") : error;
+    }
+    if (!mayAsk) {
+        const QString reason =
+            QStringLiteral("there is no work folder (%1), and no window can be seen to ask where to make one").arg(why);
+        WriteRunLog(QStringLiteral("Orvalis0: ") + reason);
+        std::fputs(QStringLiteral("orvalis: %1\n").arg(reason).toLocal8Bit().constData(), stderr);
+        return false;
     }
     TfrmSelectFolder dialog(parent);
     for (;;) {

@@ -209,3 +209,28 @@ TEST(Ebook, ConversionPastItsTimeLimitIsStopped)
         EXPECT_FALSE(commandLine.contains(QFile::encodeName(out))) << entry.toStdString();
     }
 }
+
+// Document information that reads like calibre's options is only the book's metadata:
+// "--version" as the title once made calibre print its version and write no book.
+TEST(Ebook, MetadataThatLooksLikeOptionsIsOnlyMetadata)
+{
+    QTemporaryDir root;
+    // An untagged PDF, which goes to calibre, with Ghostscript's own document information.
+    const QString postscript = TestEnvironment::writeFile(
+        root.filePath("work/options.ps"),
+        "%!PS\n[ /Title (--version) /Author (--help) /Subject (--list-recipes) /Keywords (-h) /DOCINFO pdfmark\n"
+        "/Helvetica findfont 24 scalefont setfont 72 700 moveto (Harbour lanterns swayed) show showpage\n");
+    const QString pdf = root.filePath("work/options.pdf");
+    ASSERT_EQ(RunTool("gs", {"-q", "-dSAFER", "-o", pdf, "-sDEVICE=pdfwrite", postscript}).exitCode, 0);
+    const QString epub = root.filePath("out/options.epub");
+    QDir().mkpath(root.filePath("out"));
+
+    const ToolResult run = RunTool(kEbook, {pdf, epub, "--no-default-epub-cover"}, 600, localeEnvironment("C.UTF-8"));
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("ebook: path: calibre")) << run.err.toStdString();
+    EXPECT_EQ(EpubMetadata(epub, "title"), QString("--version"));
+    EXPECT_EQ(EpubMetadata(epub, "creator"), QString("--help"));
+    EXPECT_TRUE(NormalisedWords(EpubText(epub)).contains("lanterns"));
+    expectValidBook(epub);
+}

@@ -1,6 +1,7 @@
 #include "mainwindowtestsupport.h"
 
 #include "commandwords.h"
+#include "displayaccess.h"
 #include "orvalisentry.h"
 
 #include "gui/mainwindow/tfrmadddirprogressing.h"
@@ -21,6 +22,8 @@
 #include <QTimer>
 
 #include <csignal>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -68,6 +71,10 @@ TEST(CommandWords, FirstArgumentIsTrimmedAndLowerCased)
         {{"removepopmenu "}, CommandWord::RemovePopMenu},
         {{"remove popmenu"}, CommandWord::None},
         {{"/home/u/plugin_settings"}, CommandWord::None},
+        {{"--help"}, CommandWord::Help},
+        {{" -H "}, CommandWord::Help},
+        {{"--help", "out.epub"}, CommandWord::Help},
+        {{"help"}, CommandWord::None},
         {{}, CommandWord::None},
     };
     for (const auto &[arguments, word] : cases)
@@ -79,6 +86,7 @@ TEST(CommandWords, OnlyWindowlessStartsGoWithoutDisplay)
     EXPECT_FALSE(StartNeedsDisplay({"a.doc", "b.epub"}));
     EXPECT_FALSE(StartNeedsDisplay({"installpopmenu"}));
     EXPECT_FALSE(StartNeedsDisplay({"REMOVEPOPMENU"}));
+    EXPECT_FALSE(StartNeedsDisplay({"--help"}));
     EXPECT_TRUE(StartNeedsDisplay({"plugin_settings"}));
     EXPECT_TRUE(StartNeedsDisplay({"a.doc"}));
     EXPECT_TRUE(StartNeedsDisplay({"a.doc", "   "}));
@@ -310,4 +318,81 @@ TEST_F(EntryTest, UnreadableSettingsFileEndsEveryStartWithItsOwnCodeAndReason)
     EXPECT_EQ(calls.workFolderDialogs, 0);
     QDir(hive).removeRecursively();
     ASSERT_TRUE(QFile::rename(saved, hive));
+
+namespace {
+
+// Sets environment variables for one scope (an empty value unsets) and restores them.
+class ScopedEnvironment {
+public:
+    explicit ScopedEnvironment(const std::vector<std::pair<const char *, QByteArray>> &values)
+    {
+        for (const auto &[name, value] : values) {
+            m_saved.emplace_back(name, qEnvironmentVariableIsSet(name), qgetenv(name));
+            value.isEmpty() ? qunsetenv(name) : qputenv(name, value);
+        }
+    }
+    ~ScopedEnvironment()
+    {
+        for (const auto &[name, wasSet, value] : m_saved)
+            wasSet ? qputenv(name, value) : qunsetenv(name);
+    }
+
+private:
+    std::vector<std::tuple<const char *, bool, QByteArray>> m_saved;
+};
+
+} // namespace
+
+// Asked before Qt starts, since Qt aborts when the display it is meant for is not there.
+TEST(DisplayAccess, OnlyADisplayThatAnswersOrAPlatformThatNeedsNone)
+{
+    const struct {
+        QByteArray platform, display, wayland;
+        bool available;
+        QString reason;
+    } cases[] = {
+        {"", "", "", false, "DISPLAY is not set, WAYLAND_DISPLAY is not set"},
+        {"xcb", "", "", false, "DISPLAY is not set"},
+        // Nothing listens on display 97.
+        {"", ":97", "", false, "the X display :97 cannot be reached, WAYLAND_DISPLAY is not set"},
+        {"xcb", ":97", "", false, "the X display :97 cannot be reached"},
+        {"offscreen", "", "", true, ""},
+        {"xcb;offscreen", "", "", true, ""},
+        {"vnc:size=800x600", "", "", true, ""},
+    };
+    for (const auto &c : cases) {
+        ScopedEnvironment environment({{"QT_QPA_PLATFORM", c.platform}, {"DISPLAY", c.display}, {"WAYLAND_DISPLAY", c.wayland}});
+        QString reason;
+        EXPECT_EQ(DisplayAvailable(&reason), c.available) << c.platform.constData() << " " << c.display.constData();
+        EXPECT_EQ(reason, c.reason);
+    }
+}
+
+TEST(DisplayAccess, TheMessageSaysWhatNeededTheDisplayAndHowToConvertWithoutOne)
+{
+    const std::pair<QStringList, QString> cases[] = {
+        {{}, "orvalis: the Orvalis window needs a display, and there is none (DISPLAY is not set).\n"},
+        {{"report.docx"}, "orvalis: a document alone opens the Orvalis window, which needs a display, and there is "
+                          "none (DISPLAY is not set).\n"},
+        {{"PLUGIN_SETTINGS"}, "orvalis: the options dialog needs a display, and there is none (DISPLAY is not set).\n"},
+    };
+    for (const auto &[arguments, first] : cases) {
+        const QString message = NoDisplayMessage(arguments, "DISPLAY is not set");
+        EXPECT_TRUE(message.startsWith(first)) << message.toStdString();
+        EXPECT_TRUE(message.endsWith("give the document and the book: orvalis <document> <book>.epub "
+                                     "(orvalis --help tells more).\n"))
+            << message.toStdString();
+    }
+}
+
+TEST_F(EntryTest, HelpPrintsTheUsageAndShowsNoWindow)
+{
+    testing::internal::CaptureStdout();
+    int code = -1;
+    const QStringList seen = runAndObserve({"--help"}, code);
+    const std::string usage = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(seen.isEmpty()) << qPrintable(seen.join(','));
+    EXPECT_NE(usage.find("orvalis \"<document>\" \"<book>.epub\""), std::string::npos) << usage;
+    EXPECT_NE(usage.find("13  there is no display"), std::string::npos) << usage;
 }

@@ -1,4 +1,5 @@
 #include "recordingprompt.h"
+#include "gui/mainwindow/tfrmmain.h"
 #include "gui/workfolder/createtmpfolder.h"
 #include "gui/workfolder/selectfolderdialog.h"
 #include "lang/languagestrings.h"
@@ -162,4 +163,30 @@ TEST_F(WorkFolderDialog, CancelCreatesNothing)
     EXPECT_FALSE(CreatetmpFolder());
     EXPECT_FALSE(WorkFolderExists());
     EXPECT_TRUE(WorkFolder.get().isEmpty());
+}
+
+// Where no window can be seen (this suite's offscreen platform, a hot directory run as a
+// service), the start does not wait on a dialog nobody can answer: it says why and gives up.
+TEST_F(WorkFolderDialog, NobodyToAskGetsTheReasonInsteadOfAnUnseenDialog)
+{
+    ASSERT_EQ(QApplication::platformName(), "offscreen");
+    bool dialogShown = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&dialogShown] {
+        if (auto *dialog = qobject_cast<TfrmSelectFolder *>(QApplication::activeModalWidget())) {
+            dialogShown = true;
+            dialog->BitBtn2->click();
+        }
+    });
+    watch.start();
+    testing::internal::CaptureStderr();
+    const bool created = MainWindowServices::standard().createWorkFolder(nullptr);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(created);
+    EXPECT_FALSE(dialogShown);
+    EXPECT_FALSE(WorkFolderExists());
+    EXPECT_NE(said.find("orvalis: there is no work folder (2 drives are mapped), and no window can be seen"),
+              std::string::npos)
+        << said;
 }

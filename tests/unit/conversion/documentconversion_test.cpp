@@ -2,6 +2,12 @@
 #include "conversion/printerhandshake.h"
 #include "conversion/wordobject.h"
 #include "engine/documentengine.h"
+#include "testenv.h"
+#include "workfolder/exchangefiles.h"
+#include "workfolder/workfolder.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -57,3 +63,69 @@ TEST(DocumentKinds, ABookNameInUseGetsTheFirstFreeNumber)
     EXPECT_EQ(FreeEpubPath("/out/report.epub", inUse), "/out/report (3).epub");
     EXPECT_EQ(FreeEpubPath("/out/report (2).epub", inUse), "/out/report (2) (2).epub");
 }
+
+namespace {
+
+// Where no book can be written is known before the document is opened.
+TEST(BookPathProblem, NamesAFolderInTheWayAndAMissingFolder)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    QDir(root.path()).mkpath("x.epub");
+    EXPECT_EQ(BookPathProblem(root.filePath("book.epub")), "");
+    EXPECT_EQ(BookPathProblem(root.filePath("x.epub")), "the book's path " + root.filePath("x.epub") + " is a folder");
+    EXPECT_EQ(BookPathProblem(root.filePath("none/book.epub")),
+              "the output folder " + root.filePath("none") + " does not exist");
+    // A file where the folder should be.
+    TestEnvironment::writeFile(root.filePath("file"), "x");
+    EXPECT_EQ(BookPathProblem(root.filePath("file/book.epub")),
+              "the output folder " + root.filePath("file") + " does not exist");
+}
+
+// The window's conversion too: a row whose book cannot be written says why, and the engine
+// is not started for it.
+TEST(ConvertDocument, ABookThatCannotBeWrittenStopsBeforeTheDocumentIsOpened)
+{
+    const QString work = WorkFolderOnDrive(QLatin1Char('C'));
+    ASSERT_TRUE(CreateWorkFolder(work) && WriteExchangeFilesTo(work));
+    QTemporaryDir out;
+    ASSERT_TRUE(QDir(out.path()).mkpath("Report.epub"));
+    ConversionHooks hooks;
+    hooks.epubPath = out.filePath("Report.epub");
+    LastStatusText.set(QString());
+    ConvertDocument("/in/Report.rtf", hooks);
+    EXPECT_FALSE(DocumentConverted);
+    EXPECT_EQ(LastStatusText.get(), "the book's path " + out.filePath("Report.epub") + " is a folder");
+    EXPECT_FALSE(engine::DocumentEngine::instance().isRunning());
+    EXPECT_EQ(WordObject, nullptr);
+}
+
+// A shell argument's blanks around a path are the name's own when a file of
+// that name is there, else they go.
+TEST(CommandLinePaths, AsGivenWhenUsableSoElseTrimmed)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    TestEnvironment::writeFile(root.filePath(" lead.txt"), "x");
+    TestEnvironment::writeFile(root.filePath("plain.txt"), "x");
+    QDir(root.path()).mkpath(" books");
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(root.path()));
+    const QString r = root.path() + "/";
+    const std::pair<QString, QString> documents[] = {
+        {" lead.txt", r + " lead.txt"},  {"  plain.txt ", r + "plain.txt"}, {"plain.txt", r + "plain.txt"},
+        {" gone.txt", r + "gone.txt"},   {r + " lead.txt", r + " lead.txt"},
+    };
+    for (const auto &[argument, path] : documents)
+        EXPECT_EQ(CommandLineDocumentPath(argument), path) << argument.toStdString();
+    const std::pair<QString, QString> books[] = {
+        {" lead.epub", r + " lead.epub"},          {"book.epub ", r + "book.epub"},
+        {" books/a.epub", r + " books/a.epub"},    {" nowhere/a.epub", r + "nowhere/a.epub"},
+        {"book.epub", r + "book.epub"},
+    };
+    for (const auto &[argument, path] : books)
+        EXPECT_EQ(CommandLineBookPath(argument), path) << argument.toStdString();
+    QDir::setCurrent(previous);
+}
+
+} // namespace

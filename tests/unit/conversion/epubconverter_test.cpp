@@ -93,11 +93,49 @@ TEST_F(EpubConverterRun, AFailureKeepsItsReasonAndTheConvertersOwnLineIsLogged)
     converterSays("ebook: path: calibre (no structure tree)\nebook: ebook-convert failed: no text\n", 1);
     const EpubResult result = RunEpubConversion(m_work.path() + "/", book(), 30s);
     EXPECT_FALSE(result.succeeded);
-    EXPECT_EQ(result.reason, "the ePub converter failed (exit code 1)");
+    EXPECT_EQ(result.reason, "the ePub converter failed (exit code 1): ebook-convert failed: no text");
     EXPECT_EQ(result.bookPath, "ebook: path: calibre (no structure tree)");
     EXPECT_TRUE(runLog().contains("Orvalis:-ebook: path: calibre (no structure tree) for " + book()));
     EXPECT_TRUE(runLog().contains("Orvalis:-ebook: ebook-convert failed: no text for " + book())) << runLog().toStdString();
     EXPECT_FALSE(QFileInfo::exists(book()));
+}
+
+// The converter's last words reach the caller's message (a row's status, the command
+// line's standard error), not only its exit code.
+TEST_F(EpubConverterRun, TheReasonCarriesTheConvertersLastWords)
+{
+    const struct {
+        QByteArray said;
+        int code;
+        QString reason;
+    } cases[] = {
+        {"ebook: the book cannot be written in /books: Permission denied\n", 1,
+         "the ePub converter failed (exit code 1): the book cannot be written in /books: Permission denied"},
+        {"ebook: the book cannot be named /books/Report.epub: No space left on device\n", 1,
+         "the ePub converter failed (exit code 1): the book cannot be named /books/Report.epub: No space left on device"},
+        // A converter that dies before it can say why in its own words.
+        {"Traceback (most recent call last):\nMemoryError\n\n", 3, "the ePub converter failed (exit code 3): MemoryError"},
+        {"", 1, "the ePub converter failed (exit code 1)"},
+    };
+    for (const auto &c : cases) {
+        converterSays(c.said, c.code);
+        const EpubResult result = RunEpubConversion(m_work.path() + "/", book(), 30s);
+        EXPECT_FALSE(result.succeeded);
+        EXPECT_EQ(result.reason, c.reason) << c.said.toStdString();
+    }
+    EXPECT_TRUE(runLog().contains("Orvalis:-ebook: the book cannot be written in /books: Permission denied for " + book()))
+        << runLog().toStdString();
+}
+
+// The converter is told the bound and keeps it itself, so it can say that it ran out of time
+// and tidy up; the bound is one argument that no value can be taken for.
+TEST(EpubConverterArguments, ThePdfTheBookAndTheTimeLimit)
+{
+    EXPECT_EQ(EpubConverterArguments("/work/book-1.pdf", "/out/--version.epub", 600s),
+              (QStringList{"/work/book-1.pdf", "/out/--version.epub", "--no-default-epub-cover", "--time-limit=600"}));
+    // A relative output folder named like an option is still a path.
+    EXPECT_EQ(EpubConverterArguments("/work/book-1.pdf", "--time-limit=1/a.epub", 600s).value(1),
+              QDir::current().absoluteFilePath("--time-limit=1/a.epub"));
 }
 
 } // namespace
