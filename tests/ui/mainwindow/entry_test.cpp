@@ -318,6 +318,7 @@ TEST_F(EntryTest, UnreadableSettingsFileEndsEveryStartWithItsOwnCodeAndReason)
     EXPECT_EQ(calls.workFolderDialogs, 0);
     QDir(hive).removeRecursively();
     ASSERT_TRUE(QFile::rename(saved, hive));
+}
 
 namespace {
 
