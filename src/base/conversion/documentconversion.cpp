@@ -333,9 +333,10 @@ int ConvertFromCommandLine(const QString &inputArgument, const QString &outputAr
         return Fail(PrinterFailed, reason);
     PrepareEngine();
 
-    if (!OpenWordDocument(input)) {
+    QString openFailure;
+    if (!OpenWordDocument(input, &openFailure)) {
         FreeWordObject();
-        return Fail(InputNotAccepted, QStringLiteral("the document engine could not open %1").arg(input));
+        return Fail(InputNotAccepted, QStringLiteral("the document engine could not open %1: %2").arg(input, openFailure.simplified()));
     }
     SetDefaultPrinter();
 

@@ -3,6 +3,7 @@
 #include "commandlinesupport.h"
 #include "corpusdocuments.h"
 #include "documenttext.h"
+#include "testenv.h"
 #include "testworld.h"
 #include "toolrunner.h"
 
@@ -194,12 +195,31 @@ TEST_F(CommandLine, FailuresEndWithTheirCodeAndAReason)
     QFile::remove(pdf);
     ASSERT_TRUE(QFile::copy(Corpus("textract/docx/raw_text.docx"), pdf));
     const QString rtf = Corpus("textract/rtf/raw_text.rtf");
+    // Random bytes under a document's name, and an empty document, are refused, not made
+    // into a book of garbage.
+    QByteArray noise(64 * 1024, '\0');
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + (i >> 7) * 104729) & 0xFF);
+    QStringList garbage;
+    for (const char *suffix : {"docx", "doc", "dot", "rtf", "wri"}) {
+        garbage << Out(QStringLiteral("noise.") + suffix);
+        TestEnvironment::writeFile(garbage.last(), noise);
+    }
+    const QString empty = Out("empty.txt");
+    TestEnvironment::writeFile(empty, QByteArray());
 
     struct Case {
         QString input, output;
         int code;
+        QString reason;
     };
     const Case cases[] = {
+        {garbage[0], Out("noise-docx.epub"), 5, "not a DOCX document"},
+        {garbage[1], Out("noise-doc.epub"), 5, "not a Word DOC document"},
+        {garbage[2], Out("noise-dot.epub"), 5, "not a Word DOT document"},
+        {garbage[3], Out("noise-rtf.epub"), 5, "not an RTF document"},
+        {garbage[4], Out("noise-wri.epub"), 5, "not a Write document"},
+        {empty, Out("empty.epub"), 5, "empty"},
         {missing, Out("missing.epub"), 2},
         {missing, Out("missing.pdf"), 2},
         {rtf, Out("no/such/folder/book.epub"), 3},
@@ -213,6 +233,7 @@ TEST_F(CommandLine, FailuresEndWithTheirCodeAndAReason)
         const ToolResult run = Convert(c.input, c.output);
         EXPECT_EQ(run.exitCode, c.code);
         EXPECT_FALSE(run.err.trimmed().isEmpty());
+        EXPECT_TRUE(run.err.contains(c.reason.toUtf8())) << run.err.toStdString();
         EXPECT_EQ(run.err.trimmed().count('\n'), 0) << run.err.toStdString();
         EXPECT_FALSE(QFileInfo(c.output).exists());
     }
