@@ -220,13 +220,13 @@ TEST_F(CommandLine, FailuresEndWithTheirCodeAndAReason)
         {garbage[3], Out("noise-rtf.epub"), 5, "not an RTF document"},
         {garbage[4], Out("noise-wri.epub"), 5, "not a Write document"},
         {empty, Out("empty.epub"), 5, "empty"},
-        {missing, Out("missing.epub"), 2},
-        {missing, Out("missing.pdf"), 2},
-        {rtf, Out("no/such/folder/book.epub"), 3},
-        {pdf, Out("pdf.epub"), 5},
-        {truncated, Out("truncated.epub"), 5},
-        {rtf, Out("book.pdf"), 6},
-        {rtf, Out("book"), 6},
+        {missing, Out("missing.epub"), 2, "does not exist"},
+        {missing, Out("missing.pdf"), 2, "does not exist"},
+        {rtf, Out("no/such/folder/book.epub"), 3, ""},
+        {pdf, Out("pdf.epub"), 5, ""},
+        {truncated, Out("truncated.epub"), 5, "could not open"},
+        {rtf, Out("book.pdf"), 6, ""},
+        {rtf, Out("book"), 6, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.input.toStdString() + " -> " + c.output.toStdString());
