@@ -3,6 +3,7 @@
 // in the program. Built and run by batch_run_bench.sh.
 #include "batch/batchrun.h"
 #include "conversion/printerhandshake.h"
+#include "engine/documentengine.h"
 #include "lang/languagestrings.h"
 #include "platform/process.h"
 #include "platform/programfile.h"
@@ -59,8 +60,22 @@ int main(int argc, char **argv)
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [] { PrinterPoll(); });
     poll.start(1000);
+    // A user's engine is warm from their last run: one document, not timed, starts it.
     QElapsedTimer clock;
     clock.start();
+    QThread *warmUp = QThread::create([&] {
+        ConvertList(items.mid(0, 1), out.path(), [](const QString &p, const ConversionHooks &h) { ConvertDocument(p, h); },
+                    view, std::chrono::minutes(10));
+    });
+    QObject::connect(warmUp, &QThread::finished, &app, &QCoreApplication::quit);
+    warmUp->start();
+    app.exec();
+    warmUp->wait();
+    delete warmUp;
+    std::printf("first document, engine cold: %.2f s\n", clock.nsecsElapsed() / 1e9);
+    view->converted = 0;
+
+    clock.restart();
     QThread *worker = QThread::create([&] {
         ConvertList(items, out.path(), [](const QString &p, const ConversionHooks &h) { ConvertDocument(p, h); }, view,
                     std::chrono::minutes(10));
@@ -73,5 +88,6 @@ int main(int argc, char **argv)
     std::printf("%lld documents, %d converted: %.1f s, %.2f s per document\n", static_cast<long long>(items.size()),
                 view->converted.load(), seconds, seconds / items.size());
     delete worker;
+    engine::DocumentEngine::instance().shutdown();
     return 0;
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Seconds per document: `orvalis IN OUT.epub` against LibreOffice's own ePub export
-# (`soffice --headless --convert-to epub`), side by side, each document a new run of both.
+# (`soffice --headless --convert-to epub`), side by side, each document a new run of both;
+# ours finds the user's engine warm from the run before, as a user's would, and soffice its
+# profile in place. Also the first run of a new login (engine not yet running).
 # Prints every figure, the median of each, and their ratio (ours / LibreOffice's).
 # Usage: bench/conversion_bench.sh [build folder] [rounds]
 set -euo pipefail
@@ -12,7 +14,9 @@ corpus=tests/corpus
 [ -x "$orvalis" ] || { echo "build first: $orvalis is missing" >&2; exit 1; }
 
 home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
+# The user's document engine stays warm between runs; it ends with the benchmark.
+end_engine() { pkill -f -- "--serve $home/runtime/orvalis-engine.socket" 2>/dev/null || true; sleep 0.5; }
+trap 'end_engine; rm -rf "$home"' EXIT
 mkdir -p "$home"/{config,data,runtime,tmp,ours,theirs,lo-profile}
 chmod 700 "$home/runtime"
 export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/runtime" TMPDIR="$home/tmp"
@@ -31,6 +35,17 @@ median() { sort -g | awk '{a[NR]=$1} END {if (NR%2) print a[(NR+1)/2]; else prin
 "$orvalis" "$corpus/textract/rtf/raw_text.rtf" "$home/ours/warm.epub" >/dev/null 2>&1 || true
 soffice -env:UserInstallation="file://$home/lo-profile" --headless --convert-to epub --outdir "$home/theirs" \
   "$corpus/textract/rtf/raw_text.rtf" >/dev/null 2>&1 || true
+
+# The first command line of a new login: the engine is not running yet.
+end_engine
+t0=$(now)
+"$orvalis" "$corpus/textract/rtf/raw_text.rtf" "$home/ours/cold.epub" >/dev/null 2>&1 || echo "orvalis failed (cold)" >&2
+t1=$(now)
+soffice -env:UserInstallation="file://$home/lo-profile" --headless --convert-to epub --outdir "$home/theirs" \
+  "$corpus/textract/rtf/raw_text.rtf" >/dev/null 2>&1 || true
+t2=$(now)
+printf 'first command line, engine cold: orvalis %.2f s, soffice %.2f s\n' \
+  "$(awk -v x="$t0" -v y="$t1" 'BEGIN {print y - x}')" "$(awk -v x="$t1" -v y="$t2" 'BEGIN {print y - x}')"
 
 ours=() theirs=()
 printf '%-45s %10s %10s\n' document orvalis soffice

@@ -1,9 +1,12 @@
 #include "enginechannel.h"
 
+#include <QDeadlineTimer>
 #include <QJsonDocument>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -14,6 +17,8 @@ int duplicatePrivately(int fd)
 }
 
 } // namespace
+
+EngineChannel::EngineChannel(int socket) : m_in(socket), m_out(::fcntl(socket, F_DUPFD_CLOEXEC, 3)) {}
 
 EngineChannel::~EngineChannel()
 {
@@ -36,23 +41,30 @@ bool EngineChannel::claimStandardStreams()
     return true;
 }
 
-std::optional<QByteArray> EngineChannel::readLine()
+EngineChannel::Read EngineChannel::readLine(QByteArray *line, std::optional<std::chrono::milliseconds> limit)
 {
+    const QDeadlineTimer deadline = limit ? QDeadlineTimer(*limit) : QDeadlineTimer(QDeadlineTimer::Forever);
     for (;;) {
         const qsizetype end = m_pending.indexOf('\n');
         if (end >= 0) {
-            QByteArray line = m_pending.left(end);
+            *line = m_pending.left(end);
             m_pending.remove(0, end + 1);
-            if (line.endsWith('\r'))
-                line.chop(1);
-            return line;
+            if (line->endsWith('\r'))
+                line->chop(1);
+            return Read::Line;
         }
+        pollfd watch{m_in, POLLIN, 0};
+        const int ready = ::poll(&watch, 1, deadline.isForever() ? -1 : int(deadline.remainingTime()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0)
+            return Read::Silent;
         char buffer[4096];
         const ssize_t n = ::read(m_in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n <= 0)
-            return std::nullopt;
+            return Read::Gone;
         m_pending.append(buffer, n);
     }
 }
@@ -64,7 +76,10 @@ bool EngineChannel::send(const QJsonObject &message)
     const char *data = line.constData();
     qsizetype left = line.size();
     while (left > 0) {
-        const ssize_t n = ::write(m_out, data, size_t(left));
+        // MSG_NOSIGNAL where the channel is a socket: a client that left must not end the engine.
+        ssize_t n = ::send(m_out, data, size_t(left), MSG_NOSIGNAL);
+        if (n < 0 && errno == ENOTSOCK)
+            n = ::write(m_out, data, size_t(left));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

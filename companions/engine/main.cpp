@@ -11,9 +11,18 @@
 // An export is a tagged PDF; pageType (0 all, 1 odd, 2 even pages), from and to select its
 // pages, as a print job would.
 //
+// With --serve the engine is the user's shared one: it listens on that socket and serves one
+// client at a time (the greeting comes when a client's turn begins; the others wait), closes
+// the client's document when it leaves, and ends when no client came for the idle time.
+// A client may send {"cmd":"session","idle":seconds,"silence":seconds} first: the idle time
+// from then on (0: end with the last client) and how long the engine waits for its next
+// request before it drops the client.
+//
 // Usage: vellengine --profile <folder> --temp <folder> [--office <LibreOffice program folder>]
+//                   [--serve <socket> [--idle <seconds>]]
 
 #include "enginechannel.h"
+#include "engineserver.h"
 #include "officesession.h"
 #include "pdfexport.h"
 #include "printer/pageselection.h"
@@ -25,7 +34,9 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +57,16 @@ struct Options {
     QString profile;
     QString temp;
     QString office;
+    QString serve;
+    int idleSeconds = 600;
 };
+
+// A shared engine waits at most a day for work and drops a silent client after ten minutes
+// unless its client says otherwise.
+constexpr int kLongestIdleSeconds = 24 * 60 * 60;
+constexpr auto kDefaultSilence = std::chrono::minutes(10);
+// "0" ends the engine with its last client; a batch reconnects between documents within this.
+constexpr auto kLastClientGrace = std::chrono::seconds(1);
 
 bool parseOptions(int argc, char **argv, Options *options)
 {
@@ -59,6 +79,10 @@ bool parseOptions(int argc, char **argv, Options *options)
             options->temp = value;
         else if (name == "--office")
             options->office = value;
+        else if (name == "--serve")
+            options->serve = value;
+        else if (name == "--idle")
+            options->idleSeconds = std::clamp(value.toInt(), 0, kLongestIdleSeconds);
         else
             return false;
     }
@@ -261,15 +285,38 @@ private:
     int m_serial = 0;
 };
 
-} // namespace
 
-int main(int argc, char **argv)
+// Starts LibreOffice with its private temporary folder; answers the error when it cannot.
+QString startOffice(OfficeSession &office, const Options &options, const QString &profile)
 {
-    Options options;
-    if (!parseOptions(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: vellengine --profile <folder> --temp <folder> [--office <folder>]\n");
-        return 2;
-    }
+    const QString installPath = OfficeSession::findInstallPath(options.office);
+    if (installPath.isEmpty())
+        return "LibreOffice is not installed";
+    // LibreOffice's own temporary files go into the engine's folder, which is removed even
+    // when the engine had to be killed.
+    const QString officeTemp = QDir(options.temp).filePath("office");
+    if (!QDir().mkpath(officeTemp))
+        return "The engine's folder cannot be made: " + options.temp;
+    ::setenv("TMPDIR", QFile::encodeName(officeTemp).constData(), 1);
+    QString error;
+    if (!office.start(installPath, profile, &error))
+        return error.isEmpty() ? QString("LibreOffice did not start") : error;
+    return {};
+}
+
+// Answers one request line; false when the channel is gone.
+bool answerRequest(Engine &engine, EngineChannel &channel, const QByteArray &line, bool *quit)
+{
+    QJsonParseError parseError{};
+    const QJsonDocument request = QJsonDocument::fromJson(line, &parseError);
+    const QJsonObject answer = request.isObject()
+        ? engine.handle(request.object(), quit)
+        : QJsonObject{{"ok", false}, {"error", "Malformed request: " + parseError.errorString()}};
+    return channel.send(answer);
+}
+
+int runForOneClient(const Options &options)
+{
     EngineChannel channel;
     if (!channel.claimStandardStreams()) {
         std::fprintf(stderr, "vellengine: standard streams unavailable\n");
@@ -278,17 +325,8 @@ int main(int argc, char **argv)
     endWithParent();
 
     OfficeSession office;
-    QString error;
-    const QString installPath = OfficeSession::findInstallPath(options.office);
-    if (installPath.isEmpty())
-        error = "LibreOffice is not installed";
-    // LibreOffice's own temporary files go into the engine's folder, which the client removes
-    // even when it had to kill the engine.
-    const QString officeTemp = QDir(options.temp).filePath("office");
-    if (!QDir().mkpath(officeTemp))
-        error = "The engine's folder cannot be made: " + options.temp;
-    ::setenv("TMPDIR", QFile::encodeName(officeTemp).constData(), 1);
-    if (!error.isEmpty() || !office.start(installPath, options.profile, &error)) {
+    const QString error = startOffice(office, options, options.profile);
+    if (!error.isEmpty()) {
         channel.send({{"ok", false}, {"error", error}});
         return 1;
     }
@@ -297,22 +335,99 @@ int main(int argc, char **argv)
 
     Engine engine(office, options.temp);
     bool quit = false;
-    while (!quit) {
-        const std::optional<QByteArray> line = channel.readLine();
-        if (!line)
-            break;
-        if (line->trimmed().isEmpty())
-            continue;
-        QJsonParseError parseError{};
-        const QJsonDocument request = QJsonDocument::fromJson(*line, &parseError);
-        QJsonObject answer;
-        if (!request.isObject())
-            answer = {{"ok", false}, {"error", "Malformed request: " + parseError.errorString()}};
-        else
-            answer = engine.handle(request.object(), &quit);
-        if (!channel.send(answer))
+    QByteArray line;
+    while (!quit && channel.readLine(&line) == EngineChannel::Read::Line) {
+        if (!line.trimmed().isEmpty() && !answerRequest(engine, channel, line, &quit))
             break;
     }
     engine.close();
     return 0;
+}
+
+// One client's turn with the shared engine; its document is closed when it leaves.
+void serveClient(Engine &engine, EngineChannel &channel, int *idleSeconds, bool *quit)
+{
+    std::chrono::milliseconds silence = kDefaultSilence;
+    QByteArray line;
+    while (!*quit && channel.readLine(&line, silence) == EngineChannel::Read::Line) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const QJsonObject request = QJsonDocument::fromJson(line).object();
+        if (request.value("cmd").toString() == "session") {
+            *idleSeconds = std::clamp(request.value("idle").toInt(*idleSeconds), 0, kLongestIdleSeconds);
+            const int seconds = request.value("silence").toInt(0);
+            if (seconds > 0)
+                silence = std::chrono::seconds(std::min(seconds, kLongestIdleSeconds));
+            if (!channel.send({{"id", request.value("id")}, {"ok", true}}))
+                break;
+            continue;
+        }
+        if (!answerRequest(engine, channel, line, quit))
+            break;
+    }
+    engine.close();
+}
+
+int runShared(const Options &options)
+{
+    EngineServer server(options.serve);
+    QString error;
+    switch (server.claim(&error)) {
+    case EngineServer::Claim::Claimed: break;
+    case EngineServer::Claim::AlreadyServed: return 0; // another start won the race
+    case EngineServer::Claim::Failed:
+        std::fprintf(stderr, "vellengine: %s\n", qPrintable(error));
+        return 2;
+    }
+    // The user's only engine owns its folder; what is in it was left by one that died.
+    QDir(options.temp).removeRecursively();
+    QDir().mkpath(options.temp);
+    // Another program of ours may hold the usual profile (a benchmark's engine, say); two
+    // offices never write one profile, so this one then takes a profile of its own.
+    QString profile = options.profile;
+    QDir().mkpath(QFileInfo(profile).absolutePath());
+    QLockFile profileLock(profile + ".lock");
+    if (!profileLock.tryLock(0))
+        profile = QDir(options.temp).filePath("profile");
+
+    OfficeSession office;
+    error = startOffice(office, options, profile);
+    if (!error.isEmpty()) {
+        // Whoever is waiting learns why, instead of running into its time-out.
+        while (std::unique_ptr<EngineChannel> client = server.nextClient(std::chrono::seconds(1)))
+            client->send({{"ok", false}, {"error", error}});
+        std::fprintf(stderr, "vellengine: %s\n", qPrintable(error));
+        return 1;
+    }
+    const QJsonObject greeting{{"ok", true}, {"ready", true}, {"pid", qint64(::getpid())}, {"office", office.versionInfo()}};
+
+    Engine engine(office, options.temp);
+    int idleSeconds = options.idleSeconds;
+    bool quit = false;
+    while (!quit) {
+        const std::chrono::milliseconds idle = idleSeconds > 0 ? std::chrono::milliseconds(std::chrono::seconds(idleSeconds))
+                                                                : std::chrono::milliseconds(kLastClientGrace);
+        std::unique_ptr<EngineChannel> client = server.nextClient(idle);
+        if (!client)
+            break;
+        if (client->send(greeting))
+            serveClient(engine, *client, &idleSeconds, &quit);
+        else
+            engine.close();
+    }
+    QDir(options.temp).removeRecursively();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Options options;
+    if (!parseOptions(argc, argv, &options)) {
+        std::fprintf(stderr, "usage: vellengine --profile <folder> --temp <folder> [--office <folder>] "
+                             "[--serve <socket> [--idle <seconds>]]\n");
+        return 2;
+    }
+    return options.serve.isEmpty() ? runForOneClient(options) : runShared(options);
 }

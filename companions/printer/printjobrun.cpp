@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -166,6 +167,18 @@ bool looksLikePdf(const QString &path)
     return file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-";
 }
 
+// A PDF written to its end: its header, and the cross-reference pointer and end marker in
+// its last kilobyte. What a cut-off write or a half-written file lacks.
+bool looksCompletePdf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.read(5) != "%PDF-")
+        return false;
+    file.seek(std::max<qint64>(0, file.size() - 1024));
+    const QByteArray tail = file.readAll();
+    return tail.contains("startxref") && tail.contains("%%EOF");
+}
+
 // Removes the file beside tmp.pdf unless it was moved into place.
 class PartialFile {
 public:
@@ -183,18 +196,9 @@ private:
     bool m_kept = false;
 };
 
-} // namespace
-
-bool RunPrintJob(const PrintJob &job, QString *error)
+// The job's pages and document information written by qpdf into partialPath.
+bool rewriteJob(const PrintJob &job, const QString &jobPdf, const QString &partialPath, QString *error)
 {
-    if (!QFileInfo(job.workFolder).isDir())
-        return fail(error, QStringLiteral("the work folder %1 does not exist").arg(job.workFolder));
-    // Absolute paths can never be taken for a qpdf option or an "@" argument file.
-    const QString workFolder = util::IncludeTrailingBackslash(QFileInfo(job.workFolder).absoluteFilePath());
-    const QString jobPdf = QFileInfo(job.jobPdf).absoluteFilePath();
-    if (!QFileInfo(jobPdf).isFile())
-        return fail(error, QStringLiteral("the job file %1 does not exist").arg(jobPdf));
-
     const int pageCount = countPages(jobPdf, error);
     if (pageCount < 1)
         return false;
@@ -211,9 +215,6 @@ bool RunPrintJob(const PrintJob &job, QString *error)
         return fail(error, QStringLiteral("the document information cannot be written"));
     updateFile.close();
 
-    const QString target = workFolder + QLatin1String(PrintedPdfFileName);
-    PartialFile partial(QStringLiteral("%1.part-%2").arg(target).arg(::getpid()));
-
     // qpdf copies the pages as they are: the fonts and their text mappings stay the ones the
     // document engine wrote, so the text reads the same in the book.
     QStringList arguments{jobPdf};
@@ -221,13 +222,41 @@ bool RunPrintJob(const PrintJob &job, QString *error)
         arguments << QStringLiteral("--update-from-json=") + QFileInfo(updateFile.fileName()).absoluteFilePath();
     if (pages.size() != pageCount)
         arguments << QStringLiteral("--pages") << QStringLiteral(".") << pageRanges(pages) << QStringLiteral("--");
-    arguments << partial.path();
+    arguments << partialPath;
 
     const ToolRunner::Result run = ToolRunner::Run(QStringLiteral("qpdf"), arguments, WriteTimeLimit);
     if (!qpdfSucceeded(run))
         return fail(error, QStringLiteral("qpdf failed: %1").arg(qpdfFailure(run)));
-    if (!looksLikePdf(partial.path()))
+    if (!looksLikePdf(partialPath))
         return fail(error, QStringLiteral("qpdf left no PDF"));
+    return true;
+}
+
+} // namespace
+
+bool RunPrintJob(const PrintJob &job, QString *error)
+{
+    if (!QFileInfo(job.workFolder).isDir())
+        return fail(error, QStringLiteral("the work folder %1 does not exist").arg(job.workFolder));
+    // Absolute paths can never be taken for a qpdf option or an "@" argument file.
+    const QString workFolder = util::IncludeTrailingBackslash(QFileInfo(job.workFolder).absoluteFilePath());
+    const QString jobPdf = QFileInfo(job.jobPdf).absoluteFilePath();
+    if (!QFileInfo(jobPdf).isFile())
+        return fail(error, QStringLiteral("the job file %1 does not exist").arg(jobPdf));
+
+    const QString target = workFolder + QLatin1String(PrintedPdfFileName);
+    PartialFile partial(QStringLiteral("%1.part-%2").arg(target).arg(::getpid()));
+    // A job that takes every page and has no document information to set is the engine's
+    // PDF as it stands: copied, not rewritten, which saves two starts of qpdf per document.
+    if (job.takesEveryPage() && LoadDocumentInfo().isEmpty()) {
+        if (!looksCompletePdf(jobPdf))
+            return fail(error, QStringLiteral("the job file %1 is not a complete PDF").arg(jobPdf));
+        if (!QFile::copy(jobPdf, partial.path()) || QFileInfo(partial.path()).size() != QFileInfo(jobPdf).size()
+            || !looksCompletePdf(partial.path()))
+            return fail(error, QStringLiteral("%1 cannot be written").arg(partial.path()));
+    } else if (!rewriteJob(job, jobPdf, partial.path(), error)) {
+        return false;
+    }
     if (ToolRunner::StopSignal())
         return fail(error, QStringLiteral("stopped"));
 

@@ -1,5 +1,7 @@
 #include "testenv.h"
 
+#include "engine/userengine.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +33,9 @@ void redirectUserFolders()
 
 void removeUserFolders()
 {
+    // The user's document engine ends with the user's folders.
+    if (g_root)
+        engine::EndUserEngine(g_root->path() + QStringLiteral("/runtime/orvalis-engine.socket"));
     delete g_root;
     g_root = nullptr;
 }

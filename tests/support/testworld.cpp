@@ -2,6 +2,8 @@
 
 #include "testenv.h"
 
+#include "engine/userengine.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -17,7 +19,11 @@ TestWorld::TestWorld(const QString &existingRoot) : m_root(existingRoot)
     prepare();
 }
 
-TestWorld::~TestWorld() = default;
+// The world's user engine ends with the world, as it would at the end of a user's session.
+TestWorld::~TestWorld()
+{
+    engine::EndUserEngine(m_root + QStringLiteral("/runtime/orvalis-engine.socket"));
+}
 
 TestWorld &TestWorld::process()
 {

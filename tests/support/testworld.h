@@ -13,7 +13,8 @@
 // (environment()).
 class TestWorld {
 public:
-    // A new world in a temporary folder of its own; gone with the object.
+    // A new world in a temporary folder of its own; gone with the object, its document
+    // engine ended.
     TestWorld();
     ~TestWorld();
     TestWorld(const TestWorld &) = delete;

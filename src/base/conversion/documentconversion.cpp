@@ -1,6 +1,7 @@
 #include "documentconversion.h"
 
 #include "conversion/defaultprinter.h"
+#include "conversion/printeranswerwatch.h"
 #include "conversion/printerhandshake.h"
 #include "conversion/wordobject.h"
 #include "engine/documentengine.h"
@@ -18,6 +19,7 @@
 #include "workfolder/workfolder.h"
 #include "workfolder/workfolderusers.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
@@ -81,7 +83,10 @@ void Sleep(std::chrono::milliseconds duration)
 
 void PrepareEngine()
 {
-    engine::DocumentEngine::instance().setDocumentTimeout(TimeoutSeconds());
+    engine::DocumentEngine &documentEngine = engine::DocumentEngine::instance();
+    documentEngine.setDocumentTimeout(TimeoutSeconds());
+    documentEngine.setIdleSeconds(SecuritySet ? SecuritySet->hEngineIdle : 600);
+    documentEngine.setNoticeHandler([](const QString &notice) { WriteRunLog(QStringLiteral("Orvalis:-") + notice); });
 }
 
 } // namespace
@@ -168,7 +173,8 @@ void ConvertDocument(const QString &documentPath, const ConversionHooks &hooks)
         Print(workFolder);
         WriteRunLog(QStringLiteral("Orvalis:-WordObject Printing  DOC ..."));
 
-        timedOut = WaitForPrinterAnswer(std::chrono::seconds(TimeoutSeconds()), hooks) == PrinterWaitEnd::TimedOut;
+        timedOut = WaitForPrinterAnswer(std::chrono::seconds(TimeoutSeconds()), hooks, workFolder)
+            == PrinterWaitEnd::TimedOut;
     } catch (const EngineError &e) {
         FreeWordObject();
         LastStatusText.set(e.text());
@@ -327,9 +333,10 @@ int ConvertFromCommandLine(const QString &inputArgument, const QString &outputAr
         return Fail(PrinterFailed, reason);
     PrepareEngine();
 
-    if (!OpenWordDocument(input)) {
+    QString openFailure;
+    if (!OpenWordDocument(input, &openFailure)) {
         FreeWordObject();
-        return Fail(InputNotAccepted, QStringLiteral("the document engine could not open %1").arg(input));
+        return Fail(InputNotAccepted, QStringLiteral("the document engine could not open %1: %2").arg(input, openFailure.simplified()));
     }
     SetDefaultPrinter();
 
@@ -340,9 +347,12 @@ int ConvertFromCommandLine(const QString &inputArgument, const QString &outputAr
         WriteRunLog(QStringLiteral("Orvalis:-Set Dest PDF name to save(noext) : ") + BaseName(input) + QStringLiteral(" OK "));
         Print(workFolder);
         WriteRunLog(QStringLiteral("Orvalis:-WordObject Printing  DOC ..."));
-        const int maxPolls = TimeoutSeconds() * 2;
-        for (int polls = 0; polls < maxPolls; ++polls) {
-            Sleep(500ms);
+        // The answer is read as soon as the printer side has written it, and every half
+        // second in case that was missed.
+        PrinterAnswerWatch answerWatch(workFolder);
+        const QDeadlineTimer deadline{std::chrono::seconds(TimeoutSeconds())};
+        while (!deadline.hasExpired()) {
+            answerWatch.waitForAnswer(std::min(500ms, std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime()))));
             const QString answer = ReadProcessResultIn(workFolder).trimmed();
             if (answer == QLatin1String(ResultSucceeded)) {
                 code = Converted;

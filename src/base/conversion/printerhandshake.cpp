@@ -1,11 +1,11 @@
 #include "conversion/printerhandshake.h"
 
+#include "conversion/printeranswerwatch.h"
 #include "lang/languagestrings.h"
 #include "runlog/runlog.h"
 #include "workfolder/exchangefiles.h"
 #include "workfolder/workfolder.h"
 
-#include <QThread>
 
 std::atomic<bool> PrinterWaiting{false};
 std::atomic<bool> PrinterSucceeded{false};
@@ -59,8 +59,10 @@ struct WaitingScope {
 
 } // namespace
 
-PrinterWaitEnd WaitForPrinterAnswer(std::chrono::milliseconds timeout, const PrinterWaitHooks &hooks)
+PrinterWaitEnd WaitForPrinterAnswer(std::chrono::milliseconds timeout, const PrinterWaitHooks &hooks,
+                                    const QString &workFolder)
 {
+    PrinterAnswerWatch answerWatch(workFolder);
     WaitingScope waiting;
     if (hooks.waitStarted)
         hooks.waitStarted();
@@ -77,7 +79,8 @@ PrinterWaitEnd WaitForPrinterAnswer(std::chrono::milliseconds timeout, const Pri
         }
         if (hooks.waitStep)
             hooks.waitStep();
-        QThread::msleep(100);
+        if (answerWatch.waitForAnswer(std::chrono::milliseconds(100)))
+            PrinterPollIn(workFolder);
     }
     if (hooks.waitFinished)
         hooks.waitFinished();

@@ -41,6 +41,8 @@ enum class PrinterWaitEnd { Answered, Cancelled, TimedOut };
 
 // The wait after printing: PrinterWaiting is set while it lasts and cleared when it ends,
 // whatever ends it (the poll's answer, CancelRequested, the time-out, an error in a hook),
-// so no later conversion or dispatch ever finds a wait that belongs to nobody. Checks every
-// 100 ms.
-PrinterWaitEnd WaitForPrinterAnswer(std::chrono::milliseconds timeout, const PrinterWaitHooks &hooks = {});
+// so no later conversion or dispatch ever finds a wait that belongs to nobody. Steps every
+// 100 ms; with the work folder given, the answer is read the moment the printer side has
+// written it, without waiting for the window's poll.
+PrinterWaitEnd WaitForPrinterAnswer(std::chrono::milliseconds timeout, const PrinterWaitHooks &hooks = {},
+                                    const QString &workFolder = {});

@@ -127,18 +127,22 @@ void CreateWordObject()
     }
 }
 
-bool OpenWordDocument(const QString &path)
+bool OpenWordDocument(const QString &path, QString *reason)
 {
     CreateWordObject();
     if (!WordObject) {
         WriteRunLog(QStringLiteral("Orvalis:-WordObject Create Failed "));
+        if (reason)
+            *reason = QStringLiteral("the document engine could not be started");
         return false;
     }
     try {
         WordObject->OpenDocument(path);
     } catch (const std::exception &e) {
-        WriteRunLog(QStringLiteral("Orvalis:-WordObject Open DOC: ") + path + QStringLiteral(" Faild :")
-                    + QString::fromStdString(e.what()));
+        const QString text = QString::fromStdString(e.what());
+        WriteRunLog(QStringLiteral("Orvalis:-WordObject Open DOC: ") + path + QStringLiteral(" Faild :") + text);
+        if (reason)
+            *reason = text;
         return false;
     }
     WriteRunLog(QStringLiteral("Orvalis:-WordObject Open DOC: ") + path + QStringLiteral(" OK "));

@@ -45,5 +45,5 @@ private:
 extern std::unique_ptr<TWordObject> WordObject;
 
 void CreateWordObject();
-bool OpenWordDocument(const QString &path);
+bool OpenWordDocument(const QString &path, QString *reason = nullptr);
 void FreeWordObject();

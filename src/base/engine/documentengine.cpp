@@ -1,26 +1,56 @@
 #include "engine/documentengine.h"
 
-#include "engine/engineprocess.h"
+#include "engine/engineconnection.h"
+#include "engine/userengine.h"
 #include "platform/programfile.h"
 #include "platform/userfolders.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QLockFile>
-#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
 
 namespace engine {
 
 namespace {
 
 constexpr auto kQuitGrace = std::chrono::seconds(5);
+// A turn that has not begun within this is another client's document still being worked on.
+constexpr auto kBusyNotice = std::chrono::milliseconds(300);
+// A client is dropped by the engine when it stays silent for this long past its own limits
+// (it waits for the printer between two requests).
+constexpr auto kSilenceMargin = std::chrono::seconds(60);
+// The engine's log is started afresh when it has grown past this.
+constexpr qint64 kLogLimit = 1024 * 1024;
 
-QString engineFolderBase()
+bool processAlive(qint64 pid)
 {
-    const QString temp = platform::UserFolders::temp();
-    return temp.isEmpty() ? QDir::tempPath() : temp;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) != "Z";
+}
+
+// Ends an engine and whatever it started (its own session), and waits until it is gone and
+// its lock free: its last threads may still hold it after the process shows as a zombie.
+void killEngine(qint64 pid, const QString &socket)
+{
+    ::kill(-pid_t(pid), SIGKILL);
+    ::kill(pid_t(pid), SIGKILL);
+    const QDeadlineTimer deadline(std::chrono::seconds(10));
+    while ((processAlive(pid) || UserEnginePid(socket) == pid) && !deadline.hasExpired())
+        QThread::msleep(10);
+}
+
+qint64 seconds(std::chrono::milliseconds duration)
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(duration).count();
 }
 
 } // namespace
@@ -29,7 +59,7 @@ DocumentEngine::DocumentEngine() = default;
 
 DocumentEngine::~DocumentEngine()
 {
-    shutdown();
+    release();
 }
 
 DocumentEngine &DocumentEngine::instance()
@@ -54,6 +84,17 @@ QString DocumentEngine::programPath() const
     return m_programPath.isEmpty() ? platform::ProgramFile("vellengine") : m_programPath;
 }
 
+void DocumentEngine::setSocketPath(const QString &path)
+{
+    std::lock_guard lock(m_mutex);
+    m_socketPath = path;
+}
+
+QString DocumentEngine::socketPath() const
+{
+    return m_socketPath.isEmpty() ? UserEngineSocket() : m_socketPath;
+}
+
 void DocumentEngine::setStartupTimeout(std::chrono::milliseconds timeout)
 {
     std::lock_guard lock(m_mutex);
@@ -72,18 +113,31 @@ std::chrono::milliseconds DocumentEngine::documentTimeout() const
     return m_documentTimeout;
 }
 
+void DocumentEngine::setIdleSeconds(int seconds)
+{
+    std::lock_guard lock(m_mutex);
+    m_idleSeconds = std::max(seconds, 0);
+}
+
+void DocumentEngine::setNoticeHandler(std::function<void(const QString &)> handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_notice = std::move(handler);
+}
+
 bool DocumentEngine::open(const QString &path, QString *error)
 {
     std::lock_guard lock(m_mutex);
     m_documentOpen = false;
     const QString absolute = QFileInfo(path).absoluteFilePath();
     const std::optional<QJsonObject> answer = request({{"cmd", "open"}, {"path", absolute}}, m_documentTimeout, error);
-    if (!answer)
-        return false;
-    if (!answer->value("ok").toBool())
-        return fail(answer->value("error").toString(), error);
-    m_documentOpen = true;
-    return true;
+    if (answer && answer->value("ok").toBool()) {
+        m_documentOpen = true;
+        return true;
+    }
+    // Nothing to work on: the next client need not wait for this one.
+    endTurn();
+    return answer ? fail(answer->value("error").toString(), error) : false;
 }
 
 bool DocumentEngine::exportPdf(const QString &pdfPath, int item, QString *error)
@@ -94,7 +148,7 @@ bool DocumentEngine::exportPdf(const QString &pdfPath, int item, QString *error)
 bool DocumentEngine::exportPdf(const QString &pdfPath, int item, const PageSelection &pages, QString *error)
 {
     std::lock_guard lock(m_mutex);
-    if (!m_documentOpen || !isRunning())
+    if (!hasOpenDocument())
         return fail("No document is open", error);
     QJsonObject message{{"cmd", "export"}, {"path", QFileInfo(pdfPath).absoluteFilePath()}, {"item", item}};
     if (pages.pageType != PageSelection::PageType::AllPages)
@@ -114,124 +168,172 @@ bool DocumentEngine::exportPdf(const QString &pdfPath, int item, const PageSelec
 bool DocumentEngine::close(QString *error)
 {
     std::lock_guard lock(m_mutex);
-    const bool wasOpen = m_documentOpen;
+    const bool wasOpen = hasOpenDocument();
     m_documentOpen = false;
-    if (!wasOpen || !isRunning())
+    if (!wasOpen) {
+        endTurn();
         return true;
+    }
     const std::optional<QJsonObject> answer = request({{"cmd", "close"}}, m_documentTimeout, error);
+    endTurn();
     return answer && (answer->value("ok").toBool() || fail(answer->value("error").toString(), error));
+}
+
+void DocumentEngine::release()
+{
+    std::lock_guard lock(m_mutex);
+    endTurn();
 }
 
 void DocumentEngine::shutdown()
 {
     std::lock_guard lock(m_mutex);
-    if (m_process && !m_process->hasEnded()) {
+    if (m_connection && m_connection->sendLine(R"({"cmd":"quit"})")) {
         QByteArray answer;
-        if (m_process->sendLine(R"({"cmd":"quit"})"))
-            m_process->readLine(&answer, kQuitGrace);
-        m_process->waitForEnd(kQuitGrace);
+        m_connection->readLine(&answer, kQuitGrace);
     }
-    discardEngine();
+    endTurn();
+    EndUserEngine(socketPath(), kQuitGrace);
 }
 
 bool DocumentEngine::isRunning()
 {
-    std::lock_guard lock(m_mutex);
-    return m_process && !m_process->hasEnded();
+    return processId() != 0;
 }
 
 qint64 DocumentEngine::processId()
 {
     std::lock_guard lock(m_mutex);
-    return isRunning() ? qint64(m_process->pid()) : 0;
+    return UserEnginePid(socketPath());
 }
 
 bool DocumentEngine::hasOpenDocument()
 {
     std::lock_guard lock(m_mutex);
-    return m_documentOpen && isRunning();
+    return m_documentOpen && m_connection && m_connection->isConnected();
 }
 
-bool DocumentEngine::ensureStarted(QString *error)
+bool DocumentEngine::ensureTurn(QString *error)
 {
-    if (m_process && m_process->hasEnded())
-        discardEngine();
-    if (m_process)
+    if (m_connection && m_connection->isConnected())
         return true;
+    endTurn();
+    return connectOrStart(error);
+}
 
-    m_folder = std::make_unique<QTemporaryDir>(engineFolderBase() + "/engine-XXXXXX");
-    if (!m_folder->isValid()) {
-        const QString reason = m_folder->errorString();
-        m_folder.reset();
-        return fail("The document engine has no temporary folder: " + reason, error);
+bool DocumentEngine::connectOrStart(QString *error)
+{
+    const QString socket = socketPath();
+    m_connection = std::make_unique<EngineConnection>();
+    const QDeadlineTimer deadline(m_startupTimeout);
+    qint64 started = 0;
+    for (;;) {
+        QString reason;
+        switch (m_connection->connectTo(socket, &reason)) {
+        case EngineConnection::Connect::Connected: return awaitTurn(started, error);
+        case EngineConnection::Connect::Failed: endTurn(); return fail(reason, error);
+        case EngineConnection::Connect::NobodyListens: break;
+        }
+        if (started == 0) {
+            // Whoever needs the engine first starts it; when two start it at once, the
+            // engine's own lock lets one of them serve and the other end at once.
+            const QString temp = platform::UserFolders::temp();
+            const QString log = temp + "/engine.log";
+            if (QFileInfo(log).size() > kLogLimit)
+                QFile::remove(log);
+            const QStringList arguments{"--serve",   socket,           "--profile", defaultProfileFolder(),
+                                        "--temp",    temp + "/engine", "--idle",    QString::number(m_idleSeconds)};
+            platform::UserFolders::makePrivatePath(QFileInfo(defaultProfileFolder()).absolutePath());
+            if (!StartDetached(programPath(), arguments, log, &started, &reason)) {
+                endTurn();
+                return fail(reason, error);
+            }
+        } else if (!processAlive(started) && UserEnginePid(socket) == 0) {
+            endTurn();
+            return fail("The document engine did not start", error);
+        }
+        if (deadline.hasExpired()) {
+            if (processAlive(started))
+                killEngine(started, socket);
+            endTurn();
+            return fail(QString("The document engine did not start within %1 seconds").arg(seconds(m_startupTimeout)),
+                        error);
+        }
+        QThread::msleep(10);
     }
-    // One engine at a time keeps the shared profile; another one gets a profile of its own
-    // (slower to start, but two offices never write one profile).
-    QString profile = defaultProfileFolder();
-    platform::UserFolders::makePrivatePath(QFileInfo(profile).absolutePath());
-    m_profileLock = std::make_unique<QLockFile>(profile + ".lock");
-    if (!m_profileLock->tryLock(0)) {
-        m_profileLock.reset();
-        profile = m_folder->filePath("profile");
-    }
+}
 
-    const QString program = programPath();
-    auto process = std::make_unique<EngineProcess>();
-    QString startError;
-    if (!process->start(program, {"--profile", profile, "--temp", m_folder->filePath("work")},
-                        m_folder->filePath("engine.log"), &startError)) {
-        discardEngine();
-        return fail(startError, error);
-    }
+bool DocumentEngine::awaitTurn(qint64 startedPid, QString *error)
+{
+    // An engine this client started greets once LibreOffice is up; a running one when the
+    // clients before this one are done. (A start that lost the race to another client's
+    // start ended at once: its client waits like any other.)
+    const bool ownStart = startedPid != 0 && UserEnginePid(socketPath()) == startedPid;
+    const std::chrono::milliseconds limit = ownStart ? m_startupTimeout : m_startupTimeout + m_documentTimeout;
+    const QDeadlineTimer deadline(limit);
     QByteArray line;
-    const EngineProcess::ReadStatus status = process->readLine(&line, m_startupTimeout);
-    const QJsonObject hello = QJsonDocument::fromJson(line).object();
-    if (status == EngineProcess::ReadStatus::Line && hello.value("ready").toBool()) {
-        m_process = std::move(process);
-        return true;
+    EngineConnection::ReadStatus status = m_connection->readLine(&line, std::min(limit, std::chrono::milliseconds(kBusyNotice)));
+    if (status == EngineConnection::ReadStatus::TimedOut && !deadline.hasExpired()) {
+        if (!ownStart && m_notice)
+            m_notice("The document engine is busy with another Orvalis process; waiting for its turn");
+        status = m_connection->readLine(&line, std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())));
     }
-    process->kill();
-    discardEngine();
-    if (status == EngineProcess::ReadStatus::TimedOut)
-        return fail(QString("The document engine did not start within %1 seconds")
-                        .arg(std::chrono::duration_cast<std::chrono::seconds>(m_startupTimeout).count()),
+    if (status == EngineConnection::ReadStatus::TimedOut) {
+        m_enginePid = UserEnginePid(socketPath());
+        endStuckEngine();
+        return fail(ownStart ? QString("The document engine did not start within %1 seconds").arg(seconds(limit))
+                             : QString("The document engine did not answer within %1 seconds and was stopped")
+                                   .arg(seconds(limit)),
                     error);
-    const QString reason = hello.value("error").toString();
-    return fail("The document engine did not start" + (reason.isEmpty() ? QString() : ": " + reason), error);
+    }
+    const QJsonObject hello = QJsonDocument::fromJson(line).object();
+    const pid_t peer = m_connection->peerPid();
+    if (status != EngineConnection::ReadStatus::Line || !hello.value("ready").toBool()) {
+        endTurn();
+        const QString reason = hello.value("error").toString();
+        return fail("The document engine did not start" + (reason.isEmpty() ? QString() : ": " + reason), error);
+    }
+    if (hello.value("pid").toInteger() != peer) {
+        endTurn();
+        return fail("The document engine's socket is answered by another process", error);
+    }
+    m_enginePid = peer;
+    const qint64 silence = seconds(m_documentTimeout * 2 + kSilenceMargin);
+    const std::optional<QJsonObject> answer =
+        request({{"cmd", "session"}, {"idle", m_idleSeconds}, {"silence", silence}}, m_documentTimeout, error);
+    return answer.has_value();
 }
 
 std::optional<QJsonObject> DocumentEngine::request(QJsonObject message, std::chrono::milliseconds timeout,
                                                    QString *error)
 {
+    const bool opening = message.value("cmd").toString() == "open";
+    if (opening && !ensureTurn(error))
+        return std::nullopt;
+    if (!m_connection || !m_connection->isConnected()) {
+        fail("The document engine stopped unexpectedly", error);
+        return std::nullopt;
+    }
     const qint64 id = m_nextId++;
     message.insert("id", id);
-    const QByteArray line = QJsonDocument(message).toJson(QJsonDocument::Compact);
-    if (!ensureStarted(error))
+    if (!m_connection->sendLine(QJsonDocument(message).toJson(QJsonDocument::Compact))) {
+        endTurn();
+        fail("The document engine stopped unexpectedly", error);
         return std::nullopt;
-    if (!m_process->sendLine(line)) {
-        // It ended just now, between two requests: a fresh engine takes the request.
-        discardEngine();
-        if (!ensureStarted(error))
-            return std::nullopt;
-        if (!m_process->sendLine(line)) {
-            discardEngine();
-            fail("The document engine stopped unexpectedly", error);
-            return std::nullopt;
-        }
     }
     const QDeadlineTimer deadline(timeout);
     for (;;) {
         QByteArray answerLine;
-        const auto status = m_process->readLine(&answerLine, std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())));
-        if (status == EngineProcess::ReadStatus::TimedOut) {
-            discardEngine();
-            fail(QString("The document engine did not answer within %1 seconds and was stopped")
-                     .arg(std::chrono::duration_cast<std::chrono::seconds>(timeout).count()),
+        const auto status = m_connection->readLine(
+            &answerLine, std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())));
+        if (status == EngineConnection::ReadStatus::TimedOut) {
+            endStuckEngine();
+            fail(QString("The document engine did not answer within %1 seconds and was stopped").arg(seconds(timeout)),
                  error);
             return std::nullopt;
         }
-        if (status == EngineProcess::ReadStatus::Ended) {
-            discardEngine();
+        if (status == EngineConnection::ReadStatus::Ended) {
+            endTurn();
             fail("The document engine stopped unexpectedly", error);
             return std::nullopt;
         }
@@ -242,12 +344,20 @@ std::optional<QJsonObject> DocumentEngine::request(QJsonObject message, std::chr
     }
 }
 
-void DocumentEngine::discardEngine()
+void DocumentEngine::endStuckEngine()
 {
-    m_process.reset(); // kills it if it still runs
+    const qint64 pid = m_enginePid;
+    endTurn();
+    // Only the engine that serves this user's socket, never a process that took its number since.
+    if (pid > 0 && UserEnginePid(socketPath()) == pid)
+        killEngine(pid, socketPath());
+}
+
+void DocumentEngine::endTurn()
+{
+    m_connection.reset();
     m_documentOpen = false;
-    m_profileLock.reset();
-    m_folder.reset(); // removes the engine's private copies
+    m_enginePid = 0;
 }
 
 bool DocumentEngine::fail(const QString &text, QString *error)

@@ -6,42 +6,51 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 
-class QLockFile;
-class QTemporaryDir;
-
 namespace engine {
 
-class EngineProcess;
+class EngineConnection;
 
-// The client of the document engine (vellengine in the program folder): LibreOffice in a
-// process of its own that stays warm across documents. Every request has a time limit;
-// an engine that crashes or stops answering is killed, and the next request starts a new
-// one. Safe to use from any thread, one request at a time.
+// The client of the user's shared document engine (vellengine in the program folder):
+// LibreOffice in a process of its own, kept warm between documents and between the user's
+// Orvalis processes, and started by whichever client needs it first. A client holds the
+// engine from opening a document to closing it; another client's turn waits meanwhile.
+// Every request has a time limit; an engine that crashes or stops answering is ended, and
+// the next request starts a new one. Safe to use from any thread, one request at a time.
 class DocumentEngine {
 public:
     DocumentEngine();
     DocumentEngine(const DocumentEngine &) = delete;
     DocumentEngine &operator=(const DocumentEngine &) = delete;
-    // Ends the engine (a short polite quit, then a kill).
+    // Lets go of the engine, which stays warm for the next client.
     ~DocumentEngine();
 
-    // The process-wide engine.
+    // The process-wide client.
     static DocumentEngine &instance();
 
     // The engine program; ProgramFile("vellengine") unless set. Takes effect at the next start.
     void setProgramPath(const QString &path);
     QString programPath() const;
+    // Where the engine listens; UserEngineSocket() unless set.
+    void setSocketPath(const QString &path);
+    QString socketPath() const;
 
     // How long the engine may take to start and say it is ready.
     void setStartupTimeout(std::chrono::milliseconds timeout);
     // How long one document request (open, export) may take, in seconds, as the time-out
-    // setting gives it; 0 or less means the default of two minutes.
+    // setting gives it; 0 or less means the default of two minutes. Also how long a turn
+    // is waited for while the engine serves another client.
     void setDocumentTimeout(int seconds);
     std::chrono::milliseconds documentTimeout() const;
+    // How long the engine stays warm without a client, in seconds; 0 ends it with its last
+    // client. Sent to the engine at every turn.
+    void setIdleSeconds(int seconds);
+    // Told what the engine is doing that the user may wonder about (a turn waited for).
+    void setNoticeHandler(std::function<void(const QString &)> handler);
 
     // Loads a private copy of the document (the file itself is only read), replacing the
     // document opened before. On failure the error is LibreOffice's own text where it gave one.
@@ -53,32 +62,39 @@ public:
     // leaves no page fails.
     bool exportPdf(const QString &pdfPath, int item = 0, QString *error = nullptr);
     bool exportPdf(const QString &pdfPath, int item, const PageSelection &pages, QString *error = nullptr);
-    // Drops the open document; the engine stays running.
+    // Drops the open document and ends this client's turn; the engine stays running.
     bool close(QString *error = nullptr);
-    // Ends the engine: asks it to quit, and kills it when it does not within a few seconds.
+    // Ends this client's turn without ending the engine.
+    void release();
+    // Ends the engine itself (a polite quit, then a kill), whoever it serves.
     void shutdown();
 
+    // Whether the user's engine runs, and its process id (0 when none).
     bool isRunning();
-    // The engine's process id, 0 when none runs.
     qint64 processId();
     bool hasOpenDocument();
 
-    // The office profile used when no other engine holds it.
+    // The office profile the shared engine uses.
     static QString defaultProfileFolder();
 
 private:
-    bool ensureStarted(QString *error);
+    bool ensureTurn(QString *error);
+    bool connectOrStart(QString *error);
+    bool awaitTurn(qint64 startedPid, QString *error);
     std::optional<QJsonObject> request(QJsonObject message, std::chrono::milliseconds timeout, QString *error);
-    void discardEngine();
+    void endStuckEngine();
+    void endTurn();
     bool fail(const QString &text, QString *error);
 
     std::recursive_mutex m_mutex;
     QString m_programPath;
+    QString m_socketPath;
     std::chrono::milliseconds m_startupTimeout{std::chrono::seconds(60)};
     std::chrono::milliseconds m_documentTimeout{std::chrono::minutes(2)};
-    std::unique_ptr<EngineProcess> m_process;
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<QLockFile> m_profileLock;
+    int m_idleSeconds = 600;
+    std::function<void(const QString &)> m_notice;
+    std::unique_ptr<EngineConnection> m_connection;
+    qint64 m_enginePid = 0;
     bool m_documentOpen = false;
     qint64 m_nextId = 1;
 };

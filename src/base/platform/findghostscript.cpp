@@ -1,9 +1,14 @@
 #include "platform/findghostscript.h"
 
+#include "platform/atomicfile.h"
 #include "platform/process.h"
+#include "platform/userfolders.h"
 #include "util/paths.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QSet>
 
@@ -31,12 +36,60 @@ bool isExecutableFile(const QString &path)
     return info.isFile() && info.isExecutable();
 }
 
+// What "gs --version" answered, per executable as it is on disk (its path, size and time),
+// remembered in the user's runtime folder: asking costs a start of Ghostscript, and every
+// command line asks. A replaced executable is asked again.
+class VersionCache {
+public:
+    VersionCache() : m_path(UserFolders::runtime() + QStringLiteral("/orvalis-gs-versions"))
+    {
+        QFile file(m_path);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.split('\t');
+            if (fields.size() == 2)
+                m_versions.insert(QString::fromUtf8(fields[0]), QString::fromUtf8(fields[1]));
+        }
+    }
+
+    static QString keyOf(const QString &canonical)
+    {
+        const QFileInfo info(canonical);
+        return canonical + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|')
+            + QString::number(info.lastModified().toMSecsSinceEpoch());
+    }
+    QString find(const QString &key) const { return m_versions.value(key); }
+    void remember(const QString &key, const QString &version)
+    {
+        if (key.contains(QLatin1Char('\n')) || key.contains(QLatin1Char('\t')) || version.contains(QLatin1Char('\n')))
+            return;
+        m_versions.insert(key, version);
+        m_changed = true;
+    }
+    ~VersionCache()
+    {
+        if (!m_changed || UserFolders::runtime().isEmpty())
+            return;
+        QByteArray text;
+        for (auto it = m_versions.cbegin(); it != m_versions.cend(); ++it)
+            text += it.key().toUtf8() + '\t' + it.value().toUtf8() + '\n';
+        writeFileAtomically(m_path, text);
+    }
+
+private:
+    QString m_path;
+    QHash<QString, QString> m_versions;
+    bool m_changed = false;
+};
+
 } // namespace
 
 QList<GhostscriptInstallation> DiscoverGhostscript()
 {
     QList<GhostscriptInstallation> found;
     QSet<QString> seen;
+    VersionCache cache;
     for (const QString &candidate : candidateFolders()) {
         const QFileInfo folderInfo(candidate);
         if (!folderInfo.isAbsolute() || !folderInfo.isDir())
@@ -50,6 +103,12 @@ QList<GhostscriptInstallation> DiscoverGhostscript()
             continue;
         seen.insert(canonical);
 
+        const QString key = VersionCache::keyOf(canonical);
+        const QString known = cache.find(key);
+        if (!known.isEmpty()) {
+            found.append({known, folder});
+            continue;
+        }
         RunOptions options;
         options.timeout = VersionQueryTimeout;
         options.captureOutput = true;
@@ -58,6 +117,7 @@ QList<GhostscriptInstallation> DiscoverGhostscript()
         if (run.status != RunResult::Status::Finished || run.exitCode != 0 || version.isEmpty())
             continue;
         found.append({version, folder});
+        cache.remember(key, version);
     }
     return found;
 }

@@ -20,6 +20,7 @@ const published::Table &TSecuritySet::staticProperties()
         field("hBookmarkLevel", &P::hBookmarkLevel, 3),
         field("hBookmarkEanbled", &P::hBookmarkEanbled, false),
         field("hTimeout", &P::hTimeout, 60),
+        field("hEngineIdle", &P::hEngineIdle, 600),
         field("usehotdir", &P::usehotdir, false),
         field("hdIndir", &P::hdIndir, QString()),
         field("hdoutDir", &P::hdoutDir, QString()),

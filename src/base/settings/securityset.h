@@ -23,6 +23,8 @@ public:
     qint32 hBookmarkLevel{};
     bool hBookmarkEanbled{};
     qint32 hTimeout{};
+    // Seconds the shared document engine stays warm without a client; 0: it ends with its last.
+    qint32 hEngineIdle{};
     bool usehotdir{};
     QString hdIndir;
     QString hdoutDir;

@@ -132,7 +132,7 @@ MainWindowServices MainWindowServices::standard()
     services.createWorkFolder = [](QWidget *parent) { return CreatetmpFolder(parent, WindowsCanBeSeen()); };
     services.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     services.endPrinterHelpers = [] { EndPrinterHelpers(); };
-    services.endEngine = [] { engine::DocumentEngine::instance().shutdown(); };
+    services.endEngine = [] { engine::DocumentEngine::instance().release(); };
     services.convertDocument = [](const QString &path, const ConversionHooks &hooks) { ConvertDocument(path, hooks); };
     return services;
 }
@@ -829,7 +829,8 @@ void TfrmMain::stopRunningWork()
         m_services.workStopTimeout);
     if (!ended)
         WriteRunLog(QStringLiteral("Orvalis: work still running at close"));
-    // Whatever was converting is ended with its engine and printer side.
+    // Whatever was converting is ended: its turn with the engine (which closes its document and
+    // stays warm for the user's next Orvalis) and its printer side.
     if (m_services.endEngine)
         m_services.endEngine();
     if (m_services.endPrinterHelpers)

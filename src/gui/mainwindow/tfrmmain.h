@@ -37,7 +37,8 @@ struct MainWindowServices {
     std::chrono::milliseconds printerInstallTimeout{std::chrono::minutes(2)};
     // Ends the printer side's processes (at the end, and when closing stops work).
     std::function<void()> endPrinterHelpers;
-    // Ends the document engine (when closing stops work in the middle of a document).
+    // Ends this process's turn with the document engine (when closing stops work in the
+    // middle of a document); the engine stays warm.
     std::function<void()> endEngine;
     // Converts one document, for the batch run and the hot directory alike.
     std::function<void(const QString &path, const ConversionHooks &hooks)> convertDocument;

@@ -3,19 +3,27 @@
 #include "commandlinesupport.h"
 #include "corpusdocuments.h"
 #include "documenttext.h"
+#include "testenv.h"
 #include "testworld.h"
 #include "toolrunner.h"
+
+#include "engine/userengine.h"
+#include "settings/securityset.h"
+#include "settings/settingssession.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -187,25 +195,45 @@ TEST_F(CommandLine, FailuresEndWithTheirCodeAndAReason)
     QFile::remove(pdf);
     ASSERT_TRUE(QFile::copy(Corpus("textract/docx/raw_text.docx"), pdf));
     const QString rtf = Corpus("textract/rtf/raw_text.rtf");
+    // Random bytes under a document's name, and an empty document, are refused, not made
+    // into a book of garbage.
+    QByteArray noise(64 * 1024, '\0');
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + (i >> 7) * 104729) & 0xFF);
+    QStringList garbage;
+    for (const char *suffix : {"docx", "doc", "dot", "rtf", "wri"}) {
+        garbage << Out(QStringLiteral("noise.") + suffix);
+        TestEnvironment::writeFile(garbage.last(), noise);
+    }
+    const QString empty = Out("empty.txt");
+    TestEnvironment::writeFile(empty, QByteArray());
 
     struct Case {
         QString input, output;
         int code;
+        QString reason;
     };
     const Case cases[] = {
-        {missing, Out("missing.epub"), 2},
-        {missing, Out("missing.pdf"), 2},
-        {rtf, Out("no/such/folder/book.epub"), 3},
-        {pdf, Out("pdf.epub"), 5},
-        {truncated, Out("truncated.epub"), 5},
-        {rtf, Out("book.pdf"), 6},
-        {rtf, Out("book"), 6},
+        {garbage[0], Out("noise-docx.epub"), 5, "not a DOCX document"},
+        {garbage[1], Out("noise-doc.epub"), 5, "not a Word DOC document"},
+        {garbage[2], Out("noise-dot.epub"), 5, "not a Word DOT document"},
+        {garbage[3], Out("noise-rtf.epub"), 5, "not an RTF document"},
+        {garbage[4], Out("noise-wri.epub"), 5, "not a Write document"},
+        {empty, Out("empty.epub"), 5, "empty"},
+        {missing, Out("missing.epub"), 2, "does not exist"},
+        {missing, Out("missing.pdf"), 2, "does not exist"},
+        {rtf, Out("no/such/folder/book.epub"), 3, ""},
+        {pdf, Out("pdf.epub"), 5, ""},
+        {truncated, Out("truncated.epub"), 5, "could not open"},
+        {rtf, Out("book.pdf"), 6, ""},
+        {rtf, Out("book"), 6, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.input.toStdString() + " -> " + c.output.toStdString());
         const ToolResult run = Convert(c.input, c.output);
         EXPECT_EQ(run.exitCode, c.code);
         EXPECT_FALSE(run.err.trimmed().isEmpty());
+        EXPECT_TRUE(run.err.contains(c.reason.toUtf8())) << run.err.toStdString();
         EXPECT_EQ(run.err.trimmed().count('\n'), 0) << run.err.toStdString();
         EXPECT_FALSE(QFileInfo(c.output).exists());
     }
@@ -243,3 +271,72 @@ TEST_F(CommandLine, TheRunLogHoldsTheConversionsLines)
 }
 
 } // namespace
+
+namespace {
+
+// The user's engine processes, by the socket of this test process's world.
+int EngineProcesses()
+{
+    const QByteArray socket = QFile::encodeName(engine::UserEngineSocket());
+    int count = 0;
+    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile commandLine("/proc/" + entry + "/cmdline");
+        QFile stat("/proc/" + entry + "/stat");
+        if (!commandLine.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> arguments = commandLine.readAll().split('\0');
+        const QByteArray state = stat.readAll();
+        if (arguments.first().endsWith("/vellengine") && arguments.contains(socket)
+            && state.mid(state.lastIndexOf(')') + 2, 1) != "Z")
+            ++count;
+    }
+    return count;
+}
+
+void SaveEngineIdleSeconds(int seconds)
+{
+    TSecuritySet options;
+    options.RegistryKey = SettingsRegistryKey;
+    ASSERT_TRUE(options.LoadFromRegistry());
+    options.hEngineIdle = seconds;
+    ASSERT_TRUE(options.SaveToRegistry());
+}
+
+} // namespace
+
+// Two command lines of one user at the same moment: one converts, the other either converts
+// too or ends at once with 10 and says why; one engine serves them and ends after its idle
+// time.
+TEST(CommandLineUsers, TwoAtOnceShareOneEngineThatEndsWhenIdle)
+{
+    engine::EndUserEngine(engine::UserEngineSocket());
+    ASSERT_NO_FATAL_FAILURE(SaveEngineIdleSeconds(2));
+    QTemporaryDir out;
+    const QStringList documents{Corpus("textract/rtf/raw_text.rtf"), Corpus("textract/docx/raw_text.docx")};
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int i = 0; i < 2; ++i) {
+        auto run = std::make_unique<QProcess>();
+        run->setProcessEnvironment(TestWorld::process().environment());
+        run->start(Orvalis(), {documents[i], out.filePath(QString("book-%1.epub").arg(i))});
+        runs.push_back(std::move(run));
+    }
+    QList<int> codes;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(runs[i]->waitForFinished(600000));
+        const QString said = QString::fromLocal8Bit(runs[i]->readAllStandardError());
+        const int code = runs[i]->exitCode();
+        codes << code;
+        const bool book = QFileInfo(out.filePath(QString("book-%1.epub").arg(i))).isFile();
+        if (code == 10) {
+            EXPECT_TRUE(said.contains("already running")) << said.toStdString();
+            EXPECT_FALSE(book);
+        } else {
+            EXPECT_EQ(code, 8) << said.toStdString();
+            EXPECT_TRUE(book);
+        }
+    }
+    EXPECT_TRUE(codes.contains(8));
+    EXPECT_EQ(EngineProcesses(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([] { return EngineProcesses() == 0; }, 15000)) << "the engine outlived its idle time";
+    SaveEngineIdleSeconds(600);
+}

@@ -2,6 +2,9 @@
 
 #include "testworld.h"
 
+#include "engine/userengine.h"
+
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -30,4 +33,22 @@ bool ProcessAlive(qint64 pid)
     const QByteArray line = stat.readAll();
     const qsizetype close = line.lastIndexOf(')');
     return close < 0 || line.mid(close + 2, 1) != "Z";
+}
+
+QList<qint64> EngineProcessesOfThisUser()
+{
+    const QByteArray socket = QFile::encodeName(engine::UserEngineSocket());
+    QList<qint64> found;
+    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        QFile commandLine("/proc/" + entry + "/cmdline");
+        if (!numeric || !commandLine.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> arguments = commandLine.readAll().split('\0');
+        if (!arguments.isEmpty() && arguments.first().endsWith("/vellengine") && arguments.contains(socket)
+            && ProcessAlive(pid))
+            found << pid;
+    }
+    return found;
 }

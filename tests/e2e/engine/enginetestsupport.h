@@ -14,3 +14,6 @@ QString CorpusFile(const QString &relativePath);
 
 // Whether a process with this id still exists (a zombie counts as gone).
 bool ProcessAlive(qint64 pid);
+
+// The engine processes (not zombies) serving this test world's user socket.
+QList<qint64> EngineProcessesOfThisUser();

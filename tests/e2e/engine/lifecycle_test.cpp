@@ -1,16 +1,23 @@
-// The engine process: kept warm, replaced when it crashes or hangs, and gone after shutdown.
+// The user's engine: kept warm between clients, shared, replaced when it crashes or hangs,
+// ended by its idle time or a shutdown.
 
 #include "documenttext.h"
 #include "enginetestsupport.h"
 #include "toolrunner.h"
 
+#include "platform/userfolders.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <csignal>
 #include <unistd.h>
+#include <atomic>
 #include <thread>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -103,14 +110,77 @@ TEST(EngineLifecycle, EngineRunsAloneAndEndsAtShutdown)
     EXPECT_FALSE(ProcessAlive(pid));
 }
 
-TEST(EngineLifecycle, DestroyingTheClientEndsTheEngine)
+// The engine is the user's: a client that goes leaves it warm for the next one, with
+// nothing of its document left behind.
+TEST(EngineLifecycle, EngineStaysWarmForTheNextClient)
+{
+    QTemporaryDir out;
+    auto first = MakeTestEngine();
+    ASSERT_NO_FATAL_FAILURE(renderOnce(*first, out.filePath("first.pdf")));
+    const qint64 pid = first->processId();
+    first.reset();
+    ASSERT_TRUE(ProcessAlive(pid));
+    const QString engineFolder = platform::UserFolders::temp() + "/engine";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QDir(engineFolder).entryList({"document-*"}, QDir::Dirs).isEmpty(); }, 5000))
+        << "the document's private copy outlived its client";
+
+    auto second = MakeTestEngine();
+    ASSERT_NO_FATAL_FAILURE(renderOnce(*second, out.filePath("second.pdf")));
+    EXPECT_EQ(second->processId(), pid);
+}
+
+// Two clients at once: one engine, whoever came first starts it, the other waits its turn
+// (and says so) and is served as soon as the first is done.
+TEST(EngineLifecycle, ClientsStartingTogetherShareOneEngineAndTakeTurns)
+{
+    QTemporaryDir out;
+    auto holder = MakeTestEngine();
+    holder->shutdown();
+    ASSERT_FALSE(holder->isRunning());
+
+    std::atomic<int> notices{0};
+    QList<qint64> served(3);
+    QList<bool> rendered(3);
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 3; ++i) {
+        clients.emplace_back([&, i] {
+            auto client = MakeTestEngine();
+            client->setNoticeHandler([&](const QString &notice) {
+                EXPECT_TRUE(notice.contains("waiting for its turn")) << notice.toStdString();
+                ++notices;
+            });
+            QString error;
+            const QString pdf = out.filePath(QString("client-%1.pdf").arg(i));
+            rendered[i] = client->open(kDocument, &error) && client->exportPdf(pdf, 0, &error);
+            EXPECT_TRUE(rendered[i]) << error.toStdString();
+            served[i] = client->processId();
+            // Holding the turn a moment makes the others wait for it.
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            EXPECT_TRUE(client->close(&error)) << error.toStdString();
+        });
+    }
+    for (std::thread &client : clients)
+        client.join();
+    EXPECT_EQ(rendered, QList<bool>(3, true));
+    EXPECT_EQ(served, QList<qint64>(3, served.first()));
+    EXPECT_EQ(EngineProcessesOfThisUser().size(), 1);
+    EXPECT_GE(notices.load(), 1);
+}
+
+// The idle time comes from the client; 0 ends the engine once its last client has gone.
+TEST(EngineLifecycle, EngineEndsAfterItsIdleTime)
 {
     QTemporaryDir out;
     auto documentEngine = MakeTestEngine();
-    renderOnce(*documentEngine, out.filePath("first.pdf"));
+    documentEngine->shutdown();
+    documentEngine->setIdleSeconds(0);
+    ASSERT_NO_FATAL_FAILURE(renderOnce(*documentEngine, out.filePath("idle.pdf")));
     const qint64 pid = documentEngine->processId();
-    documentEngine.reset();
-    EXPECT_FALSE(ProcessAlive(pid));
+    QString error;
+    ASSERT_TRUE(documentEngine->close(&error)) << error.toStdString();
+    EXPECT_TRUE(ProcessAlive(pid));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ProcessAlive(pid); }, 10000)) << "the idle engine went on running";
+    EXPECT_FALSE(QFileInfo::exists(documentEngine->socketPath())) << "the socket outlived its engine";
 }
 
 // The engine serves whichever thread asks, as the batch and hot-folder workers come and go.
@@ -140,7 +210,7 @@ TEST(EngineLifecycle, EngineSlowerThanTheStartupLimitIsStopped)
     EXPECT_FALSE(documentEngine->open(kDocument, &error));
     EXPECT_TRUE(error.startsWith("The document engine did not start within")) << error.toStdString();
     EXPECT_FALSE(documentEngine->isRunning());
-    EXPECT_TRUE(childrenOf(::getpid()).isEmpty()) << "the slow engine was left running";
+    EXPECT_TRUE(EngineProcessesOfThisUser().isEmpty()) << "the slow engine was left running";
 
     documentEngine->setStartupTimeout(std::chrono::seconds(60));
     renderOnce(*documentEngine, out.filePath("later.pdf"));

@@ -113,4 +113,30 @@ TEST(FindGhostscript, NewestVersionOnPathWinsAndBrokenOnesAreLeftOut)
     EXPECT_EQ(platform::FindGhostscript(), root + "/newer/");
 }
 
+// Every command line looks for Ghostscript; an executable already asked is not started again
+// until it is replaced.
+TEST(FindGhostscript, AsksEachExecutableOnceUntilItIsReplaced)
+{
+    PathGuard guard;
+    const QString root = freshFolder("gs-asked");
+    const QString asked = root + "/asked";
+    writeScript(root + "/bin/gs", ("echo x >> '" + asked + "'; echo 9.50").toUtf8());
+    qputenv("PATH", (root + "/bin:").toLocal8Bit() + guard.saved);
+    const auto timesAsked = [&] { return TestEnvironment::readFile(asked).count('x'); };
+    const auto versionFound = [&] {
+        for (const GhostscriptInstallation &i : platform::DiscoverGhostscript())
+            if (i.folder == root + "/bin/")
+                return i.version;
+        return QString();
+    };
+
+    EXPECT_EQ(versionFound(), "9.50");
+    EXPECT_EQ(versionFound(), "9.50");
+    EXPECT_EQ(timesAsked(), 1);
+
+    writeScript(root + "/bin/gs", ("echo x >> '" + asked + "'; echo 10.02.1").toUtf8());
+    EXPECT_EQ(versionFound(), "10.02.1");
+    EXPECT_EQ(timesAsked(), 2);
+}
+
 } // namespace

@@ -47,6 +47,7 @@ std::vector<ExpectedProperty> expectedSecuritySet()
         {"hBookmarkLevel", Kind::Integer, I(3)},
         {"hBookmarkEanbled", Kind::Boolean, B(false)},
         {"hTimeout", Kind::Integer, I(60)},
+        {"hEngineIdle", Kind::Integer, I(600)},
         {"usehotdir", Kind::Boolean, B(false)},
         {"hdIndir", Kind::String, S()},
         {"hdoutDir", Kind::String, S()},
