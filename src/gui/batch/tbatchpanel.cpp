@@ -15,7 +15,6 @@
 #include "gui/dialogs/userprompt.h"
 #include "gui/mainwindow/statuspanels.h"
 #include "gui/mainwindow/tfrmadddirprogressing.h"
-#include "gui/mainwindow/tfrmmain.h"
 #include "gui/util/browseforfolder.h"
 #include "lang/filltext.h"
 #include "lang/languagestrings.h"
@@ -829,8 +828,7 @@ void TBatchPanel::runEnd()
     m_status->setPanelText(0, QString());
     m_status->setPanelText(1, QString());
     ButtonEnable();
-    if (auto *main = qobject_cast<TfrmMain *>(window()); main && main->endAfterFirstBatch()) {
-        main->batchFinished();
+    if (!askAfterRun) {
         Q_EMIT runEnded();
         return;
     }

@@ -38,6 +38,9 @@ public:
     std::function<void()> endPrinterHelpers;
     // The conversion of one document; ConvertDocument unless replaced.
     ConvertFunction convert;
+    // Whether the end of a run asks to open the output folder (not when the program ends
+    // with the run).
+    bool askAfterRun = true;
     // How long a start waits for the hot directory's last document to be finished.
     std::chrono::milliseconds turnWaitLimit{std::chrono::minutes(20)};
 

@@ -179,11 +179,7 @@ TfrmMain::TfrmMain(const MainWindowServices &services, QWidget *parent)
     m_trHotdir = new QTimer(this);
     m_trHotdir->setObjectName(QStringLiteral("trHotdir"));
     m_trHotdir->setInterval(800);
-    if (auto *hotdir = m_panelhotdir->findChild<THotdirPanel *>()) {
-        connect(m_trHotdir, &QTimer::timeout, hotdir, &THotdirPanel::trHotdirTimer);
-        if (m_services.convertDocument)
-            hotdir->service().convert = m_services.convertDocument;
-    }
+    connectHotdirPanel();
 
     m_popTray = new QMenu(this);
     m_popTray->setObjectName(QStringLiteral("popTray"));
@@ -246,16 +242,16 @@ void TfrmMain::buildTopBand()
     static_cast<QLabel *>(m_panelTop)->setScaledContents(true);
     static_cast<QLabel *>(m_panelTop)->setPixmap(bandPicture(m_panelTop->size()));
     band->installEventFilter(this);
-    auto *title = makeLabel(m_panelTop, "lbtitle", QStringLiteral("Orvalis"));
-    title->setFont(nameFont);
-    title->setStyleSheet(QStringLiteral("color: white;"));
-    auto *description = makeLabel(m_panelTop, "lbdes",
+    m_lbtitle = makeLabel(m_panelTop, "lbtitle", QStringLiteral("Orvalis"));
+    m_lbtitle->setFont(nameFont);
+    m_lbtitle->setStyleSheet(QStringLiteral("color: white;"));
+    m_lbdes = makeLabel(m_panelTop, "lbdes",
                                   QStringLiteral("Convert DOC, DOCX, DOT, RTF, TXT and WRI documents into ePub books"));
-    description->setStyleSheet(QStringLiteral("color: white;"));
+    m_lbdes->setStyleSheet(QStringLiteral("color: white;"));
     auto *topLayout = new QVBoxLayout(m_panelTop);
     topLayout->setContentsMargins(24, 16, 24, 16);
-    topLayout->addWidget(title);
-    topLayout->addWidget(description);
+    topLayout->addWidget(m_lbtitle);
+    topLayout->addWidget(m_lbdes);
     topLayout->addStretch();
     m_panelTop->hide();
 }
@@ -374,7 +370,28 @@ void TfrmMain::buildHotdirPanel()
     panelLayout->addWidget(picture);
     auto *pictureLayout = new QVBoxLayout(picture);
     pictureLayout->setContentsMargins(0, 0, 0, 0);
-    pictureLayout->addWidget(new THotdirPanel(this, picture));
+    m_hotdir = new THotdirPanel(picture);
+    pictureLayout->addWidget(m_hotdir);
+}
+
+void TfrmMain::connectHotdirPanel()
+{
+    connect(m_trHotdir, &QTimer::timeout, m_hotdir, &THotdirPanel::trHotdirTimer);
+    if (m_services.convertDocument)
+        m_hotdir->service().convert = m_services.convertDocument;
+    m_hotdir->batchRunning = [this] { return batchRunning(); };
+    connect(m_hotdir, &THotdirPanel::serviceStarted, m_trHotdir, qOverload<>(&QTimer::start));
+    connect(m_hotdir, &THotdirPanel::serviceStopped, m_trHotdir, &QTimer::stop);
+    connect(m_hotdir, &THotdirPanel::statusText, m_status, &TStatusPanels::setPanelText);
+    connect(m_hotdir, &THotdirPanel::fileProgress, m_status->progressBar(), &QProgressBar::setValue);
+    connect(m_hotdir, &THotdirPanel::shown, this, [this] {
+        m_lbtitle->setText(Strings[147]);
+        m_lbdes->setText(Strings[148]);
+    });
+    connect(m_hotdir, &THotdirPanel::minimizeRequested, this, &TfrmMain::minimizeToTray);
+    connect(m_hotdir, &THotdirPanel::batchModeRequested, this, &TfrmMain::showBatchPanel);
+    connect(m_hotdir, &THotdirPanel::settingsRequested, this, &TfrmMain::sbtSettingClick);
+    registerWork(m_hotdir);
 }
 
 void TfrmMain::FormCreate()
@@ -407,6 +424,7 @@ void TfrmMain::FormCreate()
         m_batch->registerDropTarget(this);
         m_batch->resetList();
         registerWork(m_batch);
+        connect(m_batch, &TBatchPanel::runEnded, this, &TfrmMain::batchFinished);
         // Tab follows the panel from top to bottom: the list's buttons, the list, the row below.
         QWidget *previous = m_batch->lastInTabOrder();
         for (const char *name : {"sbtSorvaneAs", "sbthotdir", "sbtSetting", "sbtHelp", "sbtAbout"}) {
@@ -431,8 +449,7 @@ void TfrmMain::FormCreate()
     }
 
     m_timersta->start();
-    if (auto *hotdir = m_panelhotdir->findChild<THotdirPanel *>())
-        hotdir->LoadHotdirSettings();
+    m_hotdir->LoadHotdirSettings();
 
     showOnly(m_panelcover);
     m_status->progressBar()->hide();
@@ -637,6 +654,13 @@ void TfrmMain::setProgressWindow(TfrmAddDirProgressing *window)
     m_progressWindow = window;
     if (m_batch)
         m_batch->setProgressWindow(window);
+}
+
+void TfrmMain::setEndAfterFirstBatch(bool end)
+{
+    m_endAfterFirstBatch = end;
+    if (m_batch)
+        m_batch->askAfterRun = !end;
 }
 
 void TfrmMain::registerWork(RunningWork *work)

@@ -20,6 +20,7 @@ class QTimer;
 class RunningWork;
 class TBatchPanel;
 class TStatusPanels;
+class THotdirPanel;
 
 // What the main window asks of the system, so tests can stand in where no person or
 // desktop is there to answer.
@@ -71,7 +72,7 @@ public:
     TfrmAddDirProgressing *progressWindow() const { return m_progressWindow; }
 
     // Started with one document path: the program ends after the first batch run.
-    void setEndAfterFirstBatch(bool end) { m_endAfterFirstBatch = end; }
+    void setEndAfterFirstBatch(bool end);
     bool endAfterFirstBatch() const { return m_endAfterFirstBatch; }
 
     // Work that has to end before the window closes.
@@ -138,6 +139,7 @@ private:
     void buildCoverPanel();
     void buildNormalPanel();
     void buildHotdirPanel();
+    void connectHotdirPanel();
     void FormCreate();
     void FormShow();
     bool FormCloseQuery();
@@ -169,6 +171,9 @@ private:
     QRadioButton *m_rdohotdir = nullptr;
     TStatusPanels *m_status = nullptr;
     TBatchPanel *m_batch = nullptr;
+    THotdirPanel *m_hotdir = nullptr;
+    QLabel *m_lbtitle = nullptr;
+    QLabel *m_lbdes = nullptr;
     QTimer *m_timersta = nullptr;
     QTimer *m_trHotdir = nullptr;
     QMenu *m_popTray = nullptr;
