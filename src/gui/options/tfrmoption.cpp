@@ -5,6 +5,7 @@
 #include "gui/dialogs/userprompt.h"
 #include "gui/lang/applylanguage.h"
 #include "gui/options/layout/tframelayout.h"
+#include "gui/options/pages/viewerpage.h"
 #include "gui/options/updown.h"
 #include "gui/util/centeronscreen.h"
 #include "lang/languagefile.h"
@@ -74,7 +75,7 @@ TfrmOption::TfrmOption(QWidget *parent)
         {buildPropertiesPage(), "tsProperties", "&Properties", propertiesNote},
         {buildSecurityPage(), "tsSecurity", "S&ecurity", noBookChange},
         {buildWatermarkPage(), "tsWatermark", "&Watermark", noBookChange},
-        {buildViewerPage(), "tsViewer", "&Viewer", noBookChange},
+        {m_viewerPage = new TViewerPage, "tsViewer", "&Viewer", noBookChange},
         {buildPageNumberPage(), "tsPageNumber", "Page &Number", noBookChange},
         {buildPageSettingPage(), "tsPageSetting", "Pa&ge Setting", {}},
         {nullptr, "tsPageLayout", "Page &Layout", noBookChange},
@@ -135,13 +136,12 @@ TfrmOption::TfrmOption(QWidget *parent)
     m_fontListFile = WatermarkFontListFilePath();
     m_watermarkStore = std::make_unique<WatermarkListStore>(m_watermarkFile);
 
-    m_magnification->clear();
-    m_magnification->addItems(m_zoomTexts);
+    m_viewerPage->setZoomTexts(m_zoomTexts);
 
     loadPropertiesPage();
     loadSecurityPage();
     LoadPageNumberPage();
-    loadViewerPage();
+    m_viewerPage->load();
     m_applyWatermark->setChecked(MergeSetting && MergeSetting->ifWatermark);
     loadPageSettingPages();
     m_frameLayout->LoadFromSettings();
@@ -230,7 +230,7 @@ void TfrmOption::accept()
     savePropertiesPage(failures);
     saveSecurityPage(failures);
     // 5. - 6.
-    saveViewerPage();
+    m_viewerPage->save(failures);
     QString error;
     if (MergeSetting && !MergeSetting->SaveToRegistry(&error))
         failures << error;

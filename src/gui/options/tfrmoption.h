@@ -25,6 +25,7 @@ class QPushButton;
 class TframeLayout;
 class TPreviewBox;
 class TUpDown;
+class TViewerPage;
 class TWaterMark;
 
 // The options dialog: metadata, security, watermarks, viewer preferences, page numbers, print
@@ -91,7 +92,6 @@ private:
     QWidget *buildPropertiesPage();
     QWidget *buildSecurityPage();
     QWidget *buildWatermarkPage();
-    QWidget *buildViewerPage();
     QWidget *buildPageNumberPage();
     QWidget *buildPageSettingPage();
     QWidget *buildStartUpPage();
@@ -104,8 +104,6 @@ private:
     void loadSecurityPage();
     bool saveSecurityPage(QStringList &failures);
     void applySecurityRule();
-    void loadViewerPage();
-    void saveViewerPage();
     void loadPageSettingPages(); // Page Setting, Start-Up, Bookmark, Timeout
     void savePageSettingPages();
     void saveStartUpEntry();
@@ -183,15 +181,7 @@ private:
     QString m_fontListFile;
 
     // Viewer
-    QComboBox *m_pageMode = nullptr;
-    QComboBox *m_magnification = nullptr;
-    QLineEdit *m_openPage = nullptr;
-    QCheckBox *m_fitWindow = nullptr;
-    QCheckBox *m_centerWindow = nullptr;
-    QCheckBox *m_fullScreen = nullptr;
-    QCheckBox *m_hideMenuBar = nullptr;
-    QCheckBox *m_hideToolBars = nullptr;
-    QCheckBox *m_hideWindowControls = nullptr;
+    TViewerPage *m_viewerPage = nullptr;
     QStringList m_zoomTexts;
 
     // Page Number
