@@ -5,6 +5,7 @@
 #include "gui/dialogs/userprompt.h"
 #include "gui/lang/applylanguage.h"
 #include "gui/options/layout/tframelayout.h"
+#include "gui/options/pages/securitypage.h"
 #include "gui/options/pages/viewerpage.h"
 #include "gui/options/updown.h"
 #include "gui/util/centeronscreen.h"
@@ -73,7 +74,7 @@ TfrmOption::TfrmOption(QWidget *parent)
         QString note;
     } pages[] = {
         {buildPropertiesPage(), "tsProperties", "&Properties", propertiesNote},
-        {buildSecurityPage(), "tsSecurity", "S&ecurity", noBookChange},
+        {m_securityPage = new TSecurityPage, "tsSecurity", "S&ecurity", noBookChange},
         {buildWatermarkPage(), "tsWatermark", "&Watermark", noBookChange},
         {m_viewerPage = new TViewerPage, "tsViewer", "&Viewer", noBookChange},
         {buildPageNumberPage(), "tsPageNumber", "Page &Number", noBookChange},
@@ -139,7 +140,7 @@ TfrmOption::TfrmOption(QWidget *parent)
     m_viewerPage->setZoomTexts(m_zoomTexts);
 
     loadPropertiesPage();
-    loadSecurityPage();
+    m_securityPage->load();
     LoadPageNumberPage();
     m_viewerPage->load();
     m_applyWatermark->setChecked(MergeSetting && MergeSetting->ifWatermark);
@@ -228,7 +229,7 @@ void TfrmOption::accept()
     SavePageNumberPage(&failures);
     // 3. - 4.
     savePropertiesPage(failures);
-    saveSecurityPage(failures);
+    m_securityPage->save(failures);
     // 5. - 6.
     m_viewerPage->save(failures);
     QString error;

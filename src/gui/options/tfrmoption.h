@@ -24,6 +24,7 @@ class QTreeWidgetItem;
 class QPushButton;
 class TframeLayout;
 class TPreviewBox;
+class TSecurityPage;
 class TUpDown;
 class TViewerPage;
 class TWaterMark;
@@ -90,7 +91,6 @@ protected:
 
 private:
     QWidget *buildPropertiesPage();
-    QWidget *buildSecurityPage();
     QWidget *buildWatermarkPage();
     QWidget *buildPageNumberPage();
     QWidget *buildPageSettingPage();
@@ -101,9 +101,6 @@ private:
 
     void loadPropertiesPage();
     bool savePropertiesPage(QStringList &failures);
-    void loadSecurityPage();
-    bool saveSecurityPage(QStringList &failures);
-    void applySecurityRule();
     void loadPageSettingPages(); // Page Setting, Start-Up, Bookmark, Timeout
     void savePageSettingPages();
     void saveStartUpEntry();
@@ -149,20 +146,7 @@ private:
     TDocumentProperties m_properties;
 
     // Security
-    TDocumentSecurity m_security;
-    QCheckBox *m_addSecurity = nullptr;
-    QCheckBox *m_openPasswordCheck = nullptr;
-    QLabel *m_openPasswordLabel = nullptr;
-    QLineEdit *m_openPassword = nullptr;
-    QCheckBox *m_permissionCheck = nullptr;
-    QLabel *m_permissionPasswordLabel = nullptr;
-    QLineEdit *m_permissionPassword = nullptr;
-    QLabel *m_printAllowedLabel = nullptr;
-    QComboBox *m_printAllowed = nullptr;
-    QLabel *m_changesAllowedLabel = nullptr;
-    QComboBox *m_changesAllowed = nullptr;
-    QCheckBox *m_copyContent = nullptr;
-    QCheckBox *m_showPasswords = nullptr;
+    TSecurityPage *m_securityPage = nullptr;
 
     // Watermark
     QCheckBox *m_applyWatermark = nullptr;

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 
 #include <functional>
 #include <vector>
@@ -26,6 +27,12 @@ public:
     {
         m_load.push_back([list, field](const Record &record) { optionwidgets::SelectPosition(list, record.*field); });
         m_save.push_back([list, field](Record &record) { record.*field = list->currentIndex(); });
+    }
+
+    void add(QLineEdit *edit, QString Record::*field)
+    {
+        m_load.push_back([edit, field](const Record &record) { edit->setText(record.*field); });
+        m_save.push_back([edit, field](Record &record) { record.*field = edit->text(); });
     }
 
     void load(const Record &record) const
