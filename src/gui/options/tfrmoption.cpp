@@ -5,6 +5,7 @@
 #include "gui/dialogs/userprompt.h"
 #include "gui/lang/applylanguage.h"
 #include "gui/options/layout/tframelayout.h"
+#include "gui/options/pages/propertiespage.h"
 #include "gui/options/pages/securitypage.h"
 #include "gui/options/pages/viewerpage.h"
 #include "gui/options/updown.h"
@@ -73,7 +74,7 @@ TfrmOption::TfrmOption(QWidget *parent)
         const char *caption;
         QString note;
     } pages[] = {
-        {buildPropertiesPage(), "tsProperties", "&Properties", propertiesNote},
+        {m_propertiesPage = new TPropertiesPage, "tsProperties", "&Properties", propertiesNote},
         {m_securityPage = new TSecurityPage, "tsSecurity", "S&ecurity", noBookChange},
         {buildWatermarkPage(), "tsWatermark", "&Watermark", noBookChange},
         {m_viewerPage = new TViewerPage, "tsViewer", "&Viewer", noBookChange},
@@ -139,7 +140,7 @@ TfrmOption::TfrmOption(QWidget *parent)
 
     m_viewerPage->setZoomTexts(m_zoomTexts);
 
-    loadPropertiesPage();
+    m_propertiesPage->load();
     m_securityPage->load();
     LoadPageNumberPage();
     m_viewerPage->load();
@@ -207,7 +208,7 @@ void TfrmOption::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     CenterOnScreen(this);
     m_frameLayout->LoadFromSettings();
-    loadPropertiesPage();
+    m_propertiesPage->load();
 }
 
 void TfrmOption::accept()
@@ -228,7 +229,7 @@ void TfrmOption::accept()
     // 2. Invalid number fields skip the page-number options only.
     SavePageNumberPage(&failures);
     // 3. - 4.
-    savePropertiesPage(failures);
+    m_propertiesPage->save(failures);
     m_securityPage->save(failures);
     // 5. - 6.
     m_viewerPage->save(failures);

@@ -24,6 +24,7 @@ class QTreeWidgetItem;
 class QPushButton;
 class TframeLayout;
 class TPreviewBox;
+class TPropertiesPage;
 class TSecurityPage;
 class TUpDown;
 class TViewerPage;
@@ -90,7 +91,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QWidget *buildPropertiesPage();
     QWidget *buildWatermarkPage();
     QWidget *buildPageNumberPage();
     QWidget *buildPageSettingPage();
@@ -99,8 +99,6 @@ private:
     QWidget *buildTimeoutPage();
     QWidget *buildBanner();
 
-    void loadPropertiesPage();
-    bool savePropertiesPage(QStringList &failures);
     void loadPageSettingPages(); // Page Setting, Start-Up, Bookmark, Timeout
     void savePageSettingPages();
     void saveStartUpEntry();
@@ -111,8 +109,6 @@ private:
     void keepDigitsOnly(QLineEdit *edit, const QString &text);
     void leavePageRange();
     void leaveTimeout();
-    void popupMacroMenu(QToolButton *button);
-    void appendMacro(const QString &macro);
 
     // Watermark page handlers.
     void addWatermark(int kind);
@@ -137,13 +133,7 @@ private:
     QPushButton *m_cancel = nullptr;
 
     // Properties
-    QComboBox *m_title = nullptr;
-    QComboBox *m_subject = nullptr;
-    QComboBox *m_author = nullptr;
-    QComboBox *m_keywords = nullptr;
-    QMenu *m_macroMenu = nullptr;
-    int m_macroField = 0;
-    TDocumentProperties m_properties;
+    TPropertiesPage *m_propertiesPage = nullptr;
 
     // Security
     TSecurityPage *m_securityPage = nullptr;
