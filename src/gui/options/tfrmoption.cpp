@@ -5,6 +5,7 @@
 #include "gui/dialogs/userprompt.h"
 #include "gui/lang/applylanguage.h"
 #include "gui/options/layout/tframelayout.h"
+#include "gui/options/pages/bookmarkpage.h"
 #include "gui/options/pages/propertiespage.h"
 #include "gui/options/pages/securitypage.h"
 #include "gui/options/pages/viewerpage.h"
@@ -82,7 +83,7 @@ TfrmOption::TfrmOption(QWidget *parent)
         {buildPageSettingPage(), "tsPageSetting", "Pa&ge Setting", {}},
         {nullptr, "tsPageLayout", "Page &Layout", noBookChange},
         {buildStartUpPage(), "tsStartUp", "&Start-Up ", {}},
-        {buildBookmarkPage(), "tsBookmark", "&Bookmark", {}},
+        {m_bookmarkPage = new TBookmarkPage, "tsBookmark", "&Bookmark", {}},
         {buildTimeoutPage(), "tsTimeout", "&Timeout", {}},
     };
     for (const auto &p : pages) {
@@ -146,12 +147,13 @@ TfrmOption::TfrmOption(QWidget *parent)
     m_viewerPage->load();
     m_applyWatermark->setChecked(MergeSetting && MergeSetting->ifWatermark);
     loadPageSettingPages();
+    m_bookmarkPage->load();
     m_frameLayout->LoadFromSettings();
     selectPage(PageProperties);
     loadWatermarkFile();
 
     // The enabling rules follow every change of the controls they depend on.
-    for (QAbstractButton *button : {static_cast<QAbstractButton *>(m_bookmark), static_cast<QAbstractButton *>(m_allPages),
+    for (QAbstractButton *button : {static_cast<QAbstractButton *>(m_allPages),
                                     static_cast<QAbstractButton *>(m_range), static_cast<QAbstractButton *>(m_applyWatermark),
                                     static_cast<QAbstractButton *>(m_applyPageSetting)})
         connect(button, &QAbstractButton::toggled, this, &TfrmOption::applyEnablingRules);
@@ -245,6 +247,7 @@ void TfrmOption::accept()
         SaveCheckStatus();
     // 8.
     savePageSettingPages();
+    m_bookmarkPage->save(failures);
     if (SecuritySet && !SecuritySet->SaveToRegistry(&error))
         failures << error;
     saveStartUpEntry();
@@ -270,9 +273,6 @@ void TfrmOption::applyEnablingRules()
         if (widget->isEnabled() != enabled)
             widget->setEnabled(enabled);
     };
-    // 1. Bookmark level follows the bookmark switch.
-    setEnabled(m_maxLevelLabel, m_bookmark->isChecked());
-    setEnabled(m_maxLevel, m_bookmark->isChecked());
     // 2. and 4. The range edits follow "All pages" only; everything else on the page,
     // the range spinners and labels included, follows "Apply Page Setting".
     setEnabled(m_from, !m_allPages->isChecked());

@@ -24,6 +24,7 @@ class QTreeWidgetItem;
 class QPushButton;
 class TframeLayout;
 class TPreviewBox;
+class TBookmarkPage;
 class TPropertiesPage;
 class TSecurityPage;
 class TUpDown;
@@ -95,11 +96,10 @@ private:
     QWidget *buildPageNumberPage();
     QWidget *buildPageSettingPage();
     QWidget *buildStartUpPage();
-    QWidget *buildBookmarkPage();
     QWidget *buildTimeoutPage();
     QWidget *buildBanner();
 
-    void loadPageSettingPages(); // Page Setting, Start-Up, Bookmark, Timeout
+    void loadPageSettingPages(); // Page Setting, Start-Up, Timeout
     void savePageSettingPages();
     void saveStartUpEntry();
     void applyEnablingRules();
@@ -223,9 +223,7 @@ private:
     bool m_startUpTouched = false;
 
     // Bookmark
-    QCheckBox *m_bookmark = nullptr;
-    QLabel *m_maxLevelLabel = nullptr;
-    QComboBox *m_maxLevel = nullptr;
+    TBookmarkPage *m_bookmarkPage = nullptr;
 
     // Timeout
     QLineEdit *m_timeout = nullptr;

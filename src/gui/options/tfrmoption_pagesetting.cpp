@@ -242,8 +242,6 @@ void TfrmOption::loadPageSettingPages()
     m_footer->setPosition(s.hFooter);
     SelectPosition(m_verticalAlignment, s.hVerticalalignment);
 
-    m_bookmark->setChecked(s.hBookmarkEanbled);
-    SelectPosition(m_maxLevel, s.hBookmarkLevel);
     m_timeoutUpDown->setPosition(s.hTimeout);
 
     m_autoRun->setChecked(s.hAutoRun);
@@ -257,8 +255,6 @@ void TfrmOption::savePageSettingPages()
     if (!SecuritySet)
         return;
     TSecuritySet &s = *SecuritySet;
-    s.hBookmarkEanbled = m_bookmark->isChecked();
-    s.hBookmarkLevel = m_maxLevel->currentIndex();
     s.hTimeout = m_timeoutUpDown->position();
 
     s.hAutoRun = m_autoRun->isChecked();

@@ -1,5 +1,5 @@
-// The Start-Up, Bookmark and Timeout pages: small pages whose values live in SecuritySet
-// (loaded and saved with the Page Setting page), plus the auto-run entry.
+// The Start-Up and Timeout pages: small pages whose values live in SecuritySet (loaded and
+// saved with the Page Setting page), plus the auto-run entry.
 #include "gui/dialogs/userprompt.h"
 #include "gui/options/leavewatcher.h"
 #include "gui/options/optionwidgets.h"
@@ -51,49 +51,6 @@ void TfrmOption::saveStartUpEntry()
     else if (!done && m_startUpTouched)
         UserPrompt::current().ask(this, QMessageBox::Critical, Strings[130], Strings[155], QMessageBox::Ok, QMessageBox::Ok);
     m_startUpTouched = false;
-}
-
-QWidget *TfrmOption::buildBookmarkPage()
-{
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    auto *note = Label(page, "lblBookmarkNote",
-                       QStringLiteral("Note: It may take a long time to convert MS Word TOC (table of contents) to PDF "
-                                      "bookmark while converting!"));
-    note->setWordWrap(true);
-    layout->addWidget(note);
-    m_bookmark = Check(page, "chkBookmark", QStringLiteral("Convert the Word table of contents to &bookmarks"));
-    layout->addWidget(m_bookmark);
-    auto *level = new QHBoxLayout;
-    m_maxLevel = List(page, "cmbMaxLevel", {"1", "2", "3", "4", "5", "6", "7", "8", "9"});
-    m_maxLevelLabel = Label(page, "lblMaxLevel", QStringLiteral("Max TOC Outline Level:"), m_maxLevel);
-    level->addWidget(m_maxLevelLabel);
-    level->addWidget(m_maxLevel);
-    level->addStretch();
-    layout->addLayout(level);
-
-    // The illustration: the table of contents on the left becomes the bookmark tree.
-    auto *illustration = new QHBoxLayout;
-    auto *toc = Group(page, "grpTocPicture", QStringLiteral("MS WORD Table of Contents"));
-    auto *tocLayout = new QVBoxLayout(toc);
-    tocLayout->addWidget(Label(toc, "lblTocSample", QStringLiteral("1 Introduction ........ 1\n"
-                                                                   "   1.1 Purpose ........ 2\n"
-                                                                   "2 Chapter ............ 5")));
-    auto *arrow = Label(page, "lblTocArrow", QStringLiteral("\u2192"));
-    QFont big = arrow->font();
-    big.setPointSize(20);
-    arrow->setFont(big);
-    auto *bookmarks = Group(page, "grpBookmarkPicture", QStringLiteral("PDF Bookmark"));
-    auto *bookmarkLayout = new QVBoxLayout(bookmarks);
-    bookmarkLayout->addWidget(Label(bookmarks, "lblBookmarkSample", QStringLiteral("\u25BE Introduction\n"
-                                                                                  "     Purpose\n"
-                                                                                  "\u25B8 Chapter")));
-    illustration->addWidget(toc);
-    illustration->addWidget(arrow);
-    illustration->addWidget(bookmarks);
-    layout->addLayout(illustration);
-    layout->addStretch();
-    return page;
 }
 
 QWidget *TfrmOption::buildTimeoutPage()
