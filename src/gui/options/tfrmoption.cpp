@@ -8,6 +8,7 @@
 #include "gui/options/pages/bookmarkpage.h"
 #include "gui/options/pages/propertiespage.h"
 #include "gui/options/pages/securitypage.h"
+#include "gui/options/pages/startuppage.h"
 #include "gui/options/pages/viewerpage.h"
 #include "gui/options/updown.h"
 #include "gui/util/centeronscreen.h"
@@ -82,7 +83,7 @@ TfrmOption::TfrmOption(QWidget *parent)
         {buildPageNumberPage(), "tsPageNumber", "Page &Number", noBookChange},
         {buildPageSettingPage(), "tsPageSetting", "Pa&ge Setting", {}},
         {nullptr, "tsPageLayout", "Page &Layout", noBookChange},
-        {buildStartUpPage(), "tsStartUp", "&Start-Up ", {}},
+        {m_startUpPage = new TStartUpPage, "tsStartUp", "&Start-Up ", {}},
         {m_bookmarkPage = new TBookmarkPage, "tsBookmark", "&Bookmark", {}},
         {buildTimeoutPage(), "tsTimeout", "&Timeout", {}},
     };
@@ -148,6 +149,7 @@ TfrmOption::TfrmOption(QWidget *parent)
     m_applyWatermark->setChecked(MergeSetting && MergeSetting->ifWatermark);
     loadPageSettingPages();
     m_bookmarkPage->load();
+    m_startUpPage->load();
     m_frameLayout->LoadFromSettings();
     selectPage(PageProperties);
     loadWatermarkFile();
@@ -248,9 +250,10 @@ void TfrmOption::accept()
     // 8.
     savePageSettingPages();
     m_bookmarkPage->save(failures);
+    m_startUpPage->save(failures);
     if (SecuritySet && !SecuritySet->SaveToRegistry(&error))
         failures << error;
-    saveStartUpEntry();
+    m_startUpPage->writeAutoRunEntry(currentPage() == PageStartUp);
     // 9.
     if (!m_frameLayout->SaveToSettings(&error))
         failures << error;

@@ -27,6 +27,7 @@ class TPreviewBox;
 class TBookmarkPage;
 class TPropertiesPage;
 class TSecurityPage;
+class TStartUpPage;
 class TUpDown;
 class TViewerPage;
 class TWaterMark;
@@ -95,13 +96,11 @@ private:
     QWidget *buildWatermarkPage();
     QWidget *buildPageNumberPage();
     QWidget *buildPageSettingPage();
-    QWidget *buildStartUpPage();
     QWidget *buildTimeoutPage();
     QWidget *buildBanner();
 
-    void loadPageSettingPages(); // Page Setting, Start-Up, Timeout
+    void loadPageSettingPages(); // Page Setting, Timeout
     void savePageSettingPages();
-    void saveStartUpEntry();
     void applyEnablingRules();
     void loadWatermarkFile();
 
@@ -216,11 +215,7 @@ private:
     TframeLayout *m_frameLayout = nullptr;
 
     // Start-Up
-    QCheckBox *m_autoRun = nullptr;
-    QRadioButton *m_startWizard = nullptr;
-    QRadioButton *m_startBatch = nullptr;
-    QRadioButton *m_startHotDirectory = nullptr;
-    bool m_startUpTouched = false;
+    TStartUpPage *m_startUpPage = nullptr;
 
     // Bookmark
     TBookmarkPage *m_bookmarkPage = nullptr;

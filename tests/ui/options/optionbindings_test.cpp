@@ -53,3 +53,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, OptionBindings,
                                            BindingCase{"beyond", {true, true, 3}, true, true, -1},
                                            BindingCase{"negative", {false, false, -1}, false, false, -1}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A choice among radio buttons: the stored position checks its button, a position without
+// a button leaves the choice as it is, and with no button checked the stored value stays.
+TEST(OptionBindingsChoice, StoredPositionChecksItsButtonAndUnknownPositionsChangeNothing)
+{
+    QWidget group;
+    auto *first = new QRadioButton(&group);
+    auto *second = new QRadioButton(&group);
+    auto *third = new QRadioButton(&group);
+    TOptionBindings<Record> bindings;
+    bindings.add({first, second, third}, &Record::position);
+
+    bindings.load(Record{false, false, 1});
+    EXPECT_TRUE(second->isChecked());
+    bindings.load(Record{false, false, 3});
+    EXPECT_TRUE(second->isChecked());
+    bindings.load(Record{false, false, -1});
+    EXPECT_TRUE(second->isChecked());
+
+    third->setChecked(true);
+    Record saved{false, false, 0};
+    bindings.save(saved);
+    EXPECT_EQ(saved.position, 2);
+
+    third->setAutoExclusive(false);
+    third->setChecked(false);
+    saved.position = 7;
+    bindings.save(saved);
+    EXPECT_EQ(saved.position, 7);
+}

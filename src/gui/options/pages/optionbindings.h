@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 
 #include <functional>
 #include <vector>
@@ -33,6 +34,24 @@ public:
     {
         m_load.push_back([edit, field](const Record &record) { edit->setText(record.*field); });
         m_save.push_back([edit, field](Record &record) { record.*field = edit->text(); });
+    }
+
+    // A choice among radio buttons, stored as the position of the checked one. A stored
+    // position without a button, or no button checked, changes nothing.
+    void add(QList<QRadioButton *> choice, qint32 Record::*field)
+    {
+        m_load.push_back([choice, field](const Record &record) {
+            if (record.*field >= 0 && record.*field < choice.size())
+                choice.at(record.*field)->setChecked(true);
+        });
+        m_save.push_back([choice, field](Record &record) {
+            for (qsizetype i = 0; i < choice.size(); ++i) {
+                if (choice.at(i)->isChecked()) {
+                    record.*field = qint32(i);
+                    return;
+                }
+            }
+        });
     }
 
     void load(const Record &record) const
