@@ -1,15 +1,13 @@
 #include "gui/about/tfrmabout.h"
 
 #include "gui/about/programtagline.h"
+#include "ui_tfrmabout.h"
+#include "gui/util/enlargefont.h"
 
 #include "gui/lang/applylanguage.h"
 #include "lang/languagefile.h"
 
 #include <QCoreApplication>
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QTextBrowser>
-#include <QVBoxLayout>
 
 QString TfrmAbout::licenceText()
 {
@@ -28,36 +26,14 @@ QString TfrmAbout::licenceText()
 
 TfrmAbout::TfrmAbout(QWidget *parent)
     : QDialog(parent)
+    , ui(std::make_unique<Ui::TfrmAbout>())
 {
-    setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("About Orvalis"));
-    auto *layout = new QVBoxLayout(this);
-
-    auto *name = new QLabel(QStringLiteral("Orvalis"), this);
-    name->setObjectName(QStringLiteral("lblProgram"));
-    QFont big = name->font();
-    big.setPointSizeF(big.pointSizeF() * 1.6);
-    big.setBold(true);
-    name->setFont(big);
-    layout->addWidget(name);
-
-    auto *version = new QLabel(QStringLiteral("Version %1").arg(QCoreApplication::applicationVersion()), this);
-    version->setObjectName(QStringLiteral("lblVersion"));
-    layout->addWidget(version);
-
-    auto *purpose = new QLabel(ProgramTagline + QStringLiteral(": DOC, DOCX, DOT, RTF, TXT and WRI documents become ePub books."), this);
-    purpose->setObjectName(QStringLiteral("lblPurpose"));
-    purpose->setWordWrap(true);
-    layout->addWidget(purpose);
-
-    auto *licences = new QTextBrowser(this);
-    licences->setObjectName(QStringLiteral("memLicences"));
-    licences->setHtml(licenceText());
-    licences->setMinimumSize(440, 200);
-    layout->addWidget(licences);
-
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    ui->setupUi(this);
+    EnlargeFont(ui->lblProgram, 1.6);
+    ui->lblVersion->setText(QStringLiteral("Version %1").arg(QCoreApplication::applicationVersion()));
+    ui->lblPurpose->setText(ProgramTagline + QStringLiteral(": DOC, DOCX, DOT, RTF, TXT and WRI documents become ePub books."));
+    ui->memLicences->setHtml(licenceText());
     ApplyLanguage(this, LanguageFile);
 }
+
+TfrmAbout::~TfrmAbout() = default;

@@ -1,4 +1,5 @@
 #include "gui/batch/tbatchpanel.h"
+#include "ui_tbatchpanel.h"
 
 #include "batch/batchrun.h"
 #include "batch/documentlistmodel.h"
@@ -15,7 +16,6 @@
 #include "gui/dialogs/userprompt.h"
 #include "gui/mainwindow/statuspanels.h"
 #include "gui/mainwindow/tfrmadddirprogressing.h"
-#include "gui/mainwindow/tfrmmain.h"
 #include "gui/util/browseforfolder.h"
 #include "lang/filltext.h"
 #include "lang/languagestrings.h"
@@ -32,8 +32,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -46,7 +44,6 @@
 #include <QStyle>
 #include <QTimer>
 #include <QTreeView>
-#include <QVBoxLayout>
 
 // The panel as the run's threads reach it: every report becomes a queued call on the
 // panel's thread, and none is made once the panel is gone.
@@ -68,29 +65,6 @@ namespace {
 // The end-of-run question after Cancel: converted and run counts.
 constexpr int RunCancelledText = 127;
 constexpr auto RecommendPage = "https://www.korvena.com/";
-
-QPushButton *MakeButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    return button;
-}
-
-QAction *MakeAction(QMenu *menu, const char *name, const QString &text)
-{
-    QAction *action = menu->addAction(text);
-    action->setObjectName(QString::fromLatin1(name));
-    return action;
-}
-
-QLabel *MakeLink(QWidget *parent, const char *name, const QString &text)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setCursor(Qt::PointingHandCursor);
-    label->setStyleSheet(QStringLiteral("color: #1a5fb4; text-decoration: underline;"));
-    return label;
-}
 
 QPixmap EmptyListPicture()
 {
@@ -180,15 +154,17 @@ private:
 
 TBatchPanel::TBatchPanel(TStatusPanels *status, QWidget *parent)
     : QWidget(parent)
+    , ui(std::make_unique<Ui::TBatchPanel>())
     , m_status(status)
     , m_link(std::make_shared<TBatchPanelLink>())
 {
-    setObjectName(QStringLiteral("Panelbatch"));
     m_link->panel = this;
     endPrinterHelpers = [] { EndPrinterHelpers(); };
     convert = [](const QString &path, const ConversionHooks &hooks) { ConvertDocument(path, hooks); };
-    buildList();
-    buildMenus();
+    ui->setupUi(this);
+    setUpList();
+    setUpEmptyPanel();
+    setUpMenus();
     ButtonEnable();
 }
 
@@ -200,159 +176,88 @@ TBatchPanel::~TBatchPanel()
     m_link->panel = nullptr;
 }
 
-void TBatchPanel::buildList()
+void TBatchPanel::setUpList()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-
-    auto *buttons = new QHBoxLayout;
-    m_btnadd = MakeButton(this, "btnadd", QStringLiteral("&Add"));
     // An arrow, not a text: the narrow button opens the list-file menu.
-    m_sbrecentfile = MakeButton(this, "sbrecentfile", QString());
-    m_sbrecentfile->setIcon(m_sbrecentfile->style()->standardIcon(QStyle::SP_ArrowDown));
-    m_sbrecentfile->setFixedWidth(24);
-    m_btnadddir = MakeButton(this, "btnadddir", QStringLiteral("Add &Folder"));
-    m_actRemove = MakeButton(this, "actRemove", QStringLiteral("&Remove"));
-    m_actClear = MakeButton(this, "actClear", QStringLiteral("&Clear"));
-    buttons->setSpacing(0);
-    buttons->addWidget(m_btnadd);
-    buttons->addWidget(m_sbrecentfile);
-    buttons->addSpacing(6);
-    buttons->addWidget(m_btnadddir);
-    buttons->addSpacing(6);
-    buttons->addWidget(m_actRemove);
-    buttons->addSpacing(6);
-    buttons->addWidget(m_actClear);
-    buttons->addStretch();
-    layout->addLayout(buttons);
-
-    auto *area = new QWidget(this);
-    auto *grid = new QGridLayout(area);
-    grid->setContentsMargins(0, 4, 0, 0);
+    ui->sbrecentfile->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     m_model = new TDocumentListModel(this);
     m_model->setPictures([](int index) { return QVariant(ItemIcon(index)); });
-    m_list = new QTreeView(area);
-    m_list->setObjectName(QStringLiteral("lvFiles"));
-    m_list->setModel(m_model);
-    m_list->setRootIsDecorated(false);
-    m_list->setUniformRowHeights(true);
-    m_list->setItemsExpandable(false);
-    m_list->setAllColumnsShowFocus(true);
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_list->setAcceptDrops(false);
-    m_list->header()->setSectionsClickable(true);
-    m_list->header()->setStretchLastSection(false);
+    ui->lvFiles->setModel(m_model);
+    ui->lvFiles->header()->setSectionsClickable(true);
     const int widths[] = {200, 100, 100, 200, 300};
     for (int column = 0; column < TDocumentListModel::ColumnCount; ++column)
-        m_list->header()->resizeSection(column, widths[column]);
-    grid->addWidget(m_list, 0, 0);
-    buildEmptyPanel(area);
-    grid->addWidget(m_empty, 0, 0);
-    layout->addWidget(area, 1);
+        ui->lvFiles->header()->resizeSection(column, widths[column]);
 
-    connect(m_list->header(), &QHeaderView::sectionClicked, this, &TBatchPanel::lvFilesColumnClick);
-    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    connect(ui->lvFiles->header(), &QHeaderView::sectionClicked, this, &TBatchPanel::lvFilesColumnClick);
+    connect(ui->lvFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection &selected, const QItemSelection &) { lvFilesSelectionChanged(!selected.isEmpty()); });
-    connect(m_list, &QTreeView::doubleClicked, this, [this] { actOpenExecute(); });
+    connect(ui->lvFiles, &QTreeView::doubleClicked, this, [this] { actOpenExecute(); });
     // The count in the status bar follows every change of the list.
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &TBatchPanel::showListStatus);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &TBatchPanel::showListStatus);
     connect(m_model, &QAbstractItemModel::modelReset, this, &TBatchPanel::showListStatus);
-    m_list->viewport()->installEventFilter(this);
-    connect(m_btnadd, &QPushButton::clicked, this, &TBatchPanel::btnaddClick);
-    connect(m_btnadddir, &QPushButton::clicked, this, &TBatchPanel::actAddDirExecute);
-    connect(m_actRemove, &QPushButton::clicked, this, &TBatchPanel::actRemoveClick);
-    connect(m_actClear, &QPushButton::clicked, this, &TBatchPanel::actClearClick);
+    ui->lvFiles->viewport()->installEventFilter(this);
+    connect(ui->btnadd, &QPushButton::clicked, this, &TBatchPanel::btnaddClick);
+    connect(ui->btnadddir, &QPushButton::clicked, this, &TBatchPanel::actAddDirExecute);
+    connect(ui->actRemove, &QPushButton::clicked, this, &TBatchPanel::actRemoveClick);
+    connect(ui->actClear, &QPushButton::clicked, this, &TBatchPanel::actClearClick);
+}
+
+QTreeView *TBatchPanel::lvFiles() const
+{
+    return ui->lvFiles;
+}
+
+QWidget *TBatchPanel::panelempty() const
+{
+    return ui->Panelempty;
 }
 
 QWidget *TBatchPanel::lastInTabOrder() const
 {
-    return m_list;
+    return ui->lvFiles;
 }
 
-void TBatchPanel::buildEmptyPanel(QWidget *host)
+void TBatchPanel::setUpEmptyPanel()
 {
-    m_empty = new QWidget(host);
-    m_empty->setObjectName(QStringLiteral("Panelempty"));
-    m_empty->setAutoFillBackground(true);
-    QPalette palette = m_empty->palette();
+    QPalette palette = ui->Panelempty->palette();
     palette.setColor(QPalette::Window, palette.color(QPalette::Base));
     palette.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
-    m_empty->setPalette(palette);
-
-    auto *layout = new QVBoxLayout(m_empty);
-    layout->addStretch();
-    auto *picture = new QLabel(m_empty);
-    picture->setObjectName(QStringLiteral("Imageempty"));
-    picture->setPixmap(EmptyListPicture());
-    picture->setAlignment(Qt::AlignCenter);
-    picture->setCursor(Qt::PointingHandCursor);
-    auto *text = new QLabel(QStringLiteral("The list is empty. Please add some doc documents to begin ..."), m_empty);
-    text->setObjectName(QStringLiteral("Labelempty"));
-    text->setAlignment(Qt::AlignCenter);
-    text->setCursor(Qt::PointingHandCursor);
-    layout->addWidget(picture);
-    layout->addWidget(text);
-
-    auto *demo = new QHBoxLayout;
-    auto *see = new QLabel(QStringLiteral("See"), m_empty);
-    see->setObjectName(QStringLiteral("lbsee"));
-    QLabel *demoLink = MakeLink(m_empty, "Label9", QStringLiteral("Demo"));
-    auto *recommend = new QLabel(QStringLiteral("Recommend:"), m_empty);
-    recommend->setObjectName(QStringLiteral("lbrecommend"));
-    QLabel *recommendLink = MakeLink(m_empty, "lbrecommendlink", QStringLiteral("More from Korvena"));
-    demo->addStretch();
-    demo->addWidget(see);
-    demo->addWidget(demoLink);
-    demo->addSpacing(24);
-    demo->addWidget(recommend);
-    demo->addWidget(recommendLink);
-    demo->addStretch();
-    layout->addLayout(demo);
-    layout->addStretch();
-    for (QLabel *label : {picture, text, demoLink, recommendLink})
+    ui->Panelempty->setPalette(palette);
+    ui->Imageempty->setPixmap(EmptyListPicture());
+    for (QLabel *label : {ui->Imageempty, ui->Labelempty, ui->Label9, ui->lbrecommendlink})
         label->installEventFilter(this);
 }
 
-void TBatchPanel::buildMenus()
+void TBatchPanel::setUpMenus()
 {
     m_popFiles = new QMenu(this);
     m_popFiles->setObjectName(QStringLiteral("popFiles"));
-    m_popOpen = MakeAction(m_popFiles, "popOpen", QStringLiteral("&Open"));
-    m_popFiles->setDefaultAction(m_popOpen);
-    m_popAdd = MakeAction(m_popFiles, "popAdd", QStringLiteral("&Add"));
-    m_popAddFolder = MakeAction(m_popFiles, "popAddFolder", QStringLiteral("Add &Folder"));
-    m_popRemove = MakeAction(m_popFiles, "popRemove", QStringLiteral("&Remove"));
-    m_popRemove->setShortcut(QKeySequence::Delete);
-    m_popRemove->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    m_list->addAction(m_popRemove);
-    m_popClear = MakeAction(m_popFiles, "popClear", QStringLiteral("&Clear"));
+    m_popFiles->addActions({ui->popOpen, ui->popAdd, ui->popAddFolder, ui->popRemove, ui->popClear});
     m_popFiles->addSeparator();
-    m_actRemoveFailed = MakeAction(m_popFiles, "actRemoveFailedItems", QStringLiteral("R&emove Failed Items"));
-    m_actRemoveSucceeded = MakeAction(m_popFiles, "actRemoveSuccededItems", QStringLiteral("Re&move Succeeded Items"));
-    m_actSaveLog = MakeAction(m_popFiles, "actSaveLogAs", QStringLiteral("Save Log As..."));
+    m_popFiles->addActions({ui->actRemoveFailedItems, ui->actRemoveSuccededItems, ui->actSaveLogAs});
+    m_popFiles->setDefaultAction(ui->popOpen);
+    ui->popRemove->setShortcut(QKeySequence::Delete);
+    ui->popRemove->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    ui->lvFiles->addAction(ui->popRemove);
 
-    connect(m_popOpen, &QAction::triggered, this, &TBatchPanel::actOpenExecute);
-    connect(m_popAdd, &QAction::triggered, m_btnadd, &QPushButton::click);
-    connect(m_popAddFolder, &QAction::triggered, this, &TBatchPanel::actAddDirExecute);
-    connect(m_popRemove, &QAction::triggered, m_actRemove, &QPushButton::click);
-    connect(m_popClear, &QAction::triggered, m_actClear, &QPushButton::click);
-    connect(m_actRemoveFailed, &QAction::triggered, this, &TBatchPanel::actRemoveFailedItemsExecute);
-    connect(m_actRemoveSucceeded, &QAction::triggered, this, &TBatchPanel::actRemoveSuccededItemsExecute);
-    connect(m_actSaveLog, &QAction::triggered, this, &TBatchPanel::actSaveLogAsExecute);
-    connect(m_list, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { m_popFiles->popup(m_list->viewport()->mapToGlobal(at)); });
+    connect(ui->popOpen, &QAction::triggered, this, &TBatchPanel::actOpenExecute);
+    connect(ui->popAdd, &QAction::triggered, ui->btnadd, &QPushButton::click);
+    connect(ui->popAddFolder, &QAction::triggered, this, &TBatchPanel::actAddDirExecute);
+    connect(ui->popRemove, &QAction::triggered, ui->actRemove, &QPushButton::click);
+    connect(ui->popClear, &QAction::triggered, ui->actClear, &QPushButton::click);
+    connect(ui->actRemoveFailedItems, &QAction::triggered, this, &TBatchPanel::actRemoveFailedItemsExecute);
+    connect(ui->actRemoveSuccededItems, &QAction::triggered, this, &TBatchPanel::actRemoveSuccededItemsExecute);
+    connect(ui->actSaveLogAs, &QAction::triggered, this, &TBatchPanel::actSaveLogAsExecute);
+    connect(ui->lvFiles, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { m_popFiles->popup(ui->lvFiles->viewport()->mapToGlobal(at)); });
 
     m_popListFile = new QMenu(this);
     m_popListFile->setObjectName(QStringLiteral("poplistfile"));
-    m_importList = MakeAction(m_popListFile, "ImportList1", QStringLiteral("I&mport List"));
-    m_exportList = MakeAction(m_popListFile, "ExportList1", QStringLiteral("&Export List"));
-    connect(m_importList, &QAction::triggered, this, &TBatchPanel::ImportList1Click);
-    connect(m_exportList, &QAction::triggered, this, &TBatchPanel::ExportList1Click);
-    connect(m_sbrecentfile, &QPushButton::clicked, this, [this] { m_popListFile->popup(QCursor::pos()); });
+    m_popListFile->addActions({ui->ImportList1, ui->ExportList1});
+    connect(ui->ImportList1, &QAction::triggered, this, &TBatchPanel::ImportList1Click);
+    connect(ui->ExportList1, &QAction::triggered, this, &TBatchPanel::ExportList1Click);
+    connect(ui->sbrecentfile, &QPushButton::clicked, this, [this] { m_popListFile->popup(QCursor::pos()); });
 }
 
 void TBatchPanel::setProgressWindow(TfrmAddDirProgressing *window)
@@ -411,7 +316,7 @@ void TBatchPanel::Removefilehaslisted()
 QList<int> TBatchPanel::selectedRows() const
 {
     QList<int> rows;
-    for (const QModelIndex &index : m_list->selectionModel()->selectedRows())
+    for (const QModelIndex &index : ui->lvFiles->selectionModel()->selectedRows())
         rows << index.row();
     std::sort(rows.begin(), rows.end());
     return rows;
@@ -420,21 +325,21 @@ QList<int> TBatchPanel::selectedRows() const
 void TBatchPanel::ButtonEnable()
 {
     if (progressVisible()) {
-        for (QAction *a : {m_popOpen, m_popAdd, m_popAddFolder, m_popRemove, m_popClear, m_actRemoveFailed,
-                           m_actRemoveSucceeded, m_actSaveLog})
+        for (QAction *a : {ui->popOpen, ui->popAdd, ui->popAddFolder, ui->popRemove, ui->popClear, ui->actRemoveFailedItems,
+                           ui->actRemoveSuccededItems, ui->actSaveLogAs})
             a->setEnabled(false);
         return;
     }
-    const bool selected = m_list->selectionModel()->hasSelection();
+    const bool selected = ui->lvFiles->selectionModel()->hasSelection();
     const bool filled = m_model->rowCount() > 0;
-    m_actRemove->setEnabled(selected);
-    m_popOpen->setEnabled(selected);
-    m_popRemove->setEnabled(selected);
-    m_actClear->setEnabled(filled);
-    m_popClear->setEnabled(filled);
-    m_popAdd->setEnabled(true);
-    m_popAddFolder->setEnabled(true);
-    for (QAction *a : {m_actRemoveFailed, m_actRemoveSucceeded, m_actSaveLog})
+    ui->actRemove->setEnabled(selected);
+    ui->popOpen->setEnabled(selected);
+    ui->popRemove->setEnabled(selected);
+    ui->actClear->setEnabled(filled);
+    ui->popClear->setEnabled(filled);
+    ui->popAdd->setEnabled(true);
+    ui->popAddFolder->setEnabled(true);
+    for (QAction *a : {ui->actRemoveFailedItems, ui->actRemoveSuccededItems, ui->actSaveLogAs})
         a->setEnabled(filled);
 }
 
@@ -470,7 +375,7 @@ void TBatchPanel::resetList()
 
 void TBatchPanel::showListStatus()
 {
-    m_empty->setVisible(m_model->rowCount() == 0);
+    ui->Panelempty->setVisible(m_model->rowCount() == 0);
     if (!m_runActive)
         lvFilesSelectionChanged(!selectedRows().isEmpty());
 }
@@ -496,8 +401,8 @@ void TBatchPanel::actOpenExecute()
     const QList<int> rows = selectedRows();
     if (rows.isEmpty())
         return;
-    const int row = m_list->currentIndex().isValid() && rows.contains(m_list->currentIndex().row())
-        ? m_list->currentIndex().row()
+    const int row = ui->lvFiles->currentIndex().isValid() && rows.contains(ui->lvFiles->currentIndex().row())
+        ? ui->lvFiles->currentIndex().row()
         : rows.constFirst();
     platform::DesktopShell::instance().open(m_model->row(row).subItem(rowfield::FullPath));
 }
@@ -616,13 +521,13 @@ bool TBatchPanel::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::MouseButtonRelease: {
         if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton) {
-            if (watched == m_list->viewport() && !progressVisible())
+            if (watched == ui->lvFiles->viewport() && !progressVisible())
                 ButtonEnable();
             break;
         }
         const QString name = watched->objectName();
         if (name == QLatin1String("Imageempty") || name == QLatin1String("Labelempty")) {
-            m_btnadd->click();
+            ui->btnadd->click();
             return true;
         }
         if (name == QLatin1String("Label9")) {
@@ -633,7 +538,7 @@ bool TBatchPanel::eventFilter(QObject *watched, QEvent *event)
             platform::DesktopShell::instance().open(QString::fromLatin1(RecommendPage));
             return true;
         }
-        if (watched == m_list->viewport() && !progressVisible())
+        if (watched == ui->lvFiles->viewport() && !progressVisible())
             ButtonEnable();
         break;
     }
@@ -712,13 +617,13 @@ void TBatchPanel::actRemoveSuccededItemsExecute()
 
 void TBatchPanel::SetBatchControlsEnabled(bool enabled)
 {
-    for (QAbstractButton *b : {static_cast<QAbstractButton *>(m_btnadd), static_cast<QAbstractButton *>(m_btnadddir),
-                               static_cast<QAbstractButton *>(m_sbrecentfile),
-                               static_cast<QAbstractButton *>(m_actRemove), static_cast<QAbstractButton *>(m_actClear)})
+    for (QAbstractButton *b : {static_cast<QAbstractButton *>(ui->btnadd), static_cast<QAbstractButton *>(ui->btnadddir),
+                               static_cast<QAbstractButton *>(ui->sbrecentfile),
+                               static_cast<QAbstractButton *>(ui->actRemove), static_cast<QAbstractButton *>(ui->actClear)})
         b->setEnabled(enabled);
     if (m_convert)
         m_convert->setEnabled(enabled);
-    for (QAction *a : {m_popOpen, m_popAdd, m_popAddFolder, m_popRemove, m_popClear})
+    for (QAction *a : {ui->popOpen, ui->popAdd, ui->popAddFolder, ui->popRemove, ui->popClear})
         a->setEnabled(enabled);
 }
 
@@ -829,8 +734,7 @@ void TBatchPanel::runEnd()
     m_status->setPanelText(0, QString());
     m_status->setPanelText(1, QString());
     ButtonEnable();
-    if (auto *main = qobject_cast<TfrmMain *>(window()); main && main->endAfterFirstBatch()) {
-        main->batchFinished();
+    if (!askAfterRun) {
         Q_EMIT runEnded();
         return;
     }
@@ -886,14 +790,14 @@ void TBatchPanel::requestStop()
 
 void TBatchPanel::TimerstaTimer(bool hotdirServiceRunning)
 {
-    m_empty->setVisible(m_model->rowCount() == 0);
+    ui->Panelempty->setVisible(m_model->rowCount() == 0);
     m_status->progressBar()->setVisible(progressVisible());
     // A conversion that waits is answered even when the service was stopped meanwhile.
     if (m_runActive || hotdirServiceRunning || PrinterWaiting)
         PrinterPoll();
     if (!progressVisible()) {
         const bool filled = m_model->rowCount() > 0;
-        m_exportList->setEnabled(filled);
+        ui->ExportList1->setEnabled(filled);
         if (m_convert)
             m_convert->setEnabled(filled);
     }

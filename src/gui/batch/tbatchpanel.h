@@ -21,6 +21,10 @@ class TfrmAddDirProgressing;
 class TStatusPanels;
 struct TBatchItem;
 
+namespace Ui {
+class TBatchPanel;
+}
+
 // The batch panel's contents: the document list `lvFiles` with its buttons and menus, the
 // empty-list panel, adding documents, and the batch run with its worker.
 class TBatchPanel : public QWidget, public RunningWork {
@@ -38,12 +42,15 @@ public:
     std::function<void()> endPrinterHelpers;
     // The conversion of one document; ConvertDocument unless replaced.
     ConvertFunction convert;
+    // Whether the end of a run asks to open the output folder (not when the program ends
+    // with the run).
+    bool askAfterRun = true;
     // How long a start waits for the hot directory's last document to be finished.
     std::chrono::milliseconds turnWaitLimit{std::chrono::minutes(20)};
 
     TDocumentListModel *model() const { return m_model; }
-    QTreeView *lvFiles() const { return m_list; }
-    QWidget *panelempty() const { return m_empty; }
+    QTreeView *lvFiles() const;
+    QWidget *panelempty() const;
     QMenu *popFiles() const { return m_popFiles; }
     QMenu *poplistfile() const { return m_popListFile; }
     // The panel's last control in tab order (the list), after which the window's row follows.
@@ -106,9 +113,9 @@ protected:
 
 private:
     friend class TBatchRunViewQueued;
-    void buildList();
-    void buildEmptyPanel(QWidget *host);
-    void buildMenus();
+    void setUpList();
+    void setUpEmptyPanel();
+    void setUpMenus();
     void lvFilesSelectionChanged(bool becameSelected);
     QList<int> selectedRows() const;
     void removeRowsWithIcon(int icon);
@@ -116,27 +123,11 @@ private:
     bool progressVisible() const;
     bool waitForConversionTurn();
 
+    std::unique_ptr<Ui::TBatchPanel> ui;
     TStatusPanels *m_status = nullptr;
     TDocumentListModel *m_model = nullptr;
-    QTreeView *m_list = nullptr;
-    QWidget *m_empty = nullptr;
-    QPushButton *m_btnadd = nullptr;
-    QPushButton *m_btnadddir = nullptr;
-    QPushButton *m_sbrecentfile = nullptr;
-    QPushButton *m_actRemove = nullptr;
-    QPushButton *m_actClear = nullptr;
     QMenu *m_popFiles = nullptr;
     QMenu *m_popListFile = nullptr;
-    QAction *m_popOpen = nullptr;
-    QAction *m_popAdd = nullptr;
-    QAction *m_popAddFolder = nullptr;
-    QAction *m_popRemove = nullptr;
-    QAction *m_popClear = nullptr;
-    QAction *m_actRemoveFailed = nullptr;
-    QAction *m_actRemoveSucceeded = nullptr;
-    QAction *m_actSaveLog = nullptr;
-    QAction *m_exportList = nullptr;
-    QAction *m_importList = nullptr;
     QPointer<QAbstractButton> m_convert;
     QPointer<TfrmAddDirProgressing> m_progress;
 

@@ -2,6 +2,7 @@
 
 #include "gui/batch/batchdialogs.h"
 #include "gui/util/centeronscreen.h"
+#include "ui_tfrmselectdir.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,44 +10,23 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
 #include <QTreeView>
-#include <QVBoxLayout>
 
 TfrmSelectDir::TfrmSelectDir(QWidget *parent)
     : QDialog(parent)
+    , ui(std::make_unique<Ui::TfrmSelectDir>())
 {
-    setObjectName(QStringLiteral("frmSelectDir"));
-    setWindowTitle(QStringLiteral("Add files of directory"));
-    resize(429, 391);
-
-    auto *layout = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
-    auto *description = new QLabel(QStringLiteral("Select directory:"), this);
-    description->setObjectName(QStringLiteral("Label1"));
-    m_folderLabel = new QLabel(this);
-    m_folderLabel->setObjectName(QStringLiteral("lbdir"));
-    m_folderLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    top->addWidget(description);
-    top->addWidget(m_folderLabel, 1);
-    layout->addLayout(top);
-
+    ui->setupUi(this);
     m_model = new QFileSystemModel(this);
     m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     m_model->setRootPath(QDir::rootPath());
-    m_tree = new QTreeView(this);
-    m_tree->setObjectName(QStringLiteral("stvDir"));
-    m_tree->setModel(m_model);
+    ui->stvDir->setModel(m_model);
     for (int column = 1; column < m_model->columnCount(); ++column)
-        m_tree->hideColumn(column);
-    m_tree->header()->hide();
-    layout->addWidget(m_tree, 1);
+        ui->stvDir->hideColumn(column);
     // The model lists a folder's children some time after it is asked for them and sorts
     // them a moment later: the start folder's row moves as the folders above it fill up, so
     // the tree follows it until the user takes over.
@@ -56,43 +36,35 @@ TfrmSelectDir::TfrmSelectDir(QWidget *parent)
     connect(m_follow, &QTimer::timeout, this, &TfrmSelectDir::scrollToStart);
     connect(m_model, &QFileSystemModel::directoryLoaded, this, &TfrmSelectDir::directoryLoaded);
     connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { followStart(); });
-    connect(m_tree->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { m_startFolder.clear(); });
-    m_tree->installEventFilter(this);
-    m_tree->viewport()->installEventFilter(this);
-    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { selectionChanged(); });
-
-    auto *buttons = new QHBoxLayout;
-    m_subfolders = new QCheckBox(QStringLiteral("Include sub folder(s)"), this);
-    m_subfolders->setObjectName(QStringLiteral("cbIncSub"));
-    m_ok = new QPushButton(QStringLiteral("&OK"), this);
-    m_ok->setObjectName(QStringLiteral("bOk"));
-    m_ok->setDefault(true);
-    m_ok->setEnabled(false);
-    auto *cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cancel->setObjectName(QStringLiteral("bCancel"));
-    buttons->addWidget(m_subfolders);
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto *filter = new QHBoxLayout;
-    auto *filterLabel = new QLabel(QStringLiteral("Filter:"), this);
-    filterLabel->setObjectName(QStringLiteral("Label2"));
-    m_mask = new QComboBox(this);
-    m_mask->setObjectName(QStringLiteral("cbMask"));
-    m_mask->setEditable(true);
-    m_mask->addItems(maskEntries());
-    auto *hint = new QLabel(QStringLiteral("Separate masks with commas; * and ? are wildcards"), this);
-    hint->setObjectName(QStringLiteral("Label3"));
-    filter->addWidget(filterLabel);
-    filter->addWidget(m_mask, 1);
-    layout->addLayout(filter);
-    layout->addWidget(hint);
+    connect(ui->stvDir->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { m_startFolder.clear(); });
+    ui->stvDir->installEventFilter(this);
+    ui->stvDir->viewport()->installEventFilter(this);
+    connect(ui->stvDir->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { selectionChanged(); });
+    ui->cbMask->addItems(maskEntries());
 
     CenterOnScreen(this);
+}
+
+TfrmSelectDir::~TfrmSelectDir() = default;
+
+QTreeView *TfrmSelectDir::stvDir() const
+{
+    return ui->stvDir;
+}
+
+QComboBox *TfrmSelectDir::cbMask() const
+{
+    return ui->cbMask;
+}
+
+QCheckBox *TfrmSelectDir::cbIncSub() const
+{
+    return ui->cbIncSub;
+}
+
+QPushButton *TfrmSelectDir::bOk() const
+{
+    return ui->bOk;
 }
 
 const QStringList &TfrmSelectDir::maskEntries()
@@ -114,9 +86,9 @@ QString TfrmSelectDir::startFolder(const QString &lastFolder)
 void TfrmSelectDir::prepare(const QString &folder, bool subfolders)
 {
     openAt(startFolder(folder));
-    m_subfolders->setChecked(subfolders);
-    m_mask->setCurrentIndex(0);
-    m_mask->setEditText(maskEntries().constFirst());
+    ui->cbIncSub->setChecked(subfolders);
+    ui->cbMask->setCurrentIndex(0);
+    ui->cbMask->setEditText(maskEntries().constFirst());
 }
 
 void TfrmSelectDir::openAt(const QString &folder)
@@ -126,8 +98,8 @@ void TfrmSelectDir::openAt(const QString &folder)
         return;
     m_startFolder = folder;
     for (QModelIndex above = index.parent(); above.isValid(); above = above.parent())
-        m_tree->expand(above);
-    m_tree->setCurrentIndex(index);
+        ui->stvDir->expand(above);
+    ui->stvDir->setCurrentIndex(index);
     selectionChanged();
     scrollToStart();
 }
@@ -135,7 +107,7 @@ void TfrmSelectDir::openAt(const QString &folder)
 void TfrmSelectDir::scrollToStart()
 {
     if (!m_startFolder.isEmpty())
-        m_tree->scrollTo(m_tree->currentIndex(), QAbstractItemView::PositionAtCenter);
+        ui->stvDir->scrollTo(ui->stvDir->currentIndex(), QAbstractItemView::PositionAtCenter);
 }
 
 void TfrmSelectDir::followStart()
@@ -179,24 +151,24 @@ void TfrmSelectDir::selectionChanged()
 {
     if (selectedFolder() != m_startFolder)
         m_startFolder.clear();
-    m_folderLabel->setText(selectedFolder());
-    m_ok->setEnabled(m_tree->currentIndex().isValid());
+    ui->lbdir->setText(selectedFolder());
+    ui->bOk->setEnabled(ui->stvDir->currentIndex().isValid());
 }
 
 QString TfrmSelectDir::selectedFolder() const
 {
-    const QModelIndex index = m_tree->currentIndex();
+    const QModelIndex index = ui->stvDir->currentIndex();
     return index.isValid() ? m_model->filePath(index) : QString();
 }
 
 QString TfrmSelectDir::mask() const
 {
-    return m_mask->currentText();
+    return ui->cbMask->currentText();
 }
 
 bool TfrmSelectDir::includeSubfolders() const
 {
-    return m_subfolders->isChecked();
+    return ui->cbIncSub->isChecked();
 }
 
 bool SelectAddFolder(QWidget *parent, QString &folder, QString &mask, bool &subfolders)

@@ -2,13 +2,18 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QFileSystemModel;
-class QLabel;
 class QPushButton;
 class QTimer;
 class QTreeView;
+
+namespace Ui {
+class TfrmSelectDir;
+}
 
 // The add-folder dialog "Add files of directory": a folder tree, "Include sub folder(s)"
 // and the file filter. Created on first use and kept, so the tree keeps its state.
@@ -16,6 +21,7 @@ class TfrmSelectDir : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmSelectDir(QWidget *parent = nullptr);
+    ~TfrmSelectDir() override;
 
     // Prepares a showing: the tree opens at the folder (the home folder when it is empty or
     // gone), the check box, and the first filter entry (the last mask is not restored).
@@ -26,10 +32,10 @@ public:
     QString mask() const;
     bool includeSubfolders() const;
 
-    QTreeView *stvDir() const { return m_tree; }
-    QComboBox *cbMask() const { return m_mask; }
-    QCheckBox *cbIncSub() const { return m_subfolders; }
-    QPushButton *bOk() const { return m_ok; }
+    QTreeView *stvDir() const;
+    QComboBox *cbMask() const;
+    QCheckBox *cbIncSub() const;
+    QPushButton *bOk() const;
 
     static const QStringList &maskEntries();
 
@@ -47,12 +53,8 @@ private:
     void followStart();
     void directoryLoaded(const QString &path);
 
-    QLabel *m_folderLabel = nullptr;
-    QTreeView *m_tree = nullptr;
+    std::unique_ptr<Ui::TfrmSelectDir> ui;
     QFileSystemModel *m_model = nullptr;
-    QCheckBox *m_subfolders = nullptr;
-    QPushButton *m_ok = nullptr;
-    QComboBox *m_mask = nullptr;
     // The folder the tree opened at and keeps in view, until the user scrolls, clicks or
     // types in the tree, or the dialog closes.
     QString m_startFolder;

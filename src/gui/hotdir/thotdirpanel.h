@@ -5,21 +5,22 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class HotdirService;
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-class TfrmMain;
+
+namespace Ui {
+class THotdirPanel;
+}
 
 // The contents of the main window's hot directory panel `Panelhotdir`: the three folders,
 // the two options, the service's start and stop, and the way back to batch mode. Owns the
-// service; the window's `trHotdir` drives its dispatch.
+// service; the window's `trHotdir` drives its dispatch. What happens here reaches the window
+// through signals; the window decides what it means for itself.
 class THotdirPanel : public QWidget, public RunningWork {
     Q_OBJECT
 public:
-    THotdirPanel(TfrmMain *frame, QWidget *parent);
+    explicit THotdirPanel(QWidget *parent = nullptr);
     ~THotdirPanel() override;
 
     void LoadHotdirSettings();
@@ -28,6 +29,11 @@ public:
     HotdirService &service() const { return *m_service; }
     // Ends stale printer-side processes before a start; tests put their own in place.
     std::function<void()> endPrinterHelpers;
+    // Whether a batch run is under way: the service never starts beside one.
+    std::function<bool()> batchRunning;
+
+    // The service runs while its start button `sbtrun` is disabled.
+    bool serviceRunning() const;
 
     // RunningWork: a file handed to the worker.
     bool isRunning() const override;
@@ -45,6 +51,21 @@ public Q_SLOTS:
     void btnviewlogClick();
     void trHotdirTimer();
 
+Q_SIGNALS:
+    // The service started or stopped watching: the window's `trHotdir` follows.
+    void serviceStarted();
+    void serviceStopped();
+    // A text for the status bar's panel (0: the service, 1: the file at hand).
+    void statusText(int panel, const QString &text);
+    // How far the file at hand got.
+    void fileProgress(int position);
+    // The panel came into view.
+    void shown();
+    // The buttons that are the window's business: `btnmin`, `sbtreturn`, `BitBtn3`.
+    void minimizeRequested();
+    void batchModeRequested();
+    void settingsRequested();
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -53,18 +74,6 @@ private:
     void warn(const QString &text, QWidget *focus);
     void setStatus(int panel, const QString &text);
 
-    TfrmMain *m_frame;
+    std::unique_ptr<Ui::THotdirPanel> ui;
     HotdirService *m_service;
-    QLineEdit *m_edtindir;
-    QLineEdit *m_edtoutdir;
-    QLineEdit *m_edtlog;
-    QCheckBox *m_chksubdir;
-    QCheckBox *m_chkdeletesource;
-    QPushButton *m_btnselectindir;
-    QPushButton *m_btnselectoutdir;
-    QPushButton *m_btnselectlogfile;
-    QToolButton *m_sbtrun;
-    QToolButton *m_sbtend;
-    QToolButton *m_btnmin;
-    QPushButton *m_sbtreturn;
 };

@@ -2,9 +2,15 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
+
+namespace Ui {
+class TfrmAddDirProgressing;
+}
 
 // The progress window shared by the folder scan and the batch run: created at start,
 // only shown and hidden afterwards. A transient window of the main window, so it stays
@@ -14,11 +20,12 @@ class TfrmAddDirProgressing : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmAddDirProgressing(QWidget *parent = nullptr);
+    ~TfrmAddDirProgressing() override;
 
-    QLabel *labelSorvane() const { return m_upper; }
-    QLabel *fileName() const { return m_lower; }
-    QProgressBar *progressBar() const { return m_bar; }
-    QPushButton *button1() const { return m_cancel; }
+    QLabel *labelSorvane() const;
+    QLabel *fileName() const;
+    QProgressBar *progressBar() const;
+    QPushButton *button1() const;
 
     // Set by Cancel while a folder scan runs; cleared each time the window is shown.
     bool ScanCancelled = false;
@@ -33,8 +40,5 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    QLabel *m_upper = nullptr;
-    QLabel *m_lower = nullptr;
-    QProgressBar *m_bar = nullptr;
-    QPushButton *m_cancel = nullptr;
+    std::unique_ptr<Ui::TfrmAddDirProgressing> ui;
 };

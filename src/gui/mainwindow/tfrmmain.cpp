@@ -18,6 +18,7 @@
 #include "gui/mainwindow/weblinks.h"
 #include "gui/options/tfrmoption.h"
 #include "gui/util/centeronscreen.h"
+#include "gui/util/enlargefont.h"
 #include "gui/workfolder/createtmpfolder.h"
 #include "hotdir/hotdirservice.h"
 #include "lang/languagefile.h"
@@ -35,13 +36,13 @@
 #include "workfolder/exchangefiles.h"
 #include "workfolder/workfolder.h"
 #include "workfolder/workfolderusers.h"
+#include "ui_tfrmmain.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMenu>
@@ -49,37 +50,12 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setMinimumWidth(96);
-    return button;
-}
-
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
-// A label that acts as a link: clicks are caught by the window's event filter.
-QLabel *makeLinkLabel(QWidget *parent, const char *name, const QString &text)
-{
-    QLabel *label = makeLabel(parent, name, text);
-    label->setCursor(Qt::PointingHandCursor);
-    label->setStyleSheet(QStringLiteral("color: #1a5fb4; text-decoration: underline;"));
-    return label;
-}
 
 QPixmap bandPicture(const QSize &size)
 {
@@ -140,6 +116,7 @@ MainWindowServices MainWindowServices::standard()
 TfrmMain::TfrmMain(const MainWindowServices &services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
+    , ui(std::make_unique<Ui::TfrmMain>())
     , m_services(services)
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -150,29 +127,9 @@ TfrmMain::TfrmMain(const MainWindowServices &services, QWidget *parent)
     const QSize stored = StoredWindowSize();
     resize(stored.isValid() ? stored.expandedTo(minimumSize()) : QSize(ClientWidth, ClientHeight));
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    buildTopBand();
-    layout->addWidget(m_paneltopback);
-
-    auto *client = new QWidget(this);
-    client->setObjectName(QStringLiteral("Panelclient"));
-    auto *clientLayout = new QVBoxLayout(client);
-    clientLayout->setContentsMargins(0, 0, 0, 0);
-    clientLayout->setSpacing(0);
-    m_panelcover = new QWidget(client);
-    m_panelnormal = new QWidget(client);
-    m_panelhotdir = new QWidget(client);
-    for (QWidget *panel : {m_panelcover, m_panelnormal, m_panelhotdir})
-        clientLayout->addWidget(panel);
-    buildCoverPanel();
-    buildNormalPanel();
-    buildHotdirPanel();
-    layout->addWidget(client, 1);
-
-    m_status = new TStatusPanels(this);
-    layout->addWidget(m_status);
+    ui->setupUi(this);
+    fillTopBand();
+    connectButtons();
 
     m_timersta = new QTimer(this);
     m_timersta->setObjectName(QStringLiteral("Timersta"));
@@ -180,11 +137,7 @@ TfrmMain::TfrmMain(const MainWindowServices &services, QWidget *parent)
     m_trHotdir = new QTimer(this);
     m_trHotdir->setObjectName(QStringLiteral("trHotdir"));
     m_trHotdir->setInterval(800);
-    if (auto *hotdir = m_panelhotdir->findChild<THotdirPanel *>()) {
-        connect(m_trHotdir, &QTimer::timeout, hotdir, &THotdirPanel::trHotdirTimer);
-        if (m_services.convertDocument)
-            hotdir->service().convert = m_services.convertDocument;
-    }
+    connectHotdirPanel();
 
     m_popTray = new QMenu(this);
     m_popTray->setObjectName(QStringLiteral("popTray"));
@@ -217,165 +170,59 @@ TfrmMain::~TfrmMain()
     FormDestroy();
 }
 
-void TfrmMain::buildTopBand()
+void TfrmMain::fillTopBand()
 {
-    auto *band = new QLabel(this);
-    band->setObjectName(QStringLiteral("Paneltopback"));
-    band->setFixedHeight(TopBandHeight);
-    band->setScaledContents(true);
-    band->setPixmap(bandPicture(QSize(ClientWidth, TopBandHeight)));
-    m_paneltopback = band;
-
-    auto *name = makeLabel(band, "lbproduct", QStringLiteral("Orvalis"));
-    QFont nameFont = name->font();
-    nameFont.setPointSizeF(nameFont.pointSizeF() * 2.2);
-    nameFont.setBold(true);
-    name->setFont(nameFont);
-    name->setStyleSheet(QStringLiteral("color: white;"));
-    auto *tagline = makeLabel(band, "lbtagline", ProgramTagline);
-    tagline->setStyleSheet(QStringLiteral("color: white;"));
-    auto *bandLayout = new QVBoxLayout(band);
-    bandLayout->setContentsMargins(24, 16, 24, 16);
-    bandLayout->addWidget(name);
-    bandLayout->addWidget(tagline);
-    bandLayout->addStretch();
-
-    // The hot-directory header, lying over the band.
-    m_panelTop = new QLabel(band);
-    m_panelTop->setObjectName(QStringLiteral("panelTop"));
-    m_panelTop->setGeometry(0, 0, ClientWidth, TopBandHeight);
-    static_cast<QLabel *>(m_panelTop)->setScaledContents(true);
-    static_cast<QLabel *>(m_panelTop)->setPixmap(bandPicture(m_panelTop->size()));
-    band->installEventFilter(this);
-    auto *title = makeLabel(m_panelTop, "lbtitle", QStringLiteral("Orvalis"));
-    title->setFont(nameFont);
-    title->setStyleSheet(QStringLiteral("color: white;"));
-    auto *description = makeLabel(m_panelTop, "lbdes",
-                                  QStringLiteral("Convert DOC, DOCX, DOT, RTF, TXT and WRI documents into ePub books"));
-    description->setStyleSheet(QStringLiteral("color: white;"));
-    auto *topLayout = new QVBoxLayout(m_panelTop);
-    topLayout->setContentsMargins(24, 16, 24, 16);
-    topLayout->addWidget(title);
-    topLayout->addWidget(description);
-    topLayout->addStretch();
-    m_panelTop->hide();
+    const QSize bandSize(ClientWidth, TopBandHeight);
+    ui->Paneltopback->setPixmap(bandPicture(bandSize));
+    ui->Paneltopback->installEventFilter(this);
+    EnlargeFont(ui->lbproduct, 2.2);
+    EnlargeFont(ui->lbtitle, 2.2);
+    ui->lbtagline->setText(ProgramTagline);
+    // The hot-directory header lies over the band.
+    ui->panelTop->raise();
+    ui->panelTop->setPixmap(bandPicture(bandSize));
+    ui->panelTop->hide();
+    EnlargeFont(ui->lbcovertitle, 1.3);
 }
 
-void TfrmMain::buildCoverPanel()
+void TfrmMain::connectButtons()
 {
-    m_panelcover->setObjectName(QStringLiteral("Panelcover"));
-    // The cover picture fills the panel behind its controls.
-    auto *cover = new QLabel(m_panelcover);
-    cover->setObjectName(QStringLiteral("Imagecover"));
-    cover->setAutoFillBackground(true);
-    auto *coverLayout = new QVBoxLayout(m_panelcover);
-    coverLayout->setContentsMargins(0, 0, 0, 0);
-    coverLayout->addWidget(cover);
-
-    auto *layout = new QVBoxLayout(cover);
-    layout->setContentsMargins(32, 18, 32, 14);
-    layout->setSpacing(6);
-    QLabel *heading = makeLabel(cover, "lbcovertitle", QStringLiteral("How do you want to work?"));
-    QFont headingFont = heading->font();
-    headingFont.setBold(true);
-    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.3);
-    heading->setFont(headingFont);
-    layout->addWidget(heading);
-
-    m_rbtbatch = new QRadioButton(QStringLiteral("&Batch Mode"), cover);
-    m_rbtbatch->setObjectName(QStringLiteral("rbtbatch"));
-    m_rbtbatch->setChecked(true);
-    layout->addWidget(m_rbtbatch);
-    QLabel *batchText = makeLabel(cover, "lbbatchdes",
-                                  QStringLiteral("Collect documents in a list and convert them all into an output folder."));
-    batchText->setContentsMargins(24, 0, 0, 6);
-    layout->addWidget(batchText);
-
-    m_rdohotdir = new QRadioButton(QStringLiteral("&Hot Directory Mode"), cover);
-    m_rdohotdir->setObjectName(QStringLiteral("rdohotdir"));
-    layout->addWidget(m_rdohotdir);
-    QLabel *hotdirText = makeLabel(cover, "lbhotdirdes",
-                                   QStringLiteral("Watch an input folder and convert every document copied into it."));
-    hotdirText->setContentsMargins(24, 0, 0, 6);
-    layout->addWidget(hotdirText);
-
-    layout->addStretch();
-    QLabel *cmdLink = makeLinkLabel(cover, "labelcmdlink", QStringLiteral("Converting from the command line"));
-    QLabel *helpLink = makeLinkLabel(cover, "labelhelplink", QStringLiteral("User guide"));
-    for (QLabel *link : {cmdLink, helpLink}) {
+    for (QLabel *link : {ui->labelcmdlink, ui->labelhelplink})
         link->installEventFilter(this);
-        layout->addWidget(link);
-    }
-    layout->addSpacing(8);
-
-    auto *buttons = new QHBoxLayout;
-    QPushButton *settings = makeButton(cover, "btnCoverSetting", QStringLiteral("&Settings"));
-    QPushButton *about = makeButton(cover, "btnCoverAbout", QStringLiteral("A&bout"));
-    QPushButton *next = makeButton(cover, "btnNext", QStringLiteral("&Next >"));
-    QPushButton *exit = makeButton(cover, "sbtexit", QStringLiteral("E&xit"));
-    next->setDefault(true);
-    buttons->addWidget(settings);
-    buttons->addWidget(about);
-    buttons->addStretch();
-    buttons->addWidget(next);
-    buttons->addWidget(exit);
-    layout->addLayout(buttons);
-
-    connect(settings, &QPushButton::clicked, this, &TfrmMain::sbtSettingClick);
-    connect(about, &QPushButton::clicked, this, &TfrmMain::sbtAboutClick);
-    connect(next, &QPushButton::clicked, this, &TfrmMain::btnNextClick);
+    connect(ui->btnCoverSetting, &QPushButton::clicked, this, &TfrmMain::sbtSettingClick);
+    connect(ui->btnCoverAbout, &QPushButton::clicked, this, &TfrmMain::sbtAboutClick);
+    connect(ui->btnNext, &QPushButton::clicked, this, &TfrmMain::btnNextClick);
     // Enter anywhere on the cover is "Next >", the button drawn as the default one.
     for (const QKeySequence &enter : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
-        auto *shortcut = new QShortcut(enter, m_panelcover);
+        auto *shortcut = new QShortcut(enter, ui->Panelcover);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, next, &QPushButton::click);
+        connect(shortcut, &QShortcut::activated, ui->btnNext, &QPushButton::click);
     }
-    connect(exit, &QPushButton::clicked, this, &TfrmMain::sbtexitClick);
+    connect(ui->sbtexit, &QPushButton::clicked, this, &TfrmMain::sbtexitClick);
+    connect(ui->sbthotdir, &QPushButton::clicked, this, &TfrmMain::showHotdirPanel);
+    connect(ui->sbtSetting, &QPushButton::clicked, this, &TfrmMain::sbtSettingClick);
+    connect(ui->sbtHelp, &QPushButton::clicked, this, &TfrmMain::sbtHelpClick);
+    connect(ui->sbtAbout, &QPushButton::clicked, this, &TfrmMain::sbtAboutClick);
 }
 
-void TfrmMain::buildNormalPanel()
+void TfrmMain::connectHotdirPanel()
 {
-    m_panelnormal->setObjectName(QStringLiteral("Panelnormal"));
-    auto *layout = new QVBoxLayout(m_panelnormal);
-    layout->setContentsMargins(8, 8, 8, 8);
-    // The document list and its buttons go here.
-    auto *list = new QWidget(m_panelnormal);
-    list->setObjectName(QStringLiteral("Panellist"));
-    layout->addWidget(list, 1);
-
-    auto *buttons = new QHBoxLayout;
-    QPushButton *convert = makeButton(m_panelnormal, "sbtSorvaneAs", QStringLiteral("Convert And &Save As"));
-    QPushButton *hotdir = makeButton(m_panelnormal, "sbthotdir", QStringLiteral("Hot Directories &Mode"));
-    QPushButton *settings = makeButton(m_panelnormal, "sbtSetting", QStringLiteral("&Settings"));
-    QPushButton *help = makeButton(m_panelnormal, "sbtHelp", QStringLiteral("&Help"));
-    QPushButton *about = makeButton(m_panelnormal, "sbtAbout", QStringLiteral("A&bout"));
-    buttons->addWidget(convert);
-    buttons->addWidget(hotdir);
-    buttons->addStretch();
-    buttons->addWidget(settings);
-    buttons->addWidget(help);
-    buttons->addWidget(about);
-    layout->addLayout(buttons);
-
-    connect(hotdir, &QPushButton::clicked, this, &TfrmMain::showHotdirPanel);
-    connect(settings, &QPushButton::clicked, this, &TfrmMain::sbtSettingClick);
-    connect(help, &QPushButton::clicked, this, &TfrmMain::sbtHelpClick);
-    connect(about, &QPushButton::clicked, this, &TfrmMain::sbtAboutClick);
-}
-
-void TfrmMain::buildHotdirPanel()
-{
-    m_panelhotdir->setObjectName(QStringLiteral("Panelhotdir"));
-    auto *picture = new QLabel(m_panelhotdir);
-    picture->setObjectName(QStringLiteral("Imagehotdir"));
-    picture->setAutoFillBackground(true);
-    picture->lower();
-    auto *panelLayout = new QVBoxLayout(m_panelhotdir);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    panelLayout->addWidget(picture);
-    auto *pictureLayout = new QVBoxLayout(picture);
-    pictureLayout->setContentsMargins(0, 0, 0, 0);
-    pictureLayout->addWidget(new THotdirPanel(this, picture));
+    connect(m_trHotdir, &QTimer::timeout, ui->framehotdir, &THotdirPanel::trHotdirTimer);
+    if (m_services.convertDocument)
+        ui->framehotdir->service().convert = m_services.convertDocument;
+    ui->framehotdir->batchRunning = [this] { return batchRunning(); };
+    connect(ui->framehotdir, &THotdirPanel::serviceStarted, m_trHotdir, qOverload<>(&QTimer::start));
+    connect(ui->framehotdir, &THotdirPanel::serviceStopped, m_trHotdir, &QTimer::stop);
+    connect(ui->framehotdir, &THotdirPanel::statusText, ui->sbStatus, &TStatusPanels::setPanelText);
+    connect(ui->framehotdir, &THotdirPanel::fileProgress, ui->sbStatus->progressBar(), &QProgressBar::setValue);
+    connect(ui->framehotdir, &THotdirPanel::shown, this, [this] {
+        ui->lbtitle->setText(Strings[147]);
+        ui->lbdes->setText(Strings[148]);
+    });
+    connect(ui->framehotdir, &THotdirPanel::minimizeRequested, this, &TfrmMain::minimizeToTray);
+    connect(ui->framehotdir, &THotdirPanel::batchModeRequested, this, &TfrmMain::showBatchPanel);
+    connect(ui->framehotdir, &THotdirPanel::settingsRequested, this, &TfrmMain::sbtSettingClick);
+    registerWork(ui->framehotdir);
 }
 
 void TfrmMain::FormCreate()
@@ -383,12 +230,10 @@ void TfrmMain::FormCreate()
     m_firstShowDone = false;
     PrepareProgramStart();
 
-    for (const char *name : {"Imagecover", "Imagehotdir"}) {
-        if (auto *picture = findChild<QLabel *>(QString::fromLatin1(name))) {
-            QPalette palette = picture->palette();
-            palette.setColor(QPalette::Window, Qt::white);
-            picture->setPalette(palette);
-        }
+    for (QLabel *picture : {ui->Imagecover, ui->Imagehotdir}) {
+        QPalette palette = picture->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        picture->setPalette(palette);
     }
 
     // The command-line conversion ran before any window existed; a start that gets here
@@ -396,22 +241,23 @@ void TfrmMain::FormCreate()
     m_startupContinue = true;
 
     // The document list in the batch panel; files dropped on the window reach it.
-    if (auto *host = m_panelnormal->findChild<QWidget *>(QStringLiteral("Panellist")); host && !m_batch) {
+    if (QWidget *host = ui->Panellist; !m_batch) {
         auto *hostLayout = new QVBoxLayout(host);
         hostLayout->setContentsMargins(0, 0, 0, 0);
-        m_batch = new TBatchPanel(m_status, host);
+        m_batch = new TBatchPanel(ui->sbStatus, host);
         hostLayout->addWidget(m_batch);
-        m_batch->setConvertButton(m_panelnormal->findChild<QAbstractButton *>(QStringLiteral("sbtSorvaneAs")));
+        m_batch->setConvertButton(ui->sbtSorvaneAs);
         m_batch->setProgressWindow(m_progressWindow);
         if (m_services.convertDocument)
             m_batch->convert = m_services.convertDocument;
         m_batch->registerDropTarget(this);
         m_batch->resetList();
         registerWork(m_batch);
+        connect(m_batch, &TBatchPanel::runEnded, this, &TfrmMain::batchFinished);
         // Tab follows the panel from top to bottom: the list's buttons, the list, the row below.
         QWidget *previous = m_batch->lastInTabOrder();
-        for (const char *name : {"sbtSorvaneAs", "sbthotdir", "sbtSetting", "sbtHelp", "sbtAbout"}) {
-            QWidget *next = m_panelnormal->findChild<QWidget *>(QString::fromLatin1(name));
+        for (QWidget *next : std::initializer_list<QWidget *>{ui->sbtSorvaneAs, ui->sbthotdir, ui->sbtSetting,
+                                                               ui->sbtHelp, ui->sbtAbout}) {
             setTabOrder(previous, next);
             previous = next;
         }
@@ -432,20 +278,19 @@ void TfrmMain::FormCreate()
     }
 
     m_timersta->start();
-    if (auto *hotdir = m_panelhotdir->findChild<THotdirPanel *>())
-        hotdir->LoadHotdirSettings();
+    ui->framehotdir->LoadHotdirSettings();
 
-    showOnly(m_panelcover);
-    m_status->progressBar()->hide();
+    showOnly(ui->Panelcover);
+    ui->sbStatus->progressBar()->hide();
     const int runType = SecuritySet ? SecuritySet->hAutoRuntype : 0;
     if (runType == 1) {
-        m_status->progressBar()->show();
-        m_panelTop->show();
-        showOnly(m_panelnormal);
+        ui->sbStatus->progressBar()->show();
+        ui->panelTop->show();
+        showOnly(ui->Panelnormal);
     } else if (runType == 2) {
-        m_status->progressBar()->show();
-        m_panelTop->show();
-        showOnly(m_panelhotdir);
+        ui->sbStatus->progressBar()->show();
+        ui->panelTop->show();
+        showOnly(ui->Panelhotdir);
     }
 }
 
@@ -554,7 +399,7 @@ void TfrmMain::startHotdirServiceAfterFirstShow()
         QCoreApplication::processEvents();
         if (m_programEnded)
             return;
-        auto *start = m_panelhotdir->findChild<QAbstractButton *>(QStringLiteral("sbtrun"));
+        auto *start = ui->Panelhotdir->findChild<QAbstractButton *>(QStringLiteral("sbtrun"));
         if (start && start->isEnabled())
             start->click();
     });
@@ -562,13 +407,13 @@ void TfrmMain::startHotdirServiceAfterFirstShow()
 
 void TfrmMain::showOnly(QWidget *panel)
 {
-    for (QWidget *each : {m_panelcover, m_panelnormal, m_panelhotdir})
+    for (QWidget *each : {ui->Panelcover, ui->Panelnormal, ui->Panelhotdir})
         each->setVisible(each == panel);
 }
 
 void TfrmMain::btnNextClick()
 {
-    if (m_rbtbatch->isChecked())
+    if (ui->rbtbatch->isChecked())
         showBatchPanel();
     else
         showHotdirPanel();
@@ -578,14 +423,14 @@ void TfrmMain::showBatchPanel()
 {
     // What the hot directory showed in the status bar is not the list's.
     if (!batchRunning()) {
-        m_status->setPanelText(0, QString());
-        m_status->setPanelText(1, QString());
+        ui->sbStatus->setPanelText(0, QString());
+        ui->sbStatus->setPanelText(1, QString());
         if (m_batch)
             m_batch->showListStatus();
     }
-    m_status->progressBar()->show();
-    showOnly(m_panelnormal);
-    m_panelTop->hide();
+    ui->sbStatus->progressBar()->show();
+    showOnly(ui->Panelnormal);
+    ui->panelTop->hide();
 }
 
 void TfrmMain::showHotdirPanel()
@@ -593,9 +438,9 @@ void TfrmMain::showHotdirPanel()
     // The service must not start beside a batch run.
     if (batchRunning())
         return;
-    m_status->progressBar()->show();
-    m_panelTop->show();
-    showOnly(m_panelhotdir);
+    ui->sbStatus->progressBar()->show();
+    ui->panelTop->show();
+    showOnly(ui->Panelhotdir);
 }
 
 void TfrmMain::sbtexitClick()
@@ -641,6 +486,13 @@ void TfrmMain::setProgressWindow(TfrmAddDirProgressing *window)
         m_batch->setProgressWindow(window);
 }
 
+void TfrmMain::setEndAfterFirstBatch(bool end)
+{
+    m_endAfterFirstBatch = end;
+    if (m_batch)
+        m_batch->askAfterRun = !end;
+}
+
 void TfrmMain::registerWork(RunningWork *work)
 {
     if (work && !m_work.contains(work))
@@ -654,8 +506,38 @@ void TfrmMain::unregisterWork(RunningWork *work)
 
 bool TfrmMain::hotdirServiceRunning() const
 {
-    const auto *start = m_panelhotdir->findChild<QAbstractButton *>(QStringLiteral("sbtrun"));
+    const auto *start = ui->Panelhotdir->findChild<QAbstractButton *>(QStringLiteral("sbtrun"));
     return start && !start->isEnabled();
+}
+
+QWidget *TfrmMain::paneltopback() const
+{
+    return ui->Paneltopback;
+}
+
+QWidget *TfrmMain::panelTop() const
+{
+    return ui->panelTop;
+}
+
+QWidget *TfrmMain::panelcover() const
+{
+    return ui->Panelcover;
+}
+
+QWidget *TfrmMain::panelnormal() const
+{
+    return ui->Panelnormal;
+}
+
+QWidget *TfrmMain::panelhotdir() const
+{
+    return ui->Panelhotdir;
+}
+
+TStatusPanels *TfrmMain::sbStatus() const
+{
+    return ui->sbStatus;
 }
 
 bool TfrmMain::batchRunning() const
@@ -749,8 +631,8 @@ void TfrmMain::changeEvent(QEvent *event)
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
     // The hot-directory header lies over the band and takes its width.
-    if (watched == m_paneltopback && event->type() == QEvent::Resize)
-        m_panelTop->setGeometry(0, 0, m_paneltopback->width(), TopBandHeight);
+    if (watched == ui->Paneltopback && event->type() == QEvent::Resize)
+        ui->panelTop->setGeometry(0, 0, ui->Paneltopback->width(), TopBandHeight);
     if (event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         if (watched->objectName() == QLatin1String("labelcmdlink")) {
@@ -778,7 +660,7 @@ bool TfrmMain::FormCloseQuery()
         if (answer != QMessageBox::Ok)
             return false;
     }
-    if (!m_panelhotdir->isHidden() && hotdirServiceRunning()) {
+    if (!ui->Panelhotdir->isHidden() && hotdirServiceRunning()) {
         const auto answer = UserPrompt::current().ask(this, QMessageBox::Warning, Strings[63], Strings[153],
                                                       QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
         if (answer != QMessageBox::Ok)
@@ -817,7 +699,7 @@ void TfrmMain::stopRunningWork()
         return;
     CancelRequested = true;
     if (hotdir) {
-        if (auto *stop = m_panelhotdir->findChild<QAbstractButton *>(QStringLiteral("sbtend")); stop && stop->isEnabled())
+        if (auto *stop = ui->Panelhotdir->findChild<QAbstractButton *>(QStringLiteral("sbtend")); stop && stop->isEnabled())
             stop->click();
     }
     for (RunningWork *work : std::as_const(m_work))

@@ -10,16 +10,19 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
-class QLabel;
 class QMenu;
-class QRadioButton;
 class QSystemTrayIcon;
 class QTimer;
 class RunningWork;
 class TBatchPanel;
 class TStatusPanels;
+
+namespace Ui {
+class TfrmMain;
+}
 
 // What the main window asks of the system, so tests can stand in where no person or
 // desktop is there to answer.
@@ -72,19 +75,19 @@ public:
     TfrmAddDirProgressing *progressWindow() const { return m_progressWindow; }
 
     // Started with one document path: the program ends after the first batch run.
-    void setEndAfterFirstBatch(bool end) { m_endAfterFirstBatch = end; }
+    void setEndAfterFirstBatch(bool end);
     bool endAfterFirstBatch() const { return m_endAfterFirstBatch; }
 
     // Work that has to end before the window closes.
     void registerWork(RunningWork *work);
     void unregisterWork(RunningWork *work);
 
-    QWidget *paneltopback() const { return m_paneltopback; }
-    QWidget *panelTop() const { return m_panelTop; }
-    QWidget *panelcover() const { return m_panelcover; }
-    QWidget *panelnormal() const { return m_panelnormal; }
-    QWidget *panelhotdir() const { return m_panelhotdir; }
-    TStatusPanels *sbStatus() const { return m_status; }
+    QWidget *paneltopback() const;
+    QWidget *panelTop() const;
+    QWidget *panelcover() const;
+    QWidget *panelnormal() const;
+    QWidget *panelhotdir() const;
+    TStatusPanels *sbStatus() const;
     TBatchPanel *batchPanel() const { return m_batch; }
     QTimer *timersta() const { return m_timersta; }
     QTimer *trHotdir() const { return m_trHotdir; }
@@ -135,10 +138,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildTopBand();
-    void buildCoverPanel();
-    void buildNormalPanel();
-    void buildHotdirPanel();
+    void fillTopBand();
+    void connectButtons();
+    void connectHotdirPanel();
     void FormCreate();
     void FormShow();
     bool FormCloseQuery();
@@ -153,6 +155,7 @@ private:
     void raiseWithOwnWindows();
     QSystemTrayIcon *trayIcon();
 
+    std::unique_ptr<Ui::TfrmMain> ui;
     MainWindowServices m_services;
     bool m_startupContinue = false;
     bool m_programEnded = false;
@@ -161,14 +164,6 @@ private:
     bool m_noQuestions = false;
     bool m_destroyed = false;
 
-    QWidget *m_paneltopback = nullptr;
-    QWidget *m_panelTop = nullptr;
-    QWidget *m_panelcover = nullptr;
-    QWidget *m_panelnormal = nullptr;
-    QWidget *m_panelhotdir = nullptr;
-    QRadioButton *m_rbtbatch = nullptr;
-    QRadioButton *m_rdohotdir = nullptr;
-    TStatusPanels *m_status = nullptr;
     TBatchPanel *m_batch = nullptr;
     QTimer *m_timersta = nullptr;
     QTimer *m_trHotdir = nullptr;

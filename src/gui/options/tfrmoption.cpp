@@ -5,6 +5,11 @@
 #include "gui/dialogs/userprompt.h"
 #include "gui/lang/applylanguage.h"
 #include "gui/options/layout/tframelayout.h"
+#include "gui/options/pages/bookmarkpage.h"
+#include "gui/options/pages/propertiespage.h"
+#include "gui/options/pages/securitypage.h"
+#include "gui/options/pages/startuppage.h"
+#include "gui/options/pages/viewerpage.h"
 #include "gui/options/updown.h"
 #include "gui/util/centeronscreen.h"
 #include "lang/languagefile.h"
@@ -71,15 +76,15 @@ TfrmOption::TfrmOption(QWidget *parent)
         const char *caption;
         QString note;
     } pages[] = {
-        {buildPropertiesPage(), "tsProperties", "&Properties", propertiesNote},
-        {buildSecurityPage(), "tsSecurity", "S&ecurity", noBookChange},
+        {m_propertiesPage = new TPropertiesPage, "tsProperties", "&Properties", propertiesNote},
+        {m_securityPage = new TSecurityPage, "tsSecurity", "S&ecurity", noBookChange},
         {buildWatermarkPage(), "tsWatermark", "&Watermark", noBookChange},
-        {buildViewerPage(), "tsViewer", "&Viewer", noBookChange},
+        {m_viewerPage = new TViewerPage, "tsViewer", "&Viewer", noBookChange},
         {buildPageNumberPage(), "tsPageNumber", "Page &Number", noBookChange},
         {buildPageSettingPage(), "tsPageSetting", "Pa&ge Setting", {}},
         {nullptr, "tsPageLayout", "Page &Layout", noBookChange},
-        {buildStartUpPage(), "tsStartUp", "&Start-Up ", {}},
-        {buildBookmarkPage(), "tsBookmark", "&Bookmark", {}},
+        {m_startUpPage = new TStartUpPage, "tsStartUp", "&Start-Up ", {}},
+        {m_bookmarkPage = new TBookmarkPage, "tsBookmark", "&Bookmark", {}},
         {buildTimeoutPage(), "tsTimeout", "&Timeout", {}},
     };
     for (const auto &p : pages) {
@@ -135,21 +140,22 @@ TfrmOption::TfrmOption(QWidget *parent)
     m_fontListFile = WatermarkFontListFilePath();
     m_watermarkStore = std::make_unique<WatermarkListStore>(m_watermarkFile);
 
-    m_magnification->clear();
-    m_magnification->addItems(m_zoomTexts);
+    m_viewerPage->setZoomTexts(m_zoomTexts);
 
-    loadPropertiesPage();
-    loadSecurityPage();
+    m_propertiesPage->load();
+    m_securityPage->load();
     LoadPageNumberPage();
-    loadViewerPage();
+    m_viewerPage->load();
     m_applyWatermark->setChecked(MergeSetting && MergeSetting->ifWatermark);
     loadPageSettingPages();
+    m_bookmarkPage->load();
+    m_startUpPage->load();
     m_frameLayout->LoadFromSettings();
     selectPage(PageProperties);
     loadWatermarkFile();
 
     // The enabling rules follow every change of the controls they depend on.
-    for (QAbstractButton *button : {static_cast<QAbstractButton *>(m_bookmark), static_cast<QAbstractButton *>(m_allPages),
+    for (QAbstractButton *button : {static_cast<QAbstractButton *>(m_allPages),
                                     static_cast<QAbstractButton *>(m_range), static_cast<QAbstractButton *>(m_applyWatermark),
                                     static_cast<QAbstractButton *>(m_applyPageSetting)})
         connect(button, &QAbstractButton::toggled, this, &TfrmOption::applyEnablingRules);
@@ -206,7 +212,7 @@ void TfrmOption::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     CenterOnScreen(this);
     m_frameLayout->LoadFromSettings();
-    loadPropertiesPage();
+    m_propertiesPage->load();
 }
 
 void TfrmOption::accept()
@@ -227,10 +233,10 @@ void TfrmOption::accept()
     // 2. Invalid number fields skip the page-number options only.
     SavePageNumberPage(&failures);
     // 3. - 4.
-    savePropertiesPage(failures);
-    saveSecurityPage(failures);
+    m_propertiesPage->save(failures);
+    m_securityPage->save(failures);
     // 5. - 6.
-    saveViewerPage();
+    m_viewerPage->save(failures);
     QString error;
     if (MergeSetting && !MergeSetting->SaveToRegistry(&error))
         failures << error;
@@ -243,9 +249,11 @@ void TfrmOption::accept()
         failures << error;
     // 8.
     savePageSettingPages();
+    m_bookmarkPage->save(failures);
+    m_startUpPage->save(failures);
     if (SecuritySet && !SecuritySet->SaveToRegistry(&error))
         failures << error;
-    saveStartUpEntry();
+    m_startUpPage->writeAutoRunEntry(currentPage() == PageStartUp);
     // 9.
     if (!m_frameLayout->SaveToSettings(&error))
         failures << error;
@@ -268,9 +276,6 @@ void TfrmOption::applyEnablingRules()
         if (widget->isEnabled() != enabled)
             widget->setEnabled(enabled);
     };
-    // 1. Bookmark level follows the bookmark switch.
-    setEnabled(m_maxLevelLabel, m_bookmark->isChecked());
-    setEnabled(m_maxLevel, m_bookmark->isChecked());
     // 2. and 4. The range edits follow "All pages" only; everything else on the page,
     // the range spinners and labels included, follows "Apply Page Setting".
     setEnabled(m_from, !m_allPages->isChecked());

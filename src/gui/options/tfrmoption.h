@@ -24,7 +24,12 @@ class QTreeWidgetItem;
 class QPushButton;
 class TframeLayout;
 class TPreviewBox;
+class TBookmarkPage;
+class TPropertiesPage;
+class TSecurityPage;
+class TStartUpPage;
 class TUpDown;
+class TViewerPage;
 class TWaterMark;
 
 // The options dialog: metadata, security, watermarks, viewer preferences, page numbers, print
@@ -90,27 +95,14 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QWidget *buildPropertiesPage();
-    QWidget *buildSecurityPage();
     QWidget *buildWatermarkPage();
-    QWidget *buildViewerPage();
     QWidget *buildPageNumberPage();
     QWidget *buildPageSettingPage();
-    QWidget *buildStartUpPage();
-    QWidget *buildBookmarkPage();
     QWidget *buildTimeoutPage();
     QWidget *buildBanner();
 
-    void loadPropertiesPage();
-    bool savePropertiesPage(QStringList &failures);
-    void loadSecurityPage();
-    bool saveSecurityPage(QStringList &failures);
-    void applySecurityRule();
-    void loadViewerPage();
-    void saveViewerPage();
-    void loadPageSettingPages(); // Page Setting, Start-Up, Bookmark, Timeout
+    void loadPageSettingPages(); // Page Setting, Timeout
     void savePageSettingPages();
-    void saveStartUpEntry();
     void applyEnablingRules();
     void loadWatermarkFile();
 
@@ -118,8 +110,6 @@ private:
     void keepDigitsOnly(QLineEdit *edit, const QString &text);
     void leavePageRange();
     void leaveTimeout();
-    void popupMacroMenu(QToolButton *button);
-    void appendMacro(const QString &macro);
 
     // Watermark page handlers.
     void addWatermark(int kind);
@@ -146,29 +136,10 @@ private:
     QPushButton *m_cancel = nullptr;
 
     // Properties
-    QComboBox *m_title = nullptr;
-    QComboBox *m_subject = nullptr;
-    QComboBox *m_author = nullptr;
-    QComboBox *m_keywords = nullptr;
-    QMenu *m_macroMenu = nullptr;
-    int m_macroField = 0;
-    TDocumentProperties m_properties;
+    TPropertiesPage *m_propertiesPage = nullptr;
 
     // Security
-    TDocumentSecurity m_security;
-    QCheckBox *m_addSecurity = nullptr;
-    QCheckBox *m_openPasswordCheck = nullptr;
-    QLabel *m_openPasswordLabel = nullptr;
-    QLineEdit *m_openPassword = nullptr;
-    QCheckBox *m_permissionCheck = nullptr;
-    QLabel *m_permissionPasswordLabel = nullptr;
-    QLineEdit *m_permissionPassword = nullptr;
-    QLabel *m_printAllowedLabel = nullptr;
-    QComboBox *m_printAllowed = nullptr;
-    QLabel *m_changesAllowedLabel = nullptr;
-    QComboBox *m_changesAllowed = nullptr;
-    QCheckBox *m_copyContent = nullptr;
-    QCheckBox *m_showPasswords = nullptr;
+    TSecurityPage *m_securityPage = nullptr;
 
     // Watermark
     QCheckBox *m_applyWatermark = nullptr;
@@ -187,15 +158,7 @@ private:
     QString m_fontListFile;
 
     // Viewer
-    QComboBox *m_pageMode = nullptr;
-    QComboBox *m_magnification = nullptr;
-    QLineEdit *m_openPage = nullptr;
-    QCheckBox *m_fitWindow = nullptr;
-    QCheckBox *m_centerWindow = nullptr;
-    QCheckBox *m_fullScreen = nullptr;
-    QCheckBox *m_hideMenuBar = nullptr;
-    QCheckBox *m_hideToolBars = nullptr;
-    QCheckBox *m_hideWindowControls = nullptr;
+    TViewerPage *m_viewerPage = nullptr;
     QStringList m_zoomTexts;
 
     // Page Number
@@ -256,16 +219,10 @@ private:
     TframeLayout *m_frameLayout = nullptr;
 
     // Start-Up
-    QCheckBox *m_autoRun = nullptr;
-    QRadioButton *m_startWizard = nullptr;
-    QRadioButton *m_startBatch = nullptr;
-    QRadioButton *m_startHotDirectory = nullptr;
-    bool m_startUpTouched = false;
+    TStartUpPage *m_startUpPage = nullptr;
 
     // Bookmark
-    QCheckBox *m_bookmark = nullptr;
-    QLabel *m_maxLevelLabel = nullptr;
-    QComboBox *m_maxLevel = nullptr;
+    TBookmarkPage *m_bookmarkPage = nullptr;
 
     // Timeout
     QLineEdit *m_timeout = nullptr;

@@ -242,14 +242,8 @@ void TfrmOption::loadPageSettingPages()
     m_footer->setPosition(s.hFooter);
     SelectPosition(m_verticalAlignment, s.hVerticalalignment);
 
-    m_bookmark->setChecked(s.hBookmarkEanbled);
-    SelectPosition(m_maxLevel, s.hBookmarkLevel);
     m_timeoutUpDown->setPosition(s.hTimeout);
 
-    m_autoRun->setChecked(s.hAutoRun);
-    if (s.hAutoRuntype >= 0 && s.hAutoRuntype <= 2)
-        (s.hAutoRuntype == 0 ? m_startWizard : s.hAutoRuntype == 1 ? m_startBatch : m_startHotDirectory)->setChecked(true);
-    m_startUpTouched = false;
 }
 
 void TfrmOption::savePageSettingPages()
@@ -257,17 +251,8 @@ void TfrmOption::savePageSettingPages()
     if (!SecuritySet)
         return;
     TSecuritySet &s = *SecuritySet;
-    s.hBookmarkEanbled = m_bookmark->isChecked();
-    s.hBookmarkLevel = m_maxLevel->currentIndex();
     s.hTimeout = m_timeoutUpDown->position();
 
-    s.hAutoRun = m_autoRun->isChecked();
-    if (m_startWizard->isChecked())
-        s.hAutoRuntype = 0;
-    else if (m_startBatch->isChecked())
-        s.hAutoRuntype = 1;
-    else if (m_startHotDirectory->isChecked())
-        s.hAutoRuntype = 2;
 
     s.hifPagerange = m_applyPageSetting->isChecked();
     s.hPagerange = !m_allPages->isChecked();

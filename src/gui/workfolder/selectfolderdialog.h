@@ -5,9 +5,15 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class QComboBox;
 class QLabel;
 class QPushButton;
+
+namespace Ui {
+class TfrmSelectFolder;
+}
 
 // The work folder dialog, shown when no drive holds a work folder: the user picks one of
 // the drives mapped to a folder of this system and OK creates "$VELL/tmp/" there. Component names are those the language
@@ -16,6 +22,7 @@ class TfrmSelectFolder : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmSelectFolder(QWidget *parent = nullptr);
+    ~TfrmSelectFolder() override;
 
     // The work folder that belongs to an entry of cmbDir; an index outside the list gives
     // the first drive's.
@@ -35,6 +42,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    std::unique_ptr<Ui::TfrmSelectFolder> ui;
     QList<QChar> m_drives; // the letters of cmbDir's entries
 
 private Q_SLOTS:

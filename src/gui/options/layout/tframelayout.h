@@ -1,15 +1,17 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QWidget>
 
-class QComboBox;
-class QGroupBox;
-class QLabel;
+#include <memory>
+
 class QLineEdit;
-class QPushButton;
-class QRadioButton;
 struct TLayoutPreviewValues;
+
+namespace Ui {
+class TframeLayout;
+}
 
 // The "Page Layout" page: pages per sheet, their order, the gutters between them and the
 // sheet margins (inches), with a picture of the sheet. Its values live in AppSettings.
@@ -20,6 +22,7 @@ public:
     static constexpr int PreviewHeight = 247;
 
     explicit TframeLayout(QWidget *parent = nullptr);
+    ~TframeLayout() override;
 
     // From AppSettings: called when the options dialog is created and every time it shows.
     void LoadFromSettings();
@@ -34,21 +37,12 @@ public:
     const QImage &PreviewImage() const { return m_preview; }
 
 private:
-    QLineEdit *numberEdit(const QString &name);
+    QList<QLineEdit *> marginEdits() const;
+    // The gutters and the margins.
+    QList<QLineEdit *> numberEdits() const;
 
-    QComboBox *m_pageNum = nullptr;
-    QLineEdit *m_gutterX = nullptr;
-    QLineEdit *m_gutterY = nullptr;
-    QRadioButton *m_horizontal = nullptr;
-    QRadioButton *m_vertical = nullptr;
-    QLineEdit *m_marginTop = nullptr;
-    QLineEdit *m_marginLeft = nullptr;
-    QLineEdit *m_marginRight = nullptr;
-    QLineEdit *m_marginBottom = nullptr;
-    QPushButton *m_reset = nullptr;
-    QGroupBox *m_marginGroup = nullptr;
+    std::unique_ptr<Ui::TframeLayout> ui;
     QList<QWidget *> m_gutterControls;
-    QLabel *m_picture = nullptr;
     QImage m_preview;
 };
 

@@ -1,0 +1,46 @@
+#include "gui/options/pages/startuppage.h"
+
+#include "gui/dialogs/userprompt.h"
+#include "lang/languagestrings.h"
+#include "platform/programfile.h"
+#include "settings/autorun.h"
+#include "ui_startuppage.h"
+
+TStartUpPage::TStartUpPage(QWidget *parent)
+    : TOptionPage(parent)
+    , ui(std::make_unique<Ui::TStartUpPage>())
+{
+    ui->setupUi(this);
+    m_bindings.add(ui->chkAutoRun, &TSecuritySet::hAutoRun);
+    m_bindings.add({ui->rbStartWizard, ui->rbStartBatch, ui->rbStartHotDirectory}, &TSecuritySet::hAutoRuntype);
+    connect(ui->chkAutoRun, &QCheckBox::clicked, this, [this] { m_touched = true; });
+}
+
+TStartUpPage::~TStartUpPage() = default;
+
+void TStartUpPage::load()
+{
+    if (!SecuritySet)
+        return;
+    m_bindings.load(*SecuritySet);
+    m_touched = false;
+}
+
+bool TStartUpPage::save(QStringList &)
+{
+    if (SecuritySet)
+        m_bindings.save(*SecuritySet);
+    return true;
+}
+
+void TStartUpPage::writeAutoRunEntry(bool tellSuccess)
+{
+    QString error;
+    const bool done = SetAutoRun(ui->chkAutoRun->isChecked(), platform::ProgramFile(QStringLiteral("orvalis")), &error);
+    if (done && m_touched && tellSuccess)
+        UserPrompt::current().inform(window(), Strings[130], Strings[154]);
+    else if (!done && m_touched)
+        UserPrompt::current().ask(window(), QMessageBox::Critical, Strings[130], Strings[155], QMessageBox::Ok,
+                                  QMessageBox::Ok);
+    m_touched = false;
+}
