@@ -15,7 +15,12 @@ corpus=tests/corpus
 
 home=$(mktemp -d)
 # The user's document engine stays warm between runs; it ends with the benchmark.
-end_engine() { pkill -f -- "--serve $home/runtime/orvalis-engine.socket" 2>/dev/null || true; sleep 0.5; }
+end_engine() {
+  local pattern="--serve $home/runtime/orvalis-engine.socket"
+  pkill -f -- "$pattern" 2>/dev/null || return 0
+  for _ in $(seq 50); do pgrep -f -- "$pattern" >/dev/null || return 0; sleep 0.1; done
+  pkill -9 -f -- "$pattern" 2>/dev/null || true
+}
 trap 'end_engine; rm -rf "$home"' EXIT
 mkdir -p "$home"/{config,data,runtime,tmp,ours,theirs,lo-profile}
 chmod 700 "$home/runtime"

@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -400,6 +401,11 @@ int runShared(const Options &options)
         return 1;
     }
     const QJsonObject greeting{{"ok", true}, {"ready", true}, {"pid", qint64(::getpid())}, {"office", office.versionInfo()}};
+    // Asked to end, the shared engine ends at once: LibreOffice's own handlers would take
+    // their time while the engine went on answering clients. (Set after LibreOffice has
+    // installed its own.) Its folder and socket are tidied by the next engine.
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        std::signal(signal, [](int) { ::_exit(0); });
 
     Engine engine(office, options.temp);
     int idleSeconds = options.idleSeconds;
