@@ -30,6 +30,21 @@ bool isPrivateFolder(const QString &folder)
         && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
 }
 
+// Whether the engine whose process id the lock file holds is still running (not a zombie).
+bool holderAlive(int lock)
+{
+    char text[32] = {};
+    if (::pread(lock, text, sizeof text - 1, 0) <= 0)
+        return true;
+    const qint64 pid = QByteArray(text).trimmed().toLongLong();
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) != "Z";
+}
+
 } // namespace
 
 EngineServer::EngineServer(QString socketPath) : m_socketPath(std::move(socketPath)) {}
@@ -57,11 +72,20 @@ EngineServer::Claim EngineServer::claim(QString *error)
         *error = "The engine's lock cannot be opened: " + systemError();
         return Claim::Failed;
     }
-    if (::flock(m_lock, LOCK_EX | LOCK_NB) != 0) {
+    // An engine that was killed a moment ago still holds the lock until its last thread is
+    // gone; only a living engine serves this user already.
+    QDeadlineTimer dyingEngine(std::chrono::seconds(10));
+    while (::flock(m_lock, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK && !holderAlive(m_lock) && !dyingEngine.hasExpired()) {
+            ::usleep(20 * 1000);
+            continue;
+        }
+        const int reason = errno;
         ::close(m_lock);
         m_lock = -1;
-        if (errno == EWOULDBLOCK)
+        if (reason == EWOULDBLOCK)
             return Claim::AlreadyServed;
+        errno = reason;
         *error = "The engine's lock cannot be taken: " + systemError();
         return Claim::Failed;
     }

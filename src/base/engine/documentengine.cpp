@@ -26,6 +26,9 @@ constexpr auto kBusyNotice = std::chrono::milliseconds(300);
 constexpr auto kSilenceMargin = std::chrono::seconds(60);
 // The engine's log is started afresh when it has grown past this.
 constexpr qint64 kLogLimit = 1024 * 1024;
+// Starts of the engine one request may make before it gives up.
+constexpr int kStartAttempts = 20;
+const QString kEngineWentAway = QStringLiteral("The document engine ended before it served this client");
 
 bool processAlive(qint64 pid)
 {
@@ -46,6 +49,17 @@ void killEngine(qint64 pid, const QString &socket)
     const QDeadlineTimer deadline(std::chrono::seconds(10));
     while ((processAlive(pid) || UserEnginePid(socket) == pid) && !deadline.hasExpired())
         QThread::msleep(10);
+}
+
+// What the engine said last in its log: why it ended, when it ended by itself.
+QString lastLogLine(const QString &log)
+{
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    file.seek(std::max<qint64>(0, file.size() - 4096));
+    const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+    return QString::fromLocal8Bit(lines.last()).trimmed();
 }
 
 qint64 seconds(std::chrono::milliseconds duration)
@@ -227,10 +241,21 @@ bool DocumentEngine::connectOrStart(QString *error)
     m_connection = std::make_unique<EngineConnection>();
     const QDeadlineTimer deadline(m_startupTimeout);
     qint64 started = 0;
+    int starts = 0;
     for (;;) {
         QString reason;
         switch (m_connection->connectTo(socket, &reason)) {
-        case EngineConnection::Connect::Connected: return awaitTurn(started, error);
+        case EngineConnection::Connect::Connected:
+            if (awaitTurn(started, &reason))
+                return true;
+            // An engine killed a moment ago still takes connections until it is gone, and
+            // then closes them unanswered: the next engine serves instead.
+            if (reason != kEngineWentAway || ++starts >= kStartAttempts || deadline.hasExpired())
+                return fail(reason, error);
+            m_connection = std::make_unique<EngineConnection>();
+            started = 0;
+            QThread::msleep(50);
+            continue;
         case EngineConnection::Connect::Failed: endTurn(); return fail(reason, error);
         case EngineConnection::Connect::NobodyListens: break;
         }
@@ -248,9 +273,16 @@ bool DocumentEngine::connectOrStart(QString *error)
                 endTurn();
                 return fail(reason, error);
             }
+        } else if (!processAlive(started) && UserEnginePid(socket) == 0 && ++starts < kStartAttempts) {
+            // It found an engine still ending (killed a moment ago) in its place and left
+            // it the socket; once that one is gone a new start takes over.
+            started = 0;
+            QThread::msleep(50);
+            continue;
         } else if (!processAlive(started) && UserEnginePid(socket) == 0) {
             endTurn();
-            return fail("The document engine did not start", error);
+            const QString said = lastLogLine(platform::UserFolders::temp() + "/engine.log");
+            return fail("The document engine did not start" + (said.isEmpty() ? QString() : ": " + said), error);
         }
         if (deadline.hasExpired()) {
             if (processAlive(started))
@@ -288,6 +320,10 @@ bool DocumentEngine::awaitTurn(qint64 startedPid, QString *error)
     }
     const QJsonObject hello = QJsonDocument::fromJson(line).object();
     const pid_t peer = m_connection->peerPid();
+    if (status == EngineConnection::ReadStatus::Ended) {
+        endTurn();
+        return fail(kEngineWentAway, error);
+    }
     if (status != EngineConnection::ReadStatus::Line || !hello.value("ready").toBool()) {
         endTurn();
         const QString reason = hello.value("error").toString();
