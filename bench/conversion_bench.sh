@@ -44,7 +44,9 @@ soffice -env:UserInstallation="file://$home/lo-profile" --headless --convert-to 
 # The first command line of a new login: the engine is not running yet.
 end_engine
 t0=$(now)
-"$orvalis" "$corpus/textract/rtf/raw_text.rtf" "$home/ours/cold.epub" >/dev/null 2>"$home/cold.err" || { echo "orvalis failed (cold):" >&2; cat "$home/cold.err" >&2; }
+code=0
+"$orvalis" "$corpus/textract/rtf/raw_text.rtf" "$home/ours/cold.epub" >/dev/null 2>"$home/cold.err" || code=$?
+[ "$code" -eq 8 ] || { echo "orvalis failed (cold, exit code $code):" >&2; cat "$home/cold.err" >&2; }
 t1=$(now)
 soffice -env:UserInstallation="file://$home/lo-profile" --headless --convert-to epub --outdir "$home/theirs" \
   "$corpus/textract/rtf/raw_text.rtf" >/dev/null 2>&1 || true
