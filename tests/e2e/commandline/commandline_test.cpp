@@ -3,6 +3,7 @@
 #include "commandlinesupport.h"
 #include "corpusdocuments.h"
 #include "documenttext.h"
+#include "engineprocesses.h"
 #include "testenv.h"
 #include "testworld.h"
 #include "toolrunner.h"
@@ -274,25 +275,6 @@ TEST_F(CommandLine, TheRunLogHoldsTheConversionsLines)
 
 namespace {
 
-// The user's engine processes, by the socket of this test process's world.
-int EngineProcesses()
-{
-    const QByteArray socket = QFile::encodeName(engine::UserEngineSocket());
-    int count = 0;
-    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
-        QFile commandLine("/proc/" + entry + "/cmdline");
-        QFile stat("/proc/" + entry + "/stat");
-        if (!commandLine.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
-            continue;
-        const QList<QByteArray> arguments = commandLine.readAll().split('\0');
-        const QByteArray state = stat.readAll();
-        if (arguments.first().endsWith("/vellengine") && arguments.contains(socket)
-            && state.mid(state.lastIndexOf(')') + 2, 1) != "Z")
-            ++count;
-    }
-    return count;
-}
-
 void SaveEngineIdleSeconds(int seconds)
 {
     TSecuritySet options;
@@ -336,7 +318,7 @@ TEST(CommandLineUsers, TwoAtOnceShareOneEngineThatEndsWhenIdle)
         }
     }
     EXPECT_TRUE(codes.contains(8));
-    EXPECT_EQ(EngineProcesses(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([] { return EngineProcesses() == 0; }, 15000)) << "the engine outlived its idle time";
+    EXPECT_EQ(EngineProcessesOfThisUser().size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([] { return EngineProcessesOfThisUser().isEmpty(); }, 15000)) << "the engine outlived its idle time";
     SaveEngineIdleSeconds(600);
 }

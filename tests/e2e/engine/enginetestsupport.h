@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/documentengine.h"
+#include "engineprocesses.h"
 
 #include <QString>
 
@@ -11,9 +12,3 @@
 std::unique_ptr<engine::DocumentEngine> MakeTestEngine();
 
 QString CorpusFile(const QString &relativePath);
-
-// Whether a process with this id still exists (a zombie counts as gone).
-bool ProcessAlive(qint64 pid);
-
-// The engine processes (not zombies) serving this test world's user socket.
-QList<qint64> EngineProcessesOfThisUser();

@@ -205,6 +205,8 @@ TEST(EngineLifecycle, EngineSlowerThanTheStartupLimitIsStopped)
 {
     QTemporaryDir out;
     auto documentEngine = MakeTestEngine();
+    // An engine left warm by an earlier test in this process would answer at once.
+    documentEngine->shutdown();
     documentEngine->setStartupTimeout(std::chrono::milliseconds(10));
     QString error;
     EXPECT_FALSE(documentEngine->open(kDocument, &error));
