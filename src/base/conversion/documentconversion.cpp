@@ -81,10 +81,14 @@ void Sleep(std::chrono::milliseconds duration)
     QThread::msleep(static_cast<unsigned long>(duration.count()));
 }
 
+constexpr int EngineWorkTimeoutFactor = 10;
+
 void PrepareEngine()
 {
     engine::DocumentEngine &documentEngine = engine::DocumentEngine::instance();
-    documentEngine.setDocumentTimeout(TimeoutSeconds());
+    // Opening and laying out a long document can take the engine minutes (a 100,000-line text
+    // takes a minute on an idle machine); the time-out set in the options is the printer's.
+    documentEngine.setDocumentTimeout(TimeoutSeconds() * EngineWorkTimeoutFactor);
     documentEngine.setIdleSeconds(SecuritySet ? SecuritySet->hEngineIdle : 600);
     documentEngine.setNoticeHandler([](const QString &notice) { WriteRunLog(QStringLiteral("Orvalis:-") + notice); });
 }

@@ -1,0 +1,268 @@
+#!/usr/bin/env bash
+# Runs the built program against bad input, damaged settings, a full disk and interruptions,
+# and prints one line per case: PASS, FAIL or SKIP, the case, and what was seen.
+# Each case is a command-line conversion in a private user world (its own settings, run log,
+# temporary folder and warm engine). Cases about file modes run as an ordinary user when this
+# runs as root; cases that need a small disk of their own need root (a private mount namespace).
+# Usage: bench/fault_injection.sh [build folder]
+# Ends with 0 when no case failed.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+repo=$PWD
+build=${1:-build}
+orvalis="$repo/$build/bin/orvalis"
+corpus="$repo/tests/corpus"
+[ -x "$orvalis" ] || { echo "build first: $orvalis is missing" >&2; exit 1; }
+command -v python3 >/dev/null || { echo "python3 is needed to make the fixtures" >&2; exit 1; }
+
+root=$(mktemp -d /tmp/orvalis-faults.XXXXXX)
+chmod 755 "$root"
+failures=0
+
+# A user world: XDG folders, a temporary folder, an output folder. $1 = its folder.
+make_world() {
+  mkdir -p "$1"/{config,data,runtime,tmp,out}
+  chmod 700 "$1/runtime"
+}
+end_engine() {
+  local pattern="--serve $1/runtime/orvalis-engine.socket"
+  pkill -f -- "$pattern" 2>/dev/null || return 0
+  for _ in $(seq 50); do pgrep -f -- "$pattern" >/dev/null || return 0; sleep 0.1; done
+  pkill -9 -f -- "$pattern" 2>/dev/null || true
+}
+world="$root/user"
+other="$root/nobody"
+cleanup() { end_engine "$world"; end_engine "$other"; rm -rf "$root"; }
+trap cleanup EXIT
+make_world "$world"
+
+# Runs orvalis in world $1 with the remaining arguments; sets rc, err (stderr) and secs.
+# ORVALIS_AS_USER=1 runs it as the ordinary user "nobody" when this script is root.
+run_in() {
+  local home=$1; shift
+  local prefix=()
+  if [ "${ORVALIS_AS_USER:-0}" = 1 ] && [ "$(id -u)" = 0 ]; then
+    prefix=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  fi
+  local t0; t0=$(date +%s.%N)
+  err=$(env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
+        XDG_RUNTIME_DIR="$home/runtime" TMPDIR="$home/tmp" HOME="$home" \
+        "${prefix[@]}" "$orvalis" "$@" 2>&1 >/dev/null)
+  rc=$?
+  secs=$(awk -v a="$t0" -v b="$(date +%s.%N)" 'BEGIN {printf "%.1f", b - a}')
+}
+run() { run_in "$world" "$@"; }
+
+# report CASE OK DETAIL: OK is 0 for a pass.
+report() {
+  local status=PASS
+  [ "$2" = 0 ] || { status=FAIL; failures=$((failures + 1)); }
+  printf '%-4s  %-58s %s\n' "$status" "$1" "$3"
+}
+skip() { printf '%-4s  %-58s %s\n' SKIP "$1" "$2"; }
+first_line() { printf '%s' "$1" | head -n 1 | cut -c 1-110; }
+hive() { echo "$1/config/Korvena/HKEY_CURRENT_USER.reg"; }
+book_has_image() { unzip -l "$1" 2>/dev/null | grep -qiE '\.(png|jpe?g|gif)$'; }
+
+fx="$root/fixtures"
+mkdir -p "$fx"
+python3 - "$fx" "$corpus" <<'EOF'
+import os, sys, zipfile, zlib
+fx, corpus = sys.argv[1], sys.argv[2]
+rnd = os.urandom(64 * 1024)
+for ext in ("docx", "doc", "rtf", "wri", "dot"):
+    open(os.path.join(fx, "random." + ext), "wb").write(rnd)
+    open(os.path.join(fx, "empty." + ext), "wb").close()
+
+def copy_docx(source, target, change):
+    with zipfile.ZipFile(source) as src, zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as out:
+        for item in src.infolist():
+            data = src.read(item.filename)
+            out.writestr(item, change(item.filename, data))
+
+# A picture linked to a file of the user's, outside the document.
+secret = os.path.join(fx, "secret.png")
+with zipfile.ZipFile(os.path.join(corpus, "mammoth/tiny-picture.docx")) as pictured:
+    open(secret, "wb").write(pictured.read(next(n for n in pictured.namelist() if n.startswith("word/media/"))))
+copy_docx(os.path.join(corpus, "mammoth/external-picture.docx"), os.path.join(fx, "linked-picture.docx"),
+          lambda name, data: data.replace(b'Target="tiny-picture.png"', ('Target="file://%s"' % secret).encode())
+          if name == "word/_rels/document.xml.rels" else data)
+
+# A title that reads like an option.
+copy_docx(os.path.join(corpus, "mammoth/single-paragraph.docx"), os.path.join(fx, "title-version.docx"),
+          lambda name, data: (b'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+                              b'<cp:coreProperties xmlns:cp="http://schemas.openxmlformats.org/package/2006/metadata/core-properties" '
+                              b'xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:title>--version</dc:title></cp:coreProperties>')
+          if name == "docProps/core.xml" else data)
+
+# A zip bomb: about 1 GiB of one paragraph's text in about 1 MB.
+with zipfile.ZipFile(os.path.join(corpus, "mammoth/single-paragraph.docx")) as src, \
+     zipfile.ZipFile(os.path.join(fx, "bomb.docx"), "w", zipfile.ZIP_DEFLATED, compresslevel=9) as out:
+    for item in src.infolist():
+        if item.filename != "word/document.xml":
+            out.writestr(item, src.read(item.filename))
+    with out.open("word/document.xml", "w", force_zip64=True) as body:
+        body.write(b'<?xml version="1.0" encoding="UTF-8"?><w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body><w:p><w:r><w:t>')
+        chunk = b"a" * (1 << 20)
+        for _ in range(1024):
+            body.write(chunk)
+        body.write(b"</w:t></w:r></w:p></w:body></w:document>")
+
+# A long plain text document.
+with open(os.path.join(fx, "long.txt"), "w") as text:
+    for line in range(100000):
+        text.write("Line %d of a long document, with a few words to wrap.\n" % line)
+EOF
+
+echo "Orvalis fault injection: $orvalis"
+echo "world: $root"
+
+# Warm the engine so each case's time is its own.
+run "$corpus/textract/txt/raw_text.txt" "$world/out/warm.epub"
+report "a plain document converts (the baseline)" $([ "$rc" = 8 ] && echo 0 || echo 1) "exit $rc, ${secs} s"
+
+# --- Data ---------------------------------------------------------------------------------
+# 1. A value another process writes during a run is kept after the run.
+hivefile=$(hive "$world")
+(run "$fx/long.txt" "$world/out/long1.epub"; echo "$rc" >"$root/rc1") &
+sleep 3
+flock "$hivefile.lock" sed -i 's/^"hJpegQ"=dword:.*/"hJpegQ"=dword:00000021\r/' "$hivefile"
+wait
+grep -q '^"hJpegQ"=dword:00000021' "$hivefile"
+report "1 a setting written during a run survives its end" $? "exit $(cat "$root/rc1"); hJpegQ now $(grep -a '^"hJpegQ"' "$hivefile" | tr -d '\r')"
+
+# 2. A malformed line costs only that line.
+printf '[HKEY_CURRENT_USER\\Software\\Korvena\\Tessivo\\Setting]\r\n"hBookmarkLevel" dword:3\r\n' >>"$hivefile"
+run "$corpus/textract/txt/raw_text.txt" "$world/out/damaged.epub"
+grep -q '^"hJpegQ"=dword:00000021' "$hivefile"; kept=$?
+ok=$([ "$rc" = 8 ] && [ $kept = 0 ] && grep -q hBookmarkLevel <<<"$err" && echo 0 || echo 1)
+report "2 a malformed settings line costs only that line" "$ok" "exit $rc, other values kept: $([ $kept = 0 ] && echo yes || echo no); $(first_line "$err")"
+
+# --- False successes ------------------------------------------------------------------------
+# 3. Random bytes and empty documents are refused with 5 and make no book.
+for name in random.docx random.doc random.rtf random.wri random.dot empty.docx empty.doc empty.rtf empty.wri empty.dot; do
+  rm -f "$world/out/x.epub"
+  run "$fx/$name" "$world/out/x.epub"
+  ok=$([ "$rc" = 5 ] && [ ! -e "$world/out/x.epub" ] && echo 0 || echo 1)
+  report "3 $name is refused" "$ok" "exit $rc; $(first_line "$err")"
+done
+
+# 4. A full work disk is reported at once with its reason (a 1 MB disk for the temporary folder).
+if [ "$(id -u)" = 0 ] && unshare -m true 2>/dev/null; then
+  small="$root/small"; make_world "$small"
+  t0=$(date +%s.%N)
+  out=$(unshare -m bash -c '
+    mount -t tmpfs -o size=1m tmpfs "$1/tmp" || exit 99
+    cp -r "$1/../user/config/." "$1/config/"
+    env -u DISPLAY XDG_CONFIG_HOME="$1/config" XDG_DATA_HOME="$1/data" XDG_RUNTIME_DIR="$1/runtime" TMPDIR="$1/tmp" \
+      "$2" "$3" "$1/out/full.epub" 2>&1 >/dev/null; echo "exit=$?"' _ "$small" "$orvalis" "$corpus/textract/docx/paragraphs_and_tables.docx")
+  secs=$(awk -v a="$t0" -v b="$(date +%s.%N)" 'BEGIN {printf "%.1f", b - a}')
+  end_engine "$small"
+  code=$(grep -o 'exit=[0-9]*' <<<"$out" | cut -d= -f2)
+  ok=$([ "$code" != 8 ] && [ "$code" != 99 ] && grep -qi 'space' <<<"$out" && awk -v s="$secs" 'BEGIN {exit !(s < 30)}' && echo 0 || echo 1)
+  report "4 a full temporary folder is reported at once" "$ok" "exit $code, ${secs} s; $(first_line "$(grep -v '^exit=' <<<"$out")")"
+else
+  skip "4 a full temporary folder is reported at once" "needs root for a private mount namespace"
+fi
+
+# 5. The converter's or the check's own reason: an output path that is a folder, a read-only folder.
+mkdir -p "$world/out/folder.epub"
+run "$corpus/textract/txt/raw_text.txt" "$world/out/folder.epub"
+report "5 an output path that is a folder" $([ "$rc" = 3 ] && grep -qi folder <<<"$err" && echo 0 || echo 1) "exit $rc; $(first_line "$err")"
+make_world "$other"
+[ "$(id -u)" = 0 ] && chown -R 65534:65534 "$other"
+mkdir -p "$other/readonly" && chmod 555 "$other/readonly"
+[ "$(id -u)" = 0 ] && chown 65534:65534 "$other/readonly"
+cp "$corpus/textract/txt/raw_text.txt" "$other/raw_text.txt" && chmod 644 "$other/raw_text.txt"
+ORVALIS_AS_USER=1 run_in "$other" "$other/raw_text.txt" "$other/readonly/x.epub"
+report "5 a read-only output folder" $([ "$rc" = 3 ] && echo 0 || echo 1) "exit $rc; $(first_line "$err")"
+
+# 7. A long document gets the same bound as in the window.
+run "$fx/long.txt" "$world/out/long.epub"
+report "7 a 100,000-line text document converts" $([ "$rc" = 8 ] && echo 0 || echo 1) "exit $rc, ${secs} s"
+
+# 8. No display.
+run
+report "8 the window without a display" $([ "$rc" = 13 ] && echo 0 || echo 1) "exit $rc; $(first_line "$err")"
+run --help
+report "8 --help without a display" $([ "$rc" = 0 ] && echo 0 || echo 1) "exit $rc"
+run "$corpus/textract/txt/raw_text.txt"
+report "8 one document path without a display" $([ "$rc" = 13 ] && echo 0 || echo 1) "exit $rc; $(first_line "$err")"
+
+# 9. Paths used as given.
+cp "$corpus/textract/txt/raw_text.txt" "$fx/ leading blank.txt"
+run "$fx/ leading blank.txt" "$world/out/blank.epub"
+report "9 a name with a leading blank" $([ "$rc" = 8 ] && echo 0 || echo 1) "exit $rc"
+mkdir -p "$fx/x.docx"
+run "$fx/x.docx" "$world/out/x.epub"
+report "9 a folder named x.docx" $([ "$rc" = 5 ] && grep -qi folder <<<"$err" && echo 0 || echo 1) "exit $rc; $(first_line "$err")"
+bad=$(printf '%s/bad-\xff.txt' "$fx"); cp "$corpus/textract/txt/raw_text.txt" "$bad"
+run "$bad" "$world/out/bad.epub"
+report "9 a name that is not valid UTF-8" $([ "$rc" = 5 ] && grep -qi utf-8 <<<"$err" && echo 0 || echo 1) "exit $rc; $(first_line "$err")"
+
+# 10. An unreadable settings file.
+otherhive=$(hive "$other")
+if [ -e "$otherhive" ]; then
+  chmod 000 "$otherhive"
+  ORVALIS_AS_USER=1 run_in "$other" "$other/raw_text.txt" "$other/x.epub"
+  report "10 an unreadable settings file" $([ "$rc" = 12 ] && grep -qF "$otherhive" <<<"$err" && echo 0 || echo 1) "exit $rc; $(first_line "$err")"
+  chmod 600 "$otherhive"
+else
+  skip "10 an unreadable settings file" "the ordinary user's run made no settings file"
+fi
+
+# --- Safety ---------------------------------------------------------------------------------
+# 11. A picture linked to a file outside the document does not reach the book.
+run "$fx/linked-picture.docx" "$world/out/linked.epub"
+ok=$([ "$rc" = 8 ] && ! book_has_image "$world/out/linked.epub" && echo 0 || echo 1)
+report "11 a linked outside picture stays out of the book" "$ok" "exit $rc; images in book: $(unzip -l "$world/out/linked.epub" 2>/dev/null | grep -ciE '\.(png|jpe?g|gif)$')"
+
+# 12. A title that reads like an option.
+run "$fx/title-version.docx" "$world/out/title.epub"
+report "12 a document titled --version converts" $([ "$rc" = 8 ] && [ -s "$world/out/title.epub" ] && echo 0 || echo 1) "exit $rc"
+
+# 13. A zip bomb ends with its reason under the engine's memory limit; the next document converts.
+run "$fx/bomb.docx" "$world/out/bomb.epub"
+bomb_rc=$rc bomb_err=$err bomb_secs=$secs
+run "$corpus/textract/txt/raw_text.txt" "$world/out/after-bomb.epub"
+ok=$([ "$bomb_rc" = 5 ] && grep -qi memory <<<"$bomb_err" && [ "$rc" = 8 ] && echo 0 || echo 1)
+report "13 a zip bomb is stopped by the memory limit" "$ok" "exit $bomb_rc, ${bomb_secs} s, next $rc; $(first_line "$bomb_err")"
+
+# --- Interruptions and leftovers ------------------------------------------------------------
+# 14. SIGTERM during a command line: a reason, an exit code, nothing of the run left.
+leftovers() { find "$world/tmp" "$world/out" -newer "$1" -type f ! -name '*.log' ! -path '*/engine/profile/*' 2>/dev/null | grep -v -e 'engine.log' -e '/user/' | head -5; }
+touch "$root/mark14"
+env -u DISPLAY XDG_CONFIG_HOME="$world/config" XDG_DATA_HOME="$world/data" XDG_RUNTIME_DIR="$world/runtime" \
+  TMPDIR="$world/tmp" "$orvalis" "$fx/long.txt" "$world/out/term.epub" 2>"$root/term.err" >/dev/null &
+pid=$!
+sleep 4
+kill -TERM $pid
+t0=$(date +%s.%N)
+wait $pid; rc=$?
+secs=$(awk -v a="$t0" -v b="$(date +%s.%N)" 'BEGIN {printf "%.1f", b - a}')
+sleep 1
+children=$(pgrep -f -- "$fx/long.txt" | grep -v "^$$\$" | wc -l)
+left=$(leftovers "$root/mark14")
+ok=$([ "$rc" != 8 ] && [ "$rc" -lt 128 ] && [ -s "$root/term.err" ] && [ "$children" = 0 ] && [ -z "$left" ] && echo 0 || echo 1)
+report "14 SIGTERM during a command line stops it cleanly" "$ok" "exit $rc after ${secs} s, processes left $children, files left: ${left:-none}; $(first_line "$(cat "$root/term.err")")"
+
+# 15. A start removes what a killed run left.
+touch "$root/mark15"
+env -u DISPLAY XDG_CONFIG_HOME="$world/config" XDG_DATA_HOME="$world/data" XDG_RUNTIME_DIR="$world/runtime" \
+  TMPDIR="$world/tmp" setsid "$orvalis" "$fx/long.txt" "$world/out/killed.epub" >/dev/null 2>&1 &
+pid=$!
+sleep 4
+kill -KILL -- -$pid 2>/dev/null || kill -KILL $pid
+wait $pid 2>/dev/null
+sleep 1
+before=$(leftovers "$root/mark15" | wc -l)
+touch "$root/mark15b"
+run "$corpus/textract/txt/raw_text.txt" "$world/out/after-kill.epub"
+after=$(find "$world/tmp" "$world/out" -type f ! -newer "$root/mark15b" -newer "$root/mark15" ! -name '*.log' ! -path '*/engine/profile/*' 2>/dev/null | grep -v -e engine.log -e '/user/' | wc -l)
+report "15 the next start removes a killed run's files" $([ "$rc" = 8 ] && [ "$after" = 0 ] && echo 0 || echo 1) "exit $rc; files of the killed run: $before before, $after after"
+
+# 16. Failed saves of the watermark list and the check-status file are told in the window.
+skip "16 a failed save of the watermark list is told" "window only: ctest -L ui_ -R Watermark"
+
+echo "$failures case(s) failed"
+[ "$failures" = 0 ]
