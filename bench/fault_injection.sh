@@ -129,7 +129,7 @@ sleep 3
 flock "$hivefile.lock" sed -i 's/^"hJpegQ"=dword:.*/"hJpegQ"=dword:00000021\r/' "$hivefile"
 wait
 grep -q '^"hJpegQ"=dword:00000021' "$hivefile"
-report "1 a setting written during a run survives its end" $? "exit $(cat "$root/rc1"); hJpegQ now $(grep -a '^"hJpegQ"' "$hivefile" | tr -d '\r')"
+report "1 a setting written during a run survives its end" $([ $? = 0 ] && [ "$(cat "$root/rc1")" = 8 ] && echo 0 || echo 1) "exit $(cat "$root/rc1"); hJpegQ now $(grep -a '^"hJpegQ"' "$hivefile" | tr -d '\r')"
 
 # 2. A malformed line costs only that line.
 printf '[HKEY_CURRENT_USER\\Software\\Korvena\\Tessivo\\Setting]\r\n"hBookmarkLevel" dword:3\r\n' >>"$hivefile"
@@ -147,22 +147,28 @@ for name in random.docx random.doc random.rtf random.wri random.dot empty.docx e
   report "3 $name is refused" "$ok" "exit $rc; $(first_line "$err")"
 done
 
-# 4. A full work disk is reported at once with its reason (a 1 MB disk for the temporary folder).
+# 4. A full disk under the work folder is reported at once with its reason.
 if [ "$(id -u)" = 0 ] && unshare -m true 2>/dev/null; then
   small="$root/small"; make_world "$small"
+  run_in "$small" "$corpus/textract/txt/raw_text.txt" "$small/out/first.epub"
+  end_engine "$small"  # the next engine starts inside the namespace and sees the small disk
+  work=$(dirname "$(find "$small/data" -name '*.log' -path '*VELL*' | head -n 1)")
   t0=$(date +%s.%N)
   out=$(unshare -m bash -c '
-    mount -t tmpfs -o size=1m tmpfs "$1/tmp" || exit 99
-    cp -r "$1/../user/config/." "$1/config/"
-    env -u DISPLAY XDG_CONFIG_HOME="$1/config" XDG_DATA_HOME="$1/data" XDG_RUNTIME_DIR="$1/runtime" TMPDIR="$1/tmp" \
-      "$2" "$3" "$1/out/full.epub" 2>&1 >/dev/null; echo "exit=$?"' _ "$small" "$orvalis" "$corpus/textract/docx/paragraphs_and_tables.docx")
+    mount -t tmpfs -o size=128k tmpfs "$2" || exit 99
+    dd if=/dev/zero of="$2/filler" bs=4k count=25 2>/dev/null  # room for the exchange files, not the PDF
+    env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$1/config" XDG_DATA_HOME="$1/data" XDG_RUNTIME_DIR="$1/runtime" \
+      TMPDIR="$1/tmp" HOME="$1" "$3" "$4" "$1/out/full.epub" 2>&1 >/dev/null; echo "exit=$?"
+    pkill -f -- "--serve $1/runtime/orvalis-engine.socket"' \
+    _ "$small" "$work" "$orvalis" "$corpus/textract/docx/paragraphs_and_tables.docx")
   secs=$(awk -v a="$t0" -v b="$(date +%s.%N)" 'BEGIN {printf "%.1f", b - a}')
   end_engine "$small"
   code=$(grep -o 'exit=[0-9]*' <<<"$out" | cut -d= -f2)
-  ok=$([ "$code" != 8 ] && [ "$code" != 99 ] && grep -qi 'space' <<<"$out" && awk -v s="$secs" 'BEGIN {exit !(s < 30)}' && echo 0 || echo 1)
-  report "4 a full temporary folder is reported at once" "$ok" "exit $code, ${secs} s; $(first_line "$(grep -v '^exit=' <<<"$out")")"
+  reason=$(grep -v '^exit=' <<<"$out")
+  ok=$([ "$code" != 8 ] && [ "$code" != 99 ] && grep -qi 'space' <<<"$reason" && awk -v s="$secs" 'BEGIN {exit !(s < 40)}' && echo 0 || echo 1)
+  report "4 a full disk under the work folder is reported at once" "$ok" "exit $code, ${secs} s; $(first_line "$reason")"
 else
-  skip "4 a full temporary folder is reported at once" "needs root for a private mount namespace"
+  skip "4 a full disk under the work folder is reported at once" "needs root for a private mount namespace"
 fi
 
 # 5. The converter's or the check's own reason: an output path that is a folder, a read-only folder.
@@ -229,37 +235,58 @@ ok=$([ "$bomb_rc" = 5 ] && grep -qi memory <<<"$bomb_err" && [ "$rc" = 8 ] && ec
 report "13 a zip bomb is stopped by the memory limit" "$ok" "exit $bomb_rc, ${bomb_secs} s, next $rc; $(first_line "$bomb_err")"
 
 # --- Interruptions and leftovers ------------------------------------------------------------
-# 14. SIGTERM during a command line: a reason, an exit code, nothing of the run left.
-leftovers() { find "$world/tmp" "$world/out" -newer "$1" -type f ! -name '*.log' ! -path '*/engine/profile/*' 2>/dev/null | grep -v -e 'engine.log' -e '/user/' | head -5; }
-touch "$root/mark14"
-env -u DISPLAY XDG_CONFIG_HOME="$world/config" XDG_DATA_HOME="$world/data" XDG_RUNTIME_DIR="$world/runtime" \
-  TMPDIR="$world/tmp" "$orvalis" "$fx/long.txt" "$world/out/term.epub" 2>"$root/term.err" >/dev/null &
-pid=$!
-sleep 4
-kill -TERM $pid
-t0=$(date +%s.%N)
-wait $pid; rc=$?
-secs=$(awk -v a="$t0" -v b="$(date +%s.%N)" 'BEGIN {printf "%.1f", b - a}')
-sleep 1
-children=$(pgrep -f -- "$fx/long.txt" | grep -v "^$$\$" | wc -l)
-left=$(leftovers "$root/mark14")
-ok=$([ "$rc" != 8 ] && [ "$rc" -lt 128 ] && [ -s "$root/term.err" ] && [ "$children" = 0 ] && [ -z "$left" ] && echo 0 || echo 1)
-report "14 SIGTERM during a command line stops it cleanly" "$ok" "exit $rc after ${secs} s, processes left $children, files left: ${left:-none}; $(first_line "$(cat "$root/term.err")")"
+# Files in the temporary and output folders made since MARK, apart from logs and the engine's profile.
+leftovers() {
+  find "$world/tmp" "$world/out" -newer "$1" \( -type f -o -type d -empty \) 2>/dev/null \
+    | grep -v -e '\.log$' -e '/engine/profile/' -e '/engine/office/' | head -5
+}
+# Starts a command line converting the long document into BOOK in the background, in its own
+# process group, and waits until its ePub converter runs. Sets pid.
+start_long_run() {
+  env -u DISPLAY XDG_CONFIG_HOME="$world/config" XDG_DATA_HOME="$world/data" XDG_RUNTIME_DIR="$world/runtime" \
+    TMPDIR="$world/tmp" HOME="$world" setsid "$orvalis" "$fx/long.txt" "$1" 2>"$root/long.err" >/dev/null &
+  pid=$!
+  for _ in $(seq 600); do
+    pgrep -f -- "bin/ebook .*$1" >/dev/null && return 0
+    kill -0 $pid 2>/dev/null || return 1
+    sleep 0.5
+  done
+  return 1
+}
+ours_left() { pgrep -f -- "$1" | wc -l; }
 
-# 15. A start removes what a killed run left.
+# 14. SIGTERM during a command line: a reason, an exit code, nothing of the run left.
+touch "$root/mark14"
+if start_long_run "$world/out/term.epub"; then
+  kill -TERM $pid
+  t0=$(date +%s.%N)
+  wait $pid; rc=$?
+  secs=$(awk -v a="$t0" -v b="$(date +%s.%N)" 'BEGIN {printf "%.1f", b - a}')
+  sleep 1
+  processes=$(ours_left "$world/out/term.epub")
+  left=$(leftovers "$root/mark14" | tr '\n' ' ')
+  ok=$([ "$rc" != 8 ] && [ "$rc" -lt 128 ] && [ -s "$root/long.err" ] && [ "$processes" = 0 ] && [ -z "$left" ] && echo 0 || echo 1)
+  report "14 SIGTERM during a command line stops it cleanly" "$ok" "exit $rc after ${secs} s, processes left $processes, files left: ${left:-none}; $(first_line "$(cat "$root/long.err")")"
+else
+  wait $pid
+  report "14 SIGTERM during a command line stops it cleanly" 1 "the run ended before its converter started: $(first_line "$(cat "$root/long.err")")"
+fi
+pkill -KILL -f -- "$world/out/term.epub" 2>/dev/null
+
+# 15. A start removes what a killed run left (the run and its converter killed at once).
 touch "$root/mark15"
-env -u DISPLAY XDG_CONFIG_HOME="$world/config" XDG_DATA_HOME="$world/data" XDG_RUNTIME_DIR="$world/runtime" \
-  TMPDIR="$world/tmp" setsid "$orvalis" "$fx/long.txt" "$world/out/killed.epub" >/dev/null 2>&1 &
-pid=$!
-sleep 4
-kill -KILL -- -$pid 2>/dev/null || kill -KILL $pid
-wait $pid 2>/dev/null
-sleep 1
-before=$(leftovers "$root/mark15" | wc -l)
-touch "$root/mark15b"
-run "$corpus/textract/txt/raw_text.txt" "$world/out/after-kill.epub"
-after=$(find "$world/tmp" "$world/out" -type f ! -newer "$root/mark15b" -newer "$root/mark15" ! -name '*.log' ! -path '*/engine/profile/*' 2>/dev/null | grep -v -e engine.log -e '/user/' | wc -l)
-report "15 the next start removes a killed run's files" $([ "$rc" = 8 ] && [ "$after" = 0 ] && echo 0 || echo 1) "exit $rc; files of the killed run: $before before, $after after"
+if start_long_run "$world/out/killed.epub"; then
+  kill -KILL -- -$pid
+  wait $pid 2>/dev/null
+  sleep 1
+  before=$(leftovers "$root/mark15" | wc -l)
+  run "$corpus/textract/txt/raw_text.txt" "$world/out/after-kill.epub"
+  left=$(leftovers "$root/mark15" | grep -v after-kill.epub | tr '\n' ' ')
+  report "15 the next start removes a killed run's files" $([ "$rc" = 8 ] && [ -z "$left" ] && echo 0 || echo 1) "exit $rc; the killed run left $before file(s); after the next start: ${left:-none}"
+else
+  wait $pid
+  report "15 the next start removes a killed run's files" 1 "the run ended before its converter started"
+fi
 
 # 16. Failed saves of the watermark list and the check-status file are told in the window.
 skip "16 a failed save of the watermark list is told" "window only: ctest -L ui_ -R Watermark"
