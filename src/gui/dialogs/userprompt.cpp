@@ -1,4 +1,4 @@
-#include "userprompt.h"
+#include "gui/dialogs/userprompt.h"
 
 #include <QGuiApplication>
 
