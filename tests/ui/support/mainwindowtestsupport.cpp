@@ -6,6 +6,7 @@
 #include "platform/printerlist.h"
 #include "platform/programfile.h"
 #include "printer/printernames.h"
+#include "programstart.h"
 #include "workfolder/exchangefiles.h"
 #include "workfolder/workfolder.h"
 
@@ -21,6 +22,8 @@ MainWindowEnvironment::MainWindowEnvironment()
     CreateWorkFolder(workFolder());
     UserPrompt::install(&prompt);
     m_previousShell = platform::DesktopShell::install(&shell);
+    // As the program does before it makes its window.
+    PrepareProgramStart();
 }
 
 MainWindowEnvironment::~MainWindowEnvironment()

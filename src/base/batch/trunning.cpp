@@ -1,4 +1,4 @@
-#include "gui/batch/trunning.h"
+#include "batch/trunning.h"
 
 #include "runlog/runlog.h"
 

@@ -1,4 +1,4 @@
-#include "gui/mainwindow/programstart.h"
+#include "programstart.h"
 
 #include "platform/programfile.h"
 #include "settings/securityset.h"
