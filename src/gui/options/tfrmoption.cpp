@@ -136,7 +136,10 @@ void TfrmOption::addPages()
         ui->pcOption->addTab(tab, QString::fromLatin1(p.caption));
     }
     // The buttons come after the pages when tabbing, as they are placed.
-    setTabOrder(previousInFocusChain(), ui->btnOk);
+    QWidget *lastOnPages = previousInFocusChain();
+    while (lastOnPages != this && !(lastOnPages->focusPolicy() & Qt::TabFocus))
+        lastOnPages = lastOnPages->previousInFocusChain();
+    setTabOrder(lastOnPages, ui->btnOk);
     setTabOrder(ui->btnOk, ui->btnCancel);
 }
 

@@ -22,7 +22,6 @@ MainWindowEnvironment::MainWindowEnvironment()
     CreateWorkFolder(workFolder());
     UserPrompt::install(&prompt);
     m_previousShell = platform::DesktopShell::install(&shell);
-    // As the program does before it makes its window.
     PrepareProgramStart();
 }
 
