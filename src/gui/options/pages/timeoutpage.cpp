@@ -2,7 +2,6 @@
 
 #include "gui/options/digitsonly.h"
 #include "gui/options/leavewatcher.h"
-#include "settings/securityset.h"
 #include "ui_timeoutpage.h"
 
 TTimeoutPage::TTimeoutPage(const QLabel *charNotAllowed, QWidget *parent)
@@ -11,6 +10,7 @@ TTimeoutPage::TTimeoutPage(const QLabel *charNotAllowed, QWidget *parent)
 {
     ui->setupUi(this);
     ui->udTimeout->setBuddy(ui->edtTimeout);
+    m_bindings.add(ui->udTimeout, &TSecuritySet::hTimeout);
     KeepDigitsOnly(ui->edtTimeout, charNotAllowed);
     TLeaveWatcher::install(ui->edtTimeout, [this] { leaveTimeout(); });
 }
@@ -20,13 +20,13 @@ TTimeoutPage::~TTimeoutPage() = default;
 void TTimeoutPage::load()
 {
     if (SecuritySet)
-        ui->udTimeout->setPosition(SecuritySet->hTimeout);
+        m_bindings.load(*SecuritySet);
 }
 
 bool TTimeoutPage::save(QStringList &)
 {
     if (SecuritySet)
-        SecuritySet->hTimeout = ui->udTimeout->position();
+        m_bindings.save(*SecuritySet);
     return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "gui/options/pages/optionbindings.h"
 #include "gui/options/pages/toptionpage.h"
+#include "settings/securityset.h"
 
 #include <memory>
 
@@ -27,4 +29,5 @@ private:
     void leaveTimeout();
 
     std::unique_ptr<Ui::TTimeoutPage> ui;
+    TOptionBindings<TSecuritySet> m_bindings;
 };
