@@ -1,9 +1,9 @@
-#include "batch/batchrunstart.h"
+#include "base/batch/batchrunstart.h"
 
-#include "conversion/printerhandshake.h"
-#include "runlog/runlog.h"
-#include "settings/securityset.h"
-#include "workfolder/exchangefiles.h"
+#include "base/conversion/printerhandshake.h"
+#include "base/runlog/runlog.h"
+#include "base/settings/securityset.h"
+#include "base/workfolder/exchangefiles.h"
 
 std::optional<QString> ReclaimExchangeFiles()
 {

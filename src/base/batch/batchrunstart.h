@@ -1,7 +1,7 @@
 #pragma once
 
-#include "batch/batchrun.h"
-#include "batch/documentrow.h"
+#include "base/batch/batchrun.h"
+#include "base/batch/documentrow.h"
 
 #include <QList>
 #include <QString>

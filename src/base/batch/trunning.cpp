@@ -1,6 +1,6 @@
-#include "batch/trunning.h"
+#include "base/batch/trunning.h"
 
-#include "runlog/runlog.h"
+#include "base/runlog/runlog.h"
 
 #include <exception>
 

@@ -14,10 +14,10 @@
 #include "gui/options/pages/viewerpage.h"
 #include "gui/options/pages/watermarkpage.h"
 #include "gui/util/centeronscreen.h"
-#include "lang/languagefile.h"
-#include "lang/languagestrings.h"
-#include "settings/mergesetting.h"
-#include "settings/securityset.h"
+#include "base/lang/languagefile.h"
+#include "base/lang/languagestrings.h"
+#include "base/settings/mergesetting.h"
+#include "base/settings/securityset.h"
 #include "ui_tfrmoption.h"
 
 #include <QLinearGradient>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "watermark/watermarklist.h"
+#include "base/watermark/watermarklist.h"
 
 #include <QDialog>
 #include <QImage>

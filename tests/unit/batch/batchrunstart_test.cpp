@@ -1,10 +1,10 @@
 #include "../workfolder/drivesfixture.h"
 
-#include "batch/batchrunstart.h"
-#include "conversion/printerhandshake.h"
-#include "settings/securityset.h"
+#include "base/batch/batchrunstart.h"
+#include "base/conversion/printerhandshake.h"
+#include "base/settings/securityset.h"
 #include "testenv.h"
-#include "workfolder/exchangefiles.h"
+#include "base/workfolder/exchangefiles.h"
 
 using TestEnvironment::readFile;
 using TestEnvironment::writeFile;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "gui/options/pages/toptionpage.h"
-#include "watermark/watermarklist.h"
-#include "watermark/watermarkliststore.h"
+#include "base/watermark/watermarklist.h"
+#include "base/watermark/watermarkliststore.h"
 
 #include <memory>
 
