@@ -1,13 +1,13 @@
 #include "orvalisentry.h"
 
 #include "commandwords.h"
+#include "programstart.h"
 #include "secondstart.h"
 #include "settingsfilenotice.h"
 #include "terminationsignals.h"
 #include "usage.h"
 
 #include "base/conversion/documentconversion.h"
-#include "gui/mainwindow/programstart.h"
 #include "gui/mainwindow/tfrmadddirprogressing.h"
 #include "gui/options/tfrmoption.h"
 #include "base/lang/languagestrings.h"
@@ -67,6 +67,7 @@ int RunWindows(const QStringList &arguments, const MainWindowServices &services,
     // Orvalis ends only through the main window's close path, whatever window closes last
     // (the about box opened from the tray, for one).
     QApplication::setQuitOnLastWindowClosed(false);
+    PrepareProgramStart();
     TfrmMain main(services);
     int exitCode = 0;
     QObject::connect(&main, &TfrmMain::programEndRequested, &main, [&exitCode](int code) {

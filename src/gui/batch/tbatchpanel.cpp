@@ -1,10 +1,13 @@
 #include "gui/batch/tbatchpanel.h"
+
 #include "ui_tbatchpanel.h"
 
 #include "base/batch/batchrun.h"
+#include "base/batch/batchrunstart.h"
 #include "base/batch/documentlistmodel.h"
 #include "base/batch/folderscan.h"
 #include "base/batch/resultlog.h"
+#include "base/batch/trunning.h"
 #include "base/conversion/conversionturn.h"
 #include "base/conversion/documentconversion.h"
 #include "base/conversion/printerhandshake.h"
@@ -12,7 +15,6 @@
 #include "gui/batch/batchdialogs.h"
 #include "gui/batch/itemicons.h"
 #include "gui/batch/tfrmselectdir.h"
-#include "gui/batch/trunning.h"
 #include "gui/dialogs/userprompt.h"
 #include "gui/mainwindow/statuspanels.h"
 #include "gui/mainwindow/tfrmadddirprogressing.h"
@@ -22,9 +24,7 @@
 #include "base/platform/desktopshell.h"
 #include "base/platform/programfile.h"
 #include "base/printer/printerhelpers.h"
-#include "base/runlog/runlog.h"
 #include "base/settings/securityset.h"
-#include "base/workfolder/exchangefiles.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -633,11 +633,8 @@ void TBatchPanel::sbtSorvaneAsClick()
         return;
     if (endPrinterHelpers)
         endPrinterHelpers();
-    if (ConfigBelongsToOtherProduct()) {
-        UserPrompt::current().inform(this, QStringLiteral("information"), Strings[79] + ReadConfigProduct());
-        QString error;
-        if (!WriteExchangeFiles(&error))
-            WriteRunLog(QStringLiteral("Orvalis: WriteExchangeFiles failed: ") + error);
+    if (const auto otherProduct = ReclaimExchangeFiles()) {
+        UserPrompt::current().inform(this, QStringLiteral("information"), Strings[79] + *otherProduct);
         return;
     }
     CancelRequested = false;
@@ -649,16 +646,10 @@ void TBatchPanel::sbtSorvaneAsClick()
     m_status->progressBar()->setRange(0, std::max(0, n - 1));
     m_status->progressBar()->setValue(0);
 
-    QString folder = SecuritySet && !SecuritySet->hSaveallpdfpath.trimmed().isEmpty() ? SecuritySet->hSaveallpdfpath
-                                                                                      : QString();
+    QString folder = OfferedOutputFolder();
     if (!BrowseForFolder(window(), Strings[99], folder))
         return;
-    if (SecuritySet)
-        SecuritySet->hSaveallpdfpath = folder;
-    QString error;
-    if (!SetConfigOutputFolder(folder, &error))
-        WriteRunLog(QStringLiteral("Orvalis: SetConfigOutputFolder failed: ") + error);
-    OutputFolder.set(folder);
+    UseOutputFolder(folder);
     m_batchOutputDir = folder + QLatin1Char('/');
 
     if (m_progress) {
@@ -677,9 +668,7 @@ void TBatchPanel::sbtSorvaneAsClick()
         return;
     }
 
-    QList<TBatchItem> items;
-    for (const TDocumentRow &row : m_model->rows())
-        items << TBatchItem{row.id, row.subItem(rowfield::FullPath), row.caption};
+    const QList<TBatchItem> items = BatchItems(m_model->rows());
     m_runActive = true;
     m_runSize = int(items.size());
     m_stopRequested = false;

@@ -11,7 +11,6 @@
 #include "gui/dialogs/userprompt.h"
 #include "gui/hotdir/thotdirpanel.h"
 #include "gui/lang/applylanguage.h"
-#include "gui/mainwindow/programstart.h"
 #include "gui/mainwindow/runningwork.h"
 #include "gui/mainwindow/statuspanels.h"
 #include "gui/mainwindow/tfrmadddirprogressing.h"
@@ -228,7 +227,6 @@ void TfrmMain::connectHotdirPanel()
 void TfrmMain::FormCreate()
 {
     m_firstShowDone = false;
-    PrepareProgramStart();
 
     for (QLabel *picture : {ui->Imagecover, ui->Imagehotdir}) {
         QPalette palette = picture->palette();

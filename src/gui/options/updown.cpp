@@ -4,12 +4,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TUpDown::TUpDown(QWidget *parent, int minimum, int maximum, int increment)
+TUpDown::TUpDown(QWidget *parent)
     : QWidget(parent)
-    , m_minimum(std::max(minimum, -32768))
-    , m_maximum(std::min(maximum, 32767))
-    , m_increment(increment)
-    , m_position(m_minimum)
     , m_up(new QToolButton(this))
     , m_down(new QToolButton(this))
 {
@@ -26,6 +22,29 @@ TUpDown::TUpDown(QWidget *parent, int minimum, int maximum, int increment)
     connect(m_up, &QToolButton::clicked, this, [this] { step(1); });
     connect(m_down, &QToolButton::clicked, this, [this] { step(-1); });
     setFixedWidth(16);
+}
+
+TUpDown::TUpDown(QWidget *parent, int minimum, int maximum, int increment)
+    : TUpDown(parent)
+{
+    setMinimum(minimum);
+    setMaximum(maximum);
+    m_increment = increment;
+    m_position = m_minimum;
+}
+
+void TUpDown::setMinimum(int minimum)
+{
+    m_minimum = std::max(minimum, -32768);
+    m_maximum = std::max(m_maximum, m_minimum);
+    // Before an edit is attached the position starts at the bottom of the range.
+    m_position = m_edit ? std::clamp(m_position, m_minimum, m_maximum) : m_minimum;
+}
+
+void TUpDown::setMaximum(int maximum)
+{
+    m_maximum = std::max(std::min(maximum, 32767), m_minimum);
+    m_position = std::clamp(m_position, m_minimum, m_maximum);
 }
 
 void TUpDown::setBuddy(QLineEdit *edit)

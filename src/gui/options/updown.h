@@ -10,7 +10,13 @@ class QToolButton;
 // Typing a number in that edit moves the position along, held within the range.
 class TUpDown : public QWidget {
     Q_OBJECT
+    // Set from a form file; the position follows into the range.
+    Q_PROPERTY(int minimum READ minimum WRITE setMinimum)
+    Q_PROPERTY(int maximum READ maximum WRITE setMaximum)
+    Q_PROPERTY(int increment READ increment WRITE setIncrement)
 public:
+    // Range 0 to 100, steps of 1, until set otherwise.
+    explicit TUpDown(QWidget *parent = nullptr);
     TUpDown(QWidget *parent, int minimum, int maximum, int increment = 1);
 
     void setBuddy(QLineEdit *edit);
@@ -18,6 +24,10 @@ public:
 
     int minimum() const { return m_minimum; }
     int maximum() const { return m_maximum; }
+    int increment() const { return m_increment; }
+    void setMinimum(int minimum);
+    void setMaximum(int maximum);
+    void setIncrement(int increment) { m_increment = increment; }
     int position() const { return m_position; }
     // Held within the range; the edit shows the result.
     void setPosition(int value);
@@ -29,10 +39,10 @@ private:
     void step(int direction);
     void followEdit(const QString &text);
 
-    int m_minimum;
-    int m_maximum;
-    int m_increment;
-    int m_position;
+    int m_minimum = 0;
+    int m_maximum = 100;
+    int m_increment = 1;
+    int m_position = 0;
     QLineEdit *m_edit = nullptr;
     QToolButton *m_up;
     QToolButton *m_down;

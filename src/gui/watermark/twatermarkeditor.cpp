@@ -4,6 +4,7 @@
 #include "gui/options/keyfilter.h"
 #include "gui/watermark/editorwidgets.h"
 #include "gui/watermark/marginfields.h"
+#include "gui/watermark/positionbuttons.h"
 #include "gui/watermark/watermarkpreviewframe.h"
 #include "base/lang/languagestrings.h"
 #include "base/watermark/watermarkentry.h"

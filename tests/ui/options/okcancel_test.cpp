@@ -290,3 +290,17 @@ TEST_F(OptionsDialogTest, StartUpPageWritesTheAutoRunEntryAndReportsWhenTouched)
     EXPECT_FALSE(QFile::exists(AutoRunDesktopEntryPath()));
     EXPECT_EQ(m_prompt.asked.size(), 2);
 }
+
+// Tab goes through the page tabs and the pages, then to "Ok" and "Cancel".
+TEST_F(OptionsDialogTest, TabReachesOkAndCancelAfterThePages)
+{
+    QList<QWidget *> chain;
+    for (QWidget *w = dialog().nextInFocusChain(); w != &dialog(); w = w->nextInFocusChain())
+        chain << w;
+    const qsizetype ok = chain.indexOf(child<QPushButton>("btnOk"));
+    ASSERT_GE(ok, 0);
+    EXPECT_EQ(chain.indexOf(child<QPushButton>("btnCancel")), ok + 1);
+    EXPECT_LT(chain.indexOf(child<QTabWidget>("pcOption")), chain.indexOf(child<QCheckBox>("chkSecurity")));
+    for (const char *lastOnItsPage : {"edtTimeout", "chkBookmark", "edtPrefix", "lvWatermark"})
+        EXPECT_LT(chain.indexOf(child<QWidget>(lastOnItsPage)), ok) << lastOnItsPage;
+}

@@ -83,3 +83,39 @@ TEST(OptionBindingsChoice, StoredPositionChecksItsButtonAndUnknownPositionsChang
     bindings.save(saved);
     EXPECT_EQ(saved.position, 7);
 }
+
+// A spinner shows a stored value outside its range as the nearest bound and saves that.
+TEST(OptionBindingsSpinner, StoredValuesOutsideTheRangeShowAndSaveAsTheNearestBound)
+{
+    QLineEdit edit;
+    TUpDown upDown(nullptr);
+    upDown.setMinimum(10);
+    upDown.setMaximum(400);
+    upDown.setBuddy(&edit);
+    TOptionBindings<Record> bindings;
+    bindings.add(&upDown, &Record::position);
+
+    const std::pair<qint32, qint32> cases[] = {{0, 10}, {10, 10}, {55, 55}, {400, 400}, {70000, 400}, {-5, 10}};
+    for (const auto &[stored, shown] : cases) {
+        bindings.load(Record{false, false, stored});
+        EXPECT_EQ(edit.text(), QString::number(shown)) << stored;
+        Record saved{false, false, -99};
+        bindings.save(saved);
+        EXPECT_EQ(saved.position, shown) << stored;
+    }
+}
+
+// Set from a form file: the range is kept within 16 bits and the position follows it.
+TEST(OptionBindingsSpinner, RangeSetAfterCreationHoldsThePosition)
+{
+    TUpDown upDown(nullptr);
+    EXPECT_EQ(upDown.minimum(), 0);
+    EXPECT_EQ(upDown.maximum(), 100);
+    upDown.setMinimum(60);
+    upDown.setMaximum(100000);
+    EXPECT_EQ(upDown.position(), 60);
+    EXPECT_EQ(upDown.maximum(), 32767);
+    upDown.setPosition(90);
+    upDown.setMaximum(80);
+    EXPECT_EQ(upDown.position(), 80);
+}

@@ -6,6 +6,7 @@
 #include "base/platform/printerlist.h"
 #include "base/platform/programfile.h"
 #include "base/printer/printernames.h"
+#include "programstart.h"
 #include "base/workfolder/exchangefiles.h"
 #include "base/workfolder/workfolder.h"
 
@@ -21,6 +22,7 @@ MainWindowEnvironment::MainWindowEnvironment()
     CreateWorkFolder(workFolder());
     UserPrompt::install(&prompt);
     m_previousShell = platform::DesktopShell::install(&shell);
+    PrepareProgramStart();
 }
 
 MainWindowEnvironment::~MainWindowEnvironment()

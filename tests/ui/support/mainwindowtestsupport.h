@@ -17,7 +17,8 @@ struct ServiceCalls {
 };
 
 // A program folder with the shipped language file, a registered virtual printer, a work
-// folder on C:, Ghostscript found, a notification area, and a recording prompt and shell.
+// folder on C:, Ghostscript found, a notification area, and a recording prompt and shell;
+// the start is prepared as the program prepares it before its window.
 class MainWindowEnvironment {
 public:
     MainWindowEnvironment();

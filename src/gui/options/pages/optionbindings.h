@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/options/optionwidgets.h"
+#include "gui/options/updown.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,7 +26,9 @@ public:
     // nothing selected saves -1.
     void add(QComboBox *list, qint32 Record::*field)
     {
-        m_load.push_back([list, field](const Record &record) { optionwidgets::SelectPosition(list, record.*field); });
+        m_load.push_back([list, field](const Record &record) {
+            list->setCurrentIndex(record.*field >= 0 && record.*field < list->count() ? record.*field : -1);
+        });
         m_save.push_back([list, field](Record &record) { record.*field = list->currentIndex(); });
     }
 
@@ -34,6 +36,14 @@ public:
     {
         m_load.push_back([edit, field](const Record &record) { edit->setText(record.*field); });
         m_save.push_back([edit, field](Record &record) { record.*field = edit->text(); });
+    }
+
+    // A spinner's position: a stored value outside its range shows, and is saved, as the
+    // nearest bound.
+    void add(TUpDown *upDown, qint32 Record::*field)
+    {
+        m_load.push_back([upDown, field](const Record &record) { upDown->setPosition(record.*field); });
+        m_save.push_back([upDown, field](Record &record) { record.*field = upDown->position(); });
     }
 
     // A choice among radio buttons, stored as the position of the checked one. A stored

@@ -1,4 +1,4 @@
-#include "gui/mainwindow/programstart.h"
+#include "programstart.h"
 
 #include "base/platform/programfile.h"
 #include "base/settings/securityset.h"

@@ -1,4 +1,4 @@
-#include "gui/batch/trunning.h"
+#include "base/batch/trunning.h"
 
 #include "base/runlog/runlog.h"
 
