@@ -1,5 +1,7 @@
 #include "officesession.h"
 
+#include "officeprofile.h"
+
 // The page count (getParts) is in LibreOfficeKit's unstable part.
 #define LOK_USE_UNSTABLE_API
 #include <LibreOfficeKit/LibreOfficeKit.hxx>
@@ -62,6 +64,8 @@ bool OfficeSession::start(const QString &installPath, const QString &profileFold
         *error = "The office profile folder cannot be made: " + profileFolder;
         return false;
     }
+    if (!LockDownOfficeProfile(profileFolder, error))
+        return false;
     // Headless rendering; LibreOfficeKit asks for it too, this also covers helpers it loads.
     ::setenv("SAL_USE_VCLPLUGIN", "svp", 1);
     const QByteArray install = QFile::encodeName(installPath);
