@@ -161,6 +161,23 @@ QByteArray OneColourPng(int width, int height, Colour colour)
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", pixels) + chunk("IEND", {});
 }
 
+QByteArray DocxParagraph(const QByteArray &text)
+{
+    return "<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>";
+}
+
+QByteArray DocxPictureParagraph(const QByteArray &blipAttribute)
+{
+    return "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"1828800\" cy=\"1828800\"/><wp:docPr id=\"1\" "
+           "name=\"Picture\"/>"
+           "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic>"
+           "<pic:nvPicPr><pic:cNvPr id=\"1\" name=\"picture.png\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip "
+        + blipAttribute
+        + "/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
+          "<a:ext cx=\"1828800\" cy=\"1828800\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr>"
+          "</pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>";
+}
+
 bool WriteDocx(const QString &path, const QByteArray &body, const QList<DocxRelationship> &relationships,
                const QList<DocxMember> &media)
 {
@@ -196,6 +213,77 @@ bool WriteExpandingDocx(const QString &path, qint64 textBytes)
     members.last() = {"word/document.xml", compressed, quint32(crc),
                       quint32(start.size() + block.size() * blocks + end.size())};
     return writeZip(path, members);
+}
+
+qsizetype PngPixelsOfColour(const QByteArray &png, Colour colour)
+{
+    if (!png.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)))
+        return -1;
+    quint32 width = 0, height = 0;
+    int channels = 0;
+    QByteArray compressed;
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
+        const QByteArray type = png.mid(at + 4, 4);
+        const QByteArray data = png.mid(at + 8, length);
+        if (type == "IHDR" && data.size() == 13) {
+            width = qFromBigEndian<quint32>(data.constData());
+            height = qFromBigEndian<quint32>(data.constData() + 4);
+            const int depth = data.at(8), colourType = data.at(9), interlace = data.at(12);
+            const int channelsOf[] = {1, 0, 3, 0, 2, 0, 4};
+            channels = depth == 8 && interlace == 0 && colourType >= 0 && colourType <= 6 ? channelsOf[colourType] : 0;
+        } else if (type == "IDAT") {
+            compressed += data;
+        }
+        at += 12 + length;
+    }
+    if (channels == 0 || width == 0 || height == 0 || width > 20000 || height > 20000)
+        return -1;
+    const qsizetype stride = qsizetype(width) * channels;
+    QByteArray raw((stride + 1) * height, '\0');
+    uLongf rawSize = uLongf(raw.size());
+    if (uncompress(reinterpret_cast<Bytef *>(raw.data()), &rawSize,
+                   reinterpret_cast<const Bytef *>(compressed.constData()), uLong(compressed.size()))
+            != Z_OK
+        || rawSize != uLongf(raw.size()))
+        return -1;
+    // Undo each row's filter against the row above (zeros above the first).
+    QByteArray previous(stride, '\0');
+    qsizetype count = 0;
+    for (quint32 y = 0; y < height; ++y) {
+        const int filter = raw.at(y * (stride + 1));
+        QByteArray row = raw.mid(y * (stride + 1) + 1, stride);
+        for (qsizetype x = 0; x < stride; ++x) {
+            const int left = x >= channels ? quint8(row.at(x - channels)) : 0;
+            const int up = quint8(previous.at(x));
+            const int upLeft = x >= channels ? quint8(previous.at(x - channels)) : 0;
+            int predicted = 0;
+            switch (filter) {
+            case 0: break;
+            case 1: predicted = left; break;
+            case 2: predicted = up; break;
+            case 3: predicted = (left + up) / 2; break;
+            case 4: {
+                const int p = left + up - upLeft, pa = std::abs(p - left), pb = std::abs(p - up),
+                          pc = std::abs(p - upLeft);
+                predicted = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+                break;
+            }
+            default: return -1;
+            }
+            row[x] = char(quint8(row.at(x)) + predicted);
+        }
+        for (qsizetype x = 0; x + channels <= stride; x += channels) {
+            const bool grey = channels <= 2;
+            const int red = quint8(row.at(x)), green = quint8(row.at(grey ? x : x + 1)),
+                      blue = quint8(row.at(grey ? x : x + 2));
+            if (std::abs(red - colour.red) <= 6 && std::abs(green - colour.green) <= 6
+                && std::abs(blue - colour.blue) <= 6)
+                ++count;
+        }
+        previous = row;
+    }
+    return count;
 }
 
 qsizetype PdfPixelsOfColour(const QString &pdf, Colour colour)
