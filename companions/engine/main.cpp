@@ -442,10 +442,15 @@ int runShared(const Options &options)
 int main(int argc, char **argv)
 {
     Options options;
-    const qint64 memoryLimit = parseOptions(argc, argv, &options) ? MemoryGuard::LimitBytes(options.memoryLimit) : 0;
-    if (memoryLimit <= 0) {
+    if (!parseOptions(argc, argv, &options)) {
         std::fprintf(stderr, "usage: vellengine --profile <folder> --temp <folder> [--office <folder>] "
                              "[--serve <socket> [--idle <seconds>]] [--memory-limit <MiB>]\n");
+        return 2;
+    }
+    const qint64 memoryLimit = MemoryGuard::LimitBytes(options.memoryLimit);
+    if (memoryLimit <= 0) {
+        std::fprintf(stderr, "vellengine: the memory limit is not a positive number of MiB (--memory-limit or "
+                             "VELLENGINE_MEMORY_LIMIT_MB)\n");
         return 2;
     }
     MemoryGuard::Watch(memoryLimit);

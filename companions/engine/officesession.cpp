@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <cstdlib>
+#include <malloc.h>
 
 namespace {
 
@@ -113,7 +114,12 @@ int OfficeSession::pageCount()
 
 void OfficeSession::closeDocument()
 {
+    if (!m_document)
+        return;
     m_document.reset();
+    // What a large document took goes back to the system, so that the engine's memory limit
+    // counts the next document and not the free memory the last one left behind.
+    ::malloc_trim(0);
 }
 
 QString OfficeSession::versionInfo()
