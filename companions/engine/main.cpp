@@ -19,7 +19,7 @@
 // request before it drops the client.
 //
 // The engine ends when its memory passes its limit (--memory-limit in MiB, else the
-// environment's VELLENGINE_MEMORY_LIMIT_MB, else half the machine's memory up to 4 GiB),
+// environment's VELLENGINE_MEMORY_LIMIT_MB, else half the machine's memory up to 2 GiB),
 // answering the request it was working on with the reason.
 //
 // Usage: vellengine --profile <folder> --temp <folder> [--office <LibreOffice program folder>]

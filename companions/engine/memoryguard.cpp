@@ -21,7 +21,8 @@ namespace MemoryGuard {
 namespace {
 
 constexpr qint64 kMiB = 1024 * 1024;
-constexpr qint64 kLargestDefault = 4096 * kMiB;
+// A 1,700-page document takes LibreOffice about 500 MiB; four times that is left for it.
+constexpr qint64 kLargestDefault = 2048 * kMiB;
 constexpr auto kWatchInterval = std::chrono::milliseconds(50);
 // What the engine's exit status says when it ended over its limit.
 constexpr int kExitOverLimit = 9;
