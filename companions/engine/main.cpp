@@ -30,7 +30,7 @@
 #include "memoryguard.h"
 #include "officesession.h"
 #include "pdfexport.h"
-#include "printer/pageselection.h"
+#include "base/printer/pageselection.h"
 #include "privatecopy.h"
 #include "propertiespage.h"
 

@@ -1,7 +1,7 @@
 // A row's status carries the reason the engine gave, as the command line's message does.
-#include "conversion/documentconversion.h"
-#include "conversion/printerhandshake.h"
-#include "lang/languagestrings.h"
+#include "base/conversion/documentconversion.h"
+#include "base/conversion/printerhandshake.h"
+#include "base/lang/languagestrings.h"
 #include "chaininprocess.h"
 #include "testenv.h"
 
