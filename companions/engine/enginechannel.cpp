@@ -71,8 +71,11 @@ EngineChannel::Read EngineChannel::readLine(QByteArray *line, std::optional<std:
 
 bool EngineChannel::send(const QJsonObject &message)
 {
-    QByteArray line = QJsonDocument(message).toJson(QJsonDocument::Compact);
-    line.append('\n');
+    return sendLine(QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n');
+}
+
+bool EngineChannel::sendLine(const QByteArray &line)
+{
     const char *data = line.constData();
     qsizetype left = line.size();
     while (left > 0) {

@@ -29,6 +29,8 @@ public:
 
     // False when the client can no longer be reached.
     bool send(const QJsonObject &message);
+    // One line made beforehand, its line end included; allocates nothing.
+    bool sendLine(const QByteArray &line);
 
 private:
     int m_in = -1;

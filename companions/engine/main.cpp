@@ -18,11 +18,16 @@
 // from then on (0: end with the last client) and how long the engine waits for its next
 // request before it drops the client.
 //
+// The engine ends when its memory passes its limit (--memory-limit in MiB, else the
+// environment's VELLENGINE_MEMORY_LIMIT_MB, else half the machine's memory up to 2 GiB),
+// answering the request it was working on with the reason.
+//
 // Usage: vellengine --profile <folder> --temp <folder> [--office <LibreOffice program folder>]
-//                   [--serve <socket> [--idle <seconds>]]
+//                   [--serve <socket> [--idle <seconds>]] [--memory-limit <MiB>]
 
 #include "enginechannel.h"
 #include "engineserver.h"
+#include "memoryguard.h"
 #include "officesession.h"
 #include "pdfexport.h"
 #include "base/printer/pageselection.h"
@@ -60,6 +65,7 @@ struct Options {
     QString office;
     QString serve;
     int idleSeconds = 600;
+    QString memoryLimit;
 };
 
 // A shared engine waits at most a day for work and drops a silent client after ten minutes
@@ -84,6 +90,8 @@ bool parseOptions(int argc, char **argv, Options *options)
             options->serve = value;
         else if (name == "--idle")
             options->idleSeconds = std::clamp(value.toInt(), 0, kLongestIdleSeconds);
+        else if (name == "--memory-limit")
+            options->memoryLimit = value;
         else
             return false;
     }
@@ -310,9 +318,13 @@ bool answerRequest(Engine &engine, EngineChannel &channel, const QByteArray &lin
 {
     QJsonParseError parseError{};
     const QJsonDocument request = QJsonDocument::fromJson(line, &parseError);
-    const QJsonObject answer = request.isObject()
-        ? engine.handle(request.object(), quit)
-        : QJsonObject{{"ok", false}, {"error", "Malformed request: " + parseError.errorString()}};
+    QJsonObject answer;
+    if (request.isObject()) {
+        const MemoryGuard::Request working(channel, request.object().value("id"));
+        answer = engine.handle(request.object(), quit);
+    } else {
+        answer = QJsonObject{{"ok", false}, {"error", "Malformed request: " + parseError.errorString()}};
+    }
     return channel.send(answer);
 }
 
@@ -432,8 +444,15 @@ int main(int argc, char **argv)
     Options options;
     if (!parseOptions(argc, argv, &options)) {
         std::fprintf(stderr, "usage: vellengine --profile <folder> --temp <folder> [--office <folder>] "
-                             "[--serve <socket> [--idle <seconds>]]\n");
+                             "[--serve <socket> [--idle <seconds>]] [--memory-limit <MiB>]\n");
         return 2;
     }
+    const qint64 memoryLimit = MemoryGuard::LimitBytes(options.memoryLimit);
+    if (memoryLimit <= 0) {
+        std::fprintf(stderr, "vellengine: the memory limit is not a positive number of MiB (--memory-limit or "
+                             "VELLENGINE_MEMORY_LIMIT_MB)\n");
+        return 2;
+    }
+    MemoryGuard::Watch(memoryLimit);
     return options.serve.isEmpty() ? runForOneClient(options) : runShared(options);
 }

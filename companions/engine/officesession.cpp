@@ -1,5 +1,7 @@
 #include "officesession.h"
 
+#include "officeprofile.h"
+
 // The page count (getParts) is in LibreOfficeKit's unstable part.
 #define LOK_USE_UNSTABLE_API
 #include <LibreOfficeKit/LibreOfficeKit.hxx>
@@ -10,6 +12,7 @@
 #include <QUrl>
 
 #include <cstdlib>
+#include <malloc.h>
 
 namespace {
 
@@ -62,6 +65,8 @@ bool OfficeSession::start(const QString &installPath, const QString &profileFold
         *error = "The office profile folder cannot be made: " + profileFolder;
         return false;
     }
+    if (!LockDownOfficeProfile(profileFolder, error))
+        return false;
     // Headless rendering; LibreOfficeKit asks for it too, this also covers helpers it loads.
     ::setenv("SAL_USE_VCLPLUGIN", "svp", 1);
     const QByteArray install = QFile::encodeName(installPath);
@@ -109,7 +114,12 @@ int OfficeSession::pageCount()
 
 void OfficeSession::closeDocument()
 {
+    if (!m_document)
+        return;
     m_document.reset();
+    // What a large document took goes back to the system, so that the engine's memory limit
+    // counts the next document and not the free memory the last one left behind.
+    ::malloc_trim(0);
 }
 
 QString OfficeSession::versionInfo()

@@ -1,5 +1,7 @@
 #include "privatecopy.h"
 
+#include "rtffields.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +27,11 @@ QString fromWindows1252(const QByteArray &bytes)
     return text;
 }
 
+bool isRtfText(const QByteArray &bytes)
+{
+    return bytes.startsWith("{\\rtf") || bytes.startsWith("\xEF\xBB\xBF{\\rtf");
+}
+
 bool isPlainText(const QString &path)
 {
     return QFileInfo(path).suffix().compare("txt", Qt::CaseInsensitive) == 0;
@@ -39,7 +46,7 @@ QString DocumentKindProblem(const QString &path, const QByteArray &bytes)
     const QString suffix = QFileInfo(path).suffix().toLower();
     static const QByteArray ole2("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     const bool isOle2 = bytes.startsWith(ole2);
-    const bool isRtf = bytes.startsWith("{\\rtf") || bytes.startsWith("\xEF\xBB\xBF{\\rtf");
+    const bool isRtf = isRtfText(bytes);
     if (suffix == "docx") {
         // A Word document is a ZIP package whose main part is word/document.xml.
         if (!bytes.startsWith("PK\x03\x04") || !bytes.contains("word/document.xml"))
@@ -101,6 +108,9 @@ QString MakePrivateCopy(const QString &source, const QString &folder, QString *e
     }
     if (isPlainText(source))
         bytes = PlainTextAsUtf8(bytes);
+    // Whatever the name, LibreOffice reads RTF as RTF.
+    if (isRtfText(bytes))
+        bytes = WithoutOutsideFields(bytes);
 
     // The copy keeps the document's file name: LibreOffice picks the format partly by its
     // extension, and a template must stay a template.

@@ -162,9 +162,12 @@ void ConvertDocument(const QString &documentPath, const ConversionHooks &hooks)
     PrepareEngine();
 
     Sleep(400ms);
-    if (!OpenWordDocument(documentPath)) {
+    QString openFailure;
+    if (!OpenWordDocument(documentPath, &openFailure)) {
         FreeWordObject();
-        LastStatusText.set(Strings[118]);
+        // The row says why, as the command line does (a document over the engine's memory, say).
+        LastStatusText.set(openFailure.isEmpty() ? Strings[118]
+                                                 : Strings[118] + QStringLiteral(": ") + openFailure.simplified());
         return;
     }
 
