@@ -1,54 +1,29 @@
 #include "writtenpdf.h"
 
+#include "poppleropen.h"
+
 #include <QFile>
 
-#include <poppler/Error.h>
-#include <poppler/ErrorCodes.h>
-#include <poppler/GlobalParams.h>
 #include <poppler/PDFDoc.h>
 #include <poppler/goo/GooString.h>
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 
 namespace {
-
-// poppler reports every syntax problem on standard error; the printer side's one line of
-// reason is all its caller reads there.
-void quietErrors(ErrorCategory, Goffset, const char *) {}
-
-void initPoppler()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        globalParams = std::make_unique<GlobalParams>();
-        setErrorCallback(quietErrors);
-    });
-}
 
 // The opened document; null with the reason when poppler cannot read it. `reconstructed`
 // tells whether poppler had to rebuild the cross-reference table from the objects it found.
 std::unique_ptr<PDFDoc> openPdf(const QString &path, bool *reconstructed, QString *reason)
 {
-    initPoppler();
+    InitQuietPoppler();
     *reconstructed = false;
     auto document = std::make_unique<PDFDoc>(std::make_unique<GooString>(QFile::encodeName(path).toStdString()),
                                              std::nullopt, std::nullopt, nullptr,
                                              [reconstructed] { *reconstructed = true; });
     if (document->isOk())
         return document;
-    switch (document->getErrorCode()) {
-    case errEncrypted:
-        *reason = QStringLiteral("the PDF is encrypted");
-        break;
-    case errOpenFile:
-        *reason = QStringLiteral("the PDF cannot be opened");
-        break;
-    default:
-        *reason = QStringLiteral("the PDF is damaged and cannot be read");
-        break;
-    }
+    *reason = PdfOpenFailure(document->getErrorCode());
     return {};
 }
 
