@@ -350,9 +350,8 @@ int ConvertFromCommandLine(const QString &inputArgument, const QString &outputAr
         Print(workFolder);
         WriteRunLog(QStringLiteral("Orvalis:-WordObject Printing  DOC ..."));
         // The answer is read as soon as the printer side has written it, and every half
-        // second in case that was missed.
-        // A printer side that ended has written whatever answer it gives: the read after its
-        // end is the last one.
+        // second in case that was missed. A printer side writes its answer before it ends,
+        // so the read after its end is the last one.
         PrinterAnswerWatch answerWatch(workFolder, WordObject->PrinterSideProcess());
         const QDeadlineTimer deadline{std::chrono::seconds(TimeoutSeconds())};
         while (!deadline.hasExpired()) {
