@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using TestEnvironment::writeFile;
 
 namespace {
@@ -41,6 +43,12 @@ struct WrittenCase {
     int expectedPages;
     const char *problem; // empty: the PDF is whole
 };
+
+// Cases show by name in test listings.
+void PrintTo(const WrittenCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class WrittenPdf : public ::testing::TestWithParam<WrittenCase> {};
 

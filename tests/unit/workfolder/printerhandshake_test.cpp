@@ -5,6 +5,7 @@
 #include "testenv.h"
 #include "workfolder/workfolder.h"
 
+#include <ostream>
 #include <stdexcept>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -156,6 +157,12 @@ struct EndedCase {
     bool succeeded;
     const char *status;
 };
+
+// Cases show by name in test listings.
+void PrintTo(const EndedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class PrinterSideEnds : public PrinterPollTest, public ::testing::WithParamInterface<EndedCase> {};
 
