@@ -5,13 +5,13 @@
 // "ProcessResult.dat", with the reason for a failure in "ProcessReason.dat" and on standard
 // error. Stopped by a signal, it ends its tools and leaves no answer.
 
-#include "printer/printjob.h"
+#include "base/printer/printjob.h"
 #include "printeranswer.h"
 #include "printjobrun.h"
 #include "toolrunner.h"
-#include "util/paths.h"
-#include "workfolder/exchangefiles.h"
-#include "workfolder/workfolder.h"
+#include "base/util/paths.h"
+#include "base/workfolder/exchangefiles.h"
+#include "base/workfolder/workfolder.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

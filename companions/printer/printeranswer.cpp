@@ -1,8 +1,8 @@
 #include "printeranswer.h"
 
-#include "platform/atomicfile.h"
-#include "util/paths.h"
-#include "workfolder/exchangefiles.h"
+#include "base/platform/atomicfile.h"
+#include "base/util/paths.h"
+#include "base/workfolder/exchangefiles.h"
 
 #include <QFile>
 

@@ -2,7 +2,7 @@
 // hears so within seconds, with the reason, instead of waiting out its time-out for an
 // answer that cannot come.
 #include "commandlinesupport.h"
-#include "settings/documentoptions.h"
+#include "base/settings/documentoptions.h"
 #include "testenv.h"
 #include "testworld.h"
 #include "toolrunner.h"

@@ -1,9 +1,9 @@
-#include "conversion/printerhandshake.h"
-#include "lang/languagestrings.h"
-#include "platform/process.h"
-#include "runlog/runlog.h"
+#include "base/conversion/printerhandshake.h"
+#include "base/lang/languagestrings.h"
+#include "base/platform/process.h"
+#include "base/runlog/runlog.h"
 #include "testenv.h"
-#include "workfolder/workfolder.h"
+#include "base/workfolder/workfolder.h"
 
 #include <ostream>
 #include <stdexcept>
