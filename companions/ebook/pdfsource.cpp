@@ -1,31 +1,16 @@
 #include "pdfsource.h"
 
+#include "poppleropen.h"
+
 #include <QFile>
 #include <QRegularExpression>
 
 #include <poppler/DateInfo.h>
-#include <poppler/Error.h>
-#include <poppler/ErrorCodes.h>
-#include <poppler/GlobalParams.h>
 #include <poppler/PDFDoc.h>
 #include <poppler/PDFDocEncoding.h>
 #include <poppler/goo/GooString.h>
 
-#include <mutex>
-
 namespace {
-
-// poppler reports every syntax problem on standard error; the caller reads ours alone.
-void QuietErrors(ErrorCategory, Goffset, const char *) { }
-
-void InitPoppler()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        globalParams = std::make_unique<GlobalParams>();
-        setErrorCallback(QuietErrors);
-    });
-}
 
 // A PDF starts with its header within the first KB and ends with "%%EOF"; a file cut off
 // while it was copied misses the end marker.
@@ -83,23 +68,13 @@ PdfSource::~PdfSource() = default;
 
 std::unique_ptr<PdfSource> PdfSource::Open(const QString &path, QString *reason)
 {
-    InitPoppler();
+    InitQuietPoppler();
     *reason = ShapeProblem(path);
     if (!reason->isEmpty())
         return {};
     auto document = std::make_unique<PDFDoc>(std::make_unique<GooString>(QFile::encodeName(path).toStdString()));
     if (!document->isOk()) {
-        switch (document->getErrorCode()) {
-        case errEncrypted:
-            *reason = QStringLiteral("the PDF is encrypted and needs a password");
-            break;
-        case errOpenFile:
-            *reason = QStringLiteral("the PDF cannot be opened");
-            break;
-        default:
-            *reason = QStringLiteral("the PDF is damaged and cannot be read");
-            break;
-        }
+        *reason = PdfOpenFailure(document->getErrorCode());
         return {};
     }
     if (document->getNumPages() <= 0) {

@@ -2,10 +2,11 @@
 //   VellConvertToPDF --work-folder <dir> [--page-type 0|1|2] [--from N --to N]
 //                    [--document <path>] <job.pdf>
 // Leaves "tmp.pdf" in the work folder and then answers "0" (success) or "1" (failure) in
-// "ProcessResult.dat". Stopped by a signal, it ends its tools and leaves no answer.
+// "ProcessResult.dat", with the reason for a failure in "ProcessReason.dat" and on standard
+// error. Stopped by a signal, it ends its tools and leaves no answer.
 
-#include "base/platform/atomicfile.h"
 #include "base/printer/printjob.h"
+#include "printeranswer.h"
 #include "printjobrun.h"
 #include "toolrunner.h"
 #include "base/util/paths.h"
@@ -25,12 +26,6 @@ int reportFailure(const QString &reason)
     return 1;
 }
 
-bool writeAnswer(const QString &workFolder, const char *answer, QString *error)
-{
-    const QString path = util::IncludeTrailingBackslash(workFolder) + QLatin1String(ProcessResultFileName);
-    return platform::writeFileAtomically(path, ExchangeFileBytes({QString::fromLatin1(answer)}), error);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -46,12 +41,14 @@ int main(int argc, char **argv)
 
     // The run log lies in the work folder, beside the program's own lines.
     WorkFolder.set(util::IncludeTrailingBackslash(QFileInfo(job.workFolder).absoluteFilePath()));
+    PrinterAnswer answer(job.workFolder);
     const bool printed = parsed && RunPrintJob(job, &error);
     if (const int signal = ToolRunner::StopSignal())
         return 128 + signal;
 
     QString answerError;
-    if (!writeAnswer(job.workFolder, printed ? ResultSucceeded : ResultFailed, &answerError))
-        return reportFailure(QStringLiteral("the answer cannot be written: %1").arg(answerError));
+    if (printed ? !answer.succeeded(&answerError) : !answer.failed(error, &answerError))
+        return reportFailure(printed ? QStringLiteral("the answer cannot be written: %1").arg(answerError)
+                                     : QStringLiteral("%1; the answer cannot be written: %2").arg(error, answerError));
     return printed ? 0 : reportFailure(error);
 }

@@ -6,6 +6,7 @@
 #include "base/runlog/runlog.h"
 #include "toolrunner.h"
 #include "base/util/paths.h"
+#include "writtenpdf.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,10 +14,10 @@
 #include <QJsonObject>
 #include <QTemporaryFile>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -161,22 +162,43 @@ void syncFolder(const QString &folder)
     }
 }
 
-bool looksLikePdf(const QString &path)
+// Why the file written beside tmp.pdf is not the PDF it should be. A tool that runs out of
+// room does not always say so (qpdf ends with success and leaves the file cut off), so when
+// the file system holding it has less room left than the job's size, that is the reason.
+// Asked while the cut-off file still takes its room.
+QString writeProblem(const QString &target, const QString &partialPath, const QString &jobPdf, const QString &problem)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-";
+    struct statvfs fileSystem {};
+    if (::statvfs(QFile::encodeName(QFileInfo(partialPath).absolutePath()).constData(), &fileSystem) == 0) {
+        const qint64 room = qint64(fileSystem.f_bavail) * qint64(fileSystem.f_frsize);
+        if (room < QFileInfo(jobPdf).size())
+            return QStringLiteral("no space left on device writing %1 (%2 bytes free)").arg(target).arg(room);
+    }
+    return QStringLiteral("%1 cannot be written: %2").arg(target, problem);
 }
 
-// A PDF written to its end: its header, and the cross-reference pointer and end marker in
-// its last kilobyte. What a cut-off write or a half-written file lacks.
-bool looksCompletePdf(const QString &path)
+// Copies a file; false with the system's reason when a read or write fails.
+bool copyFile(const QString &from, const QString &to, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.read(5) != "%PDF-")
-        return false;
-    file.seek(std::max<qint64>(0, file.size() - 1024));
-    const QByteArray tail = file.readAll();
-    return tail.contains("startxref") && tail.contains("%%EOF");
+    QFile source(from);
+    QFile copy(to);
+    if (!source.open(QIODevice::ReadOnly))
+        return fail(error, source.errorString());
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return fail(error, copy.errorString());
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = source.read(block.data(), block.size());
+        if (read < 0)
+            return fail(error, source.errorString());
+        if (read == 0)
+            break;
+        if (copy.write(block.constData(), read) != read)
+            return fail(error, copy.errorString());
+    }
+    if (!copy.flush())
+        return fail(error, copy.errorString());
+    return true;
 }
 
 // Removes the file beside tmp.pdf unless it was moved into place.
@@ -196,8 +218,10 @@ private:
     bool m_kept = false;
 };
 
-// The job's pages and document information written by qpdf into partialPath.
-bool rewriteJob(const PrintJob &job, const QString &jobPdf, const QString &partialPath, QString *error)
+// The job's pages and document information written by qpdf into partialPath, and the
+// number of pages that makes.
+bool rewriteJob(const PrintJob &job, const QString &jobPdf, const QString &partialPath, int *pageCountWritten,
+                QString *error)
 {
     const int pageCount = countPages(jobPdf, error);
     if (pageCount < 1)
@@ -227,8 +251,7 @@ bool rewriteJob(const PrintJob &job, const QString &jobPdf, const QString &parti
     const ToolRunner::Result run = ToolRunner::Run(QStringLiteral("qpdf"), arguments, WriteTimeLimit);
     if (!qpdfSucceeded(run))
         return fail(error, QStringLiteral("qpdf failed: %1").arg(qpdfFailure(run)));
-    if (!looksLikePdf(partialPath))
-        return fail(error, QStringLiteral("qpdf left no PDF"));
+    *pageCountWritten = int(pages.size());
     return true;
 }
 
@@ -248,15 +271,22 @@ bool RunPrintJob(const PrintJob &job, QString *error)
     PartialFile partial(QStringLiteral("%1.part-%2").arg(target).arg(::getpid()));
     // A job that takes every page and has no document information to set is the engine's
     // PDF as it stands: copied, not rewritten, which saves two starts of qpdf per document.
+    int expectedPages = 0;
     if (job.takesEveryPage() && LoadDocumentInfo().isEmpty()) {
-        if (!looksCompletePdf(jobPdf))
+        if (!LooksCompletePdf(jobPdf))
             return fail(error, QStringLiteral("the job file %1 is not a complete PDF").arg(jobPdf));
-        if (!QFile::copy(jobPdf, partial.path()) || QFileInfo(partial.path()).size() != QFileInfo(jobPdf).size()
-            || !looksCompletePdf(partial.path()))
-            return fail(error, QStringLiteral("%1 cannot be written").arg(partial.path()));
-    } else if (!rewriteJob(job, jobPdf, partial.path(), error)) {
+        QString reason;
+        expectedPages = ReadablePdfPages(jobPdf, &reason);
+        if (expectedPages < 1)
+            return fail(error, QStringLiteral("the job file %1 is not a readable PDF: %2").arg(jobPdf, reason));
+        if (!copyFile(jobPdf, partial.path(), &reason))
+            return fail(error, writeProblem(target, partial.path(), jobPdf, reason));
+    } else if (!rewriteJob(job, jobPdf, partial.path(), &expectedPages, error)) {
         return false;
     }
+    // What was written is checked, not the tool's word for it.
+    if (const QString problem = WrittenPdfProblem(partial.path(), expectedPages); !problem.isEmpty())
+        return fail(error, writeProblem(target, partial.path(), jobPdf, problem));
     if (ToolRunner::StopSignal())
         return fail(error, QStringLiteral("stopped"));
 

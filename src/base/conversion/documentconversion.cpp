@@ -180,7 +180,8 @@ void ConvertDocument(const QString &documentPath, const ConversionHooks &hooks)
         Print(workFolder);
         WriteRunLog(QStringLiteral("Orvalis:-WordObject Printing  DOC ..."));
 
-        timedOut = WaitForPrinterAnswer(std::chrono::seconds(TimeoutSeconds()), hooks, workFolder)
+        timedOut = WaitForPrinterAnswer(std::chrono::seconds(TimeoutSeconds()), hooks, workFolder,
+                                        WordObject->PrinterSideProcess())
             == PrinterWaitEnd::TimedOut;
     } catch (const EngineError &e) {
         FreeWordObject();
@@ -348,6 +349,7 @@ int ConvertFromCommandLine(const QString &inputArgument, const QString &outputAr
     SetDefaultPrinter();
 
     int code = PrinterNoAnswer;
+    QString printerFailure;
     try {
         Sleep(200ms);
         WriteOutputFileName(workFolder, BaseName(output));
@@ -355,18 +357,21 @@ int ConvertFromCommandLine(const QString &inputArgument, const QString &outputAr
         Print(workFolder);
         WriteRunLog(QStringLiteral("Orvalis:-WordObject Printing  DOC ..."));
         // The answer is read as soon as the printer side has written it, and every half
-        // second in case that was missed.
-        PrinterAnswerWatch answerWatch(workFolder);
+        // second in case that was missed. A printer side writes its answer before it ends,
+        // so the read after its end is the last one.
+        PrinterAnswerWatch answerWatch(workFolder, WordObject->PrinterSideProcess());
         const QDeadlineTimer deadline{std::chrono::seconds(TimeoutSeconds())};
         while (!deadline.hasExpired()) {
             answerWatch.waitForAnswer(std::min(500ms, std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime()))));
+            const bool ended = answerWatch.printerSideEnded();
             const QString answer = ReadProcessResultIn(workFolder).trimmed();
             if (answer == QLatin1String(ResultSucceeded)) {
                 code = Converted;
                 break;
             }
-            if (answer == QLatin1String(ResultFailed)) {
+            if (answer == QLatin1String(ResultFailed) || ended) {
                 code = PrinterFailed;
+                printerFailure = PrinterFailureReason(workFolder, answer != QLatin1String(ResultFailed));
                 break;
             }
         }
@@ -384,7 +389,8 @@ int ConvertFromCommandLine(const QString &inputArgument, const QString &outputAr
     }
     if (code == PrinterFailed) {
         RestoreDefaultPrinter();
-        return Fail(code, QStringLiteral("the virtual printer could not print %1").arg(input));
+        const QString failed = QStringLiteral("the virtual printer could not print %1").arg(input);
+        return Fail(code, printerFailure.isEmpty() ? failed : failed + QStringLiteral(": ") + printerFailure);
     }
     const EpubResult book = RunEpubConversion(workFolder, output, EpubConversionTimeLimit);
     WriteRunLog(QStringLiteral("Orvalis:- command Create output file ...") + output);

@@ -11,10 +11,17 @@
 #include <strings.h>
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
-PrinterAnswerWatch::PrinterAnswerWatch(const QString &workFolder)
+PrinterAnswerWatch::PrinterAnswerWatch(const QString &workFolder, qint64 printerSide)
 {
+    if (printerSide > 0) {
+        // A process handle that cannot be mistaken for a later process of the same number.
+        m_printerSideFd = int(::syscall(SYS_pidfd_open, pid_t(printerSide), 0));
+        if (m_printerSideFd < 0 && errno == ESRCH)
+            m_printerSideEnded = true;
+    }
     if (workFolder.isEmpty())
         return;
     m_fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
@@ -30,22 +37,34 @@ PrinterAnswerWatch::~PrinterAnswerWatch()
 {
     if (m_fd >= 0)
         ::close(m_fd);
+    if (m_printerSideFd >= 0)
+        ::close(m_printerSideFd);
 }
 
 bool PrinterAnswerWatch::waitForAnswer(std::chrono::milliseconds limit)
 {
-    if (m_fd < 0) {
+    if (m_fd < 0 && m_printerSideFd < 0) {
         QThread::msleep(static_cast<unsigned long>(limit.count()));
         return false;
     }
     const QDeadlineTimer deadline(limit);
     for (;;) {
-        pollfd watch{m_fd, POLLIN, 0};
-        const int ready = ::poll(&watch, 1, int(deadline.remainingTime()));
+        // A negative descriptor is left out of the poll.
+        pollfd watches[2] = {{m_fd, POLLIN, 0}, {m_printerSideFd, POLLIN, 0}};
+        const int ready = ::poll(watches, 2, int(deadline.remainingTime()));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0)
             return false;
+        if (watches[1].revents != 0) {
+            // Its end is told once; later waits watch the folder alone.
+            ::close(m_printerSideFd);
+            m_printerSideFd = -1;
+            m_printerSideEnded = true;
+            return true;
+        }
+        if (watches[0].revents == 0)
+            continue;
         alignas(inotify_event) char buffer[4096];
         const ssize_t length = ::read(m_fd, buffer, sizeof buffer);
         if (length <= 0)

@@ -23,20 +23,33 @@ std::atomic<bool> g_pollRunning{false};
 
 } // namespace
 
-QString PrinterPollIn(const QString &workFolder)
+QString PrinterFailureReason(const QString &workFolder, bool endedWithoutAnswer)
+{
+    const QString said = ReadProcessReasonIn(workFolder);
+    if (!endedWithoutAnswer)
+        return said;
+    const QString ended = QStringLiteral("the virtual printer ended without answering");
+    return said.isEmpty() ? ended : ended + QStringLiteral(": ") + said;
+}
+
+QString PrinterPollIn(const QString &workFolder, bool printerSideEnded)
 {
     if (g_pollRunning.exchange(true))
         return QString::fromLatin1(ResultNothing);
     const QString answer = ReadProcessResultIn(workFolder).trimmed();
+    const bool failed = answer == QLatin1String(ResultFailed);
     if (answer == QLatin1String(ResultSucceeded)) {
         PrinterSucceeded = true;
         PrinterWaiting = false;
         WriteRunLog(QStringLiteral("Orvalis:-Get G_CreatePdf OK MSG "));
-    } else if (answer == QLatin1String(ResultFailed)) {
-        LastStatusText.set(Strings[PrinterFailedText]);
+    } else if (failed || (printerSideEnded && PrinterWaiting)) {
+        // The reason goes beside the printer's failure text, which stays what it is.
+        const QString reason = PrinterFailureReason(workFolder, !failed);
+        LastStatusText.set(reason.isEmpty() ? Strings[PrinterFailedText]
+                                            : Strings[PrinterFailedText] + QStringLiteral(": ") + reason);
         PrinterSucceeded = false;
         PrinterWaiting = false;
-        WriteRunLog(QStringLiteral("Orvalis:-Get G_CreatePdf Failed MSG "));
+        WriteRunLog(QStringLiteral("Orvalis:-Get G_CreatePdf Failed MSG ") + reason);
     }
     g_pollRunning = false;
     return answer;
@@ -60,9 +73,9 @@ struct WaitingScope {
 } // namespace
 
 PrinterWaitEnd WaitForPrinterAnswer(std::chrono::milliseconds timeout, const PrinterWaitHooks &hooks,
-                                    const QString &workFolder)
+                                    const QString &workFolder, qint64 printerSide)
 {
-    PrinterAnswerWatch answerWatch(workFolder);
+    PrinterAnswerWatch answerWatch(workFolder, printerSide);
     WaitingScope waiting;
     if (hooks.waitStarted)
         hooks.waitStarted();
@@ -79,8 +92,10 @@ PrinterWaitEnd WaitForPrinterAnswer(std::chrono::milliseconds timeout, const Pri
         }
         if (hooks.waitStep)
             hooks.waitStep();
-        if (answerWatch.waitForAnswer(std::chrono::milliseconds(100)))
-            PrinterPollIn(workFolder);
+        // Once the printer side has ended, every step reads until the answer it left is
+        // taken, by this wait or by the window's poll, or its absence is.
+        if (answerWatch.waitForAnswer(std::chrono::milliseconds(100)) || answerWatch.printerSideEnded())
+            PrinterPollIn(workFolder, answerWatch.printerSideEnded());
     }
     if (hooks.waitFinished)
         hooks.waitFinished();

@@ -23,11 +23,17 @@ extern GuardedString OutputFolder;
 // One printer poll, called on every tick of the main window's status timer while a
 // conversion may be waiting: reads the answer with ReadProcessResult (which sets the file
 // back to "2"). "0" marks success and ends the wait; "1" marks failure, sets
-// LastStatusText to Strings[106] and ends the wait; anything else changes nothing. A poll
-// that starts while another still runs does nothing. Answers what was read ("2" also when
-// the poll was skipped).
+// LastStatusText to Strings[106] followed by the printer side's reason when it gave one,
+// and ends the wait; anything else changes nothing. A poll that starts while another still
+// runs does nothing. Answers what was read ("2" also when the poll was skipped).
+// With printerSideEnded, a wait that finds no answer ends as a failure at once: the printer
+// side ended without answering.
 QString PrinterPoll();
-QString PrinterPollIn(const QString &workFolder);
+QString PrinterPollIn(const QString &workFolder, bool printerSideEnded = false);
+
+// Why the printer side failed, for the user: what it said in the work folder; for a
+// printer side that ended without answering, that it did, and what it said if anything.
+QString PrinterFailureReason(const QString &workFolder, bool endedWithoutAnswer);
 
 // What the caller's window shows while a conversion waits for the printer; every hook is
 // optional and called on the conversion's thread.
@@ -43,6 +49,7 @@ enum class PrinterWaitEnd { Answered, Cancelled, TimedOut };
 // whatever ends it (the poll's answer, CancelRequested, the time-out, an error in a hook),
 // so no later conversion or dispatch ever finds a wait that belongs to nobody. Steps every
 // 100 ms; with the work folder given, the answer is read the moment the printer side has
-// written it, without waiting for the window's poll.
+// written it, without waiting for the window's poll, and with the printer side's process
+// given too, a printer side that ends without answering ends the wait as a failure at once.
 PrinterWaitEnd WaitForPrinterAnswer(std::chrono::milliseconds timeout, const PrinterWaitHooks &hooks = {},
-                                    const QString &workFolder = {});
+                                    const QString &workFolder = {}, qint64 printerSide = 0);

@@ -92,14 +92,22 @@ void TWordObject::PrintDocument(int pageType, int item, int fromPage, int toPage
         throw EngineError(error);
     }
 
-    // Nothing of an earlier print may be taken for this one's answer.
+    // Nothing of an earlier print may be taken for this one's answer. The "2" is also the
+    // room the printer side's answer takes when the disk runs full meanwhile; a work folder
+    // that cannot take even that cannot take the PDF, and is reported now.
     QFile::remove(workFolder + QString::fromLatin1(PrintedPdfFileName));
+    QFile::remove(workFolder + QString::fromLatin1(ProcessReasonFileName));
     QFile result(workFolder + QString::fromLatin1(ProcessResultFileName));
-    if (result.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        result.write(ExchangeFileBytes({QString::fromLatin1(ResultNothing)}));
+    const QByteArray nothing = ExchangeFileBytes({QString::fromLatin1(ResultNothing)});
+    if (!result.open(QIODevice::WriteOnly | QIODevice::Truncate) || result.write(nothing) != nothing.size()
+        || !result.flush()) {
+        QFile::remove(job.jobPdf);
+        throw EngineError(QStringLiteral("the work folder %1 cannot be written: %2").arg(workFolder, result.errorString()));
+    }
     result.close();
 
-    if (!platform::ShellRunHidden(program, PrintJobArguments(job))) {
+    m_printerSide = 0;
+    if (!platform::ShellRunHidden(program, PrintJobArguments(job), &m_printerSide)) {
         QFile::remove(job.jobPdf);
         throw EngineError(QStringLiteral("the virtual printer's program %1 could not be started").arg(program));
     }

@@ -30,8 +30,11 @@ public:
     // the work folder. pageType 0..2 and item 0..6 pass as given; other values fall back
     // to all pages and the document's content. The range applies only with useRange.
     // The engine renders the selected pages only; the job names the document.
-    // Throws EngineError when the document cannot be rendered or the printer not reached.
+    // Throws EngineError when the document cannot be rendered, the work folder cannot take
+    // the job (a full disk) or the printer not reached.
     void PrintDocument(int pageType, int item, int fromPage, int toPage, bool useRange, const QString &workFolder);
+    // The process of the printer side the last print started, 0 before any.
+    qint64 PrinterSideProcess() const { return m_printerSide; }
     // Drops the open document; throws EngineError when the engine fails.
     void CloseDocument();
 
@@ -39,6 +42,7 @@ private:
     bool m_documentOpen = false;
     QString m_documentPath;
     QString m_jobPdf;
+    qint64 m_printerSide = 0;
 };
 
 // The one engine session of the process, or none. Only one conversion runs at a time.

@@ -101,7 +101,7 @@ int RunAndWait(const QString &program, const QStringList &arguments, std::chrono
 namespace {
 
 bool startDetached(const QString &program, const QStringList &arguments, const QString &workingFolder,
-                   bool hidden)
+                   bool hidden, qint64 *pid = nullptr)
 {
     QProcess process;
     process.setProgram(program);
@@ -113,7 +113,7 @@ bool startDetached(const QString &program, const QStringList &arguments, const Q
         process.setStandardOutputFile(QProcess::nullDevice());
         process.setStandardErrorFile(QProcess::nullDevice());
     }
-    return process.startDetached();
+    return process.startDetached(pid);
 }
 
 } // namespace
@@ -133,11 +133,11 @@ bool ShellOpen(const QString &target, const QStringList &parameters)
     return DesktopShell::instance().open(what);
 }
 
-bool ShellRunHidden(const QString &program, const QStringList &arguments)
+bool ShellRunHidden(const QString &program, const QStringList &arguments, qint64 *pid)
 {
     if (program.isEmpty())
         return false;
-    return startDetached(program, arguments, ProgramFolder(), true);
+    return startDetached(program, arguments, ProgramFolder(), true, pid);
 }
 
 } // namespace platform

@@ -54,7 +54,7 @@ bool ShellOpen(const QString &target, const QStringList &parameters = {});
 
 // Starts a program with the arguments, without a window or terminal output, in the
 // program folder (see ProgramFolder). Does not wait; answers whether the start succeeded (callers may
-// ignore it).
-bool ShellRunHidden(const QString &program, const QStringList &arguments);
+// ignore it), and the started process's id in *pid when asked.
+bool ShellRunHidden(const QString &program, const QStringList &arguments, qint64 *pid = nullptr);
 
 } // namespace platform

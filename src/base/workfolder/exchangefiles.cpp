@@ -161,6 +161,15 @@ QString ReadProcessResultIn(const QString &workFolder, const ExchangeFileWriter 
     return answer;
 }
 
+QString ReadProcessReasonIn(const QString &workFolder)
+{
+    QStringList lines;
+    if (workFolder.isEmpty() || !loadExchangeFile(exchangeFilePath(workFolder, ProcessReasonFileName), lines, nullptr)
+        || lines.isEmpty())
+        return {};
+    return lines.first().trimmed();
+}
+
 QString ReadProcessResult()
 {
     return ReadProcessResultIn(FindExchangeFolder());

@@ -9,12 +9,14 @@
 // The three exchange files in the work folder, plain text with CR LF after every line:
 // "config.dat" (program folder, product, Ghostscript folder, output folder, converter
 // folder), "ProcessResult.dat" ("2" nothing to report, "0" PDF made, "1" failed) and
-// "Outputfile.dat" (base name of the PDF to make).
+// "Outputfile.dat" (base name of the PDF to make). Beside them the printer side leaves
+// "ProcessReason.dat", one line, its reason for the last "1" it answered.
 
 inline constexpr char ProductName[] = "Orvalis";
 inline constexpr char ConfigFileName[] = "config.dat";
 inline constexpr char ProcessResultFileName[] = "ProcessResult.dat";
 inline constexpr char OutputNameFileName[] = "Outputfile.dat";
+inline constexpr char ProcessReasonFileName[] = "ProcessReason.dat";
 
 inline constexpr char ResultNothing[] = "2";
 inline constexpr char ResultSucceeded[] = "0";
@@ -55,6 +57,10 @@ using ExchangeFileWriter = std::function<bool(const QString &path, const QByteAr
 // first line is set back to "2", with up to 6 attempts 100 ms apart when saving fails.
 QString ReadProcessResult();
 QString ReadProcessResultIn(const QString &workFolder, const ExchangeFileWriter &write = {});
+
+// The printer side's reason for its failure from "ProcessReason.dat" in the work folder, its
+// first line trimmed; empty when it gave none.
+QString ReadProcessReasonIn(const QString &workFolder);
 
 // Line 2 of "config.dat" in the readers' work folder as stored; empty with the reason when
 // the file cannot be read.

@@ -299,8 +299,10 @@ TEST_P(FailedJobs, AnswerOneAndKeepThePreviousPdfWhole)
     EXPECT_EQ(answer(), QByteArray("1\r\n"));
     EXPECT_TRUE(run.err.startsWith("VellConvertToPDF: ")) << run.err.toStdString();
     EXPECT_EQ(run.err.trimmed().count('\n'), 0) << run.err.toStdString();
+    // The program reads the same reason in the work folder.
+    EXPECT_EQ(readFile(workFolder() + "ProcessReason.dat"), run.err.mid(18).trimmed() + "\r\n");
     EXPECT_EQ(readFile(printed()), previous);
-    EXPECT_EQ(workFolderEntries(), QStringList({"ProcessResult.dat", "tmp.pdf"}));
+    EXPECT_EQ(workFolderEntries(), QStringList({"ProcessReason.dat", "ProcessResult.dat", "tmp.pdf"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,10 +1,13 @@
 #include "base/conversion/printerhandshake.h"
 #include "base/lang/languagestrings.h"
+#include "base/platform/process.h"
 #include "base/runlog/runlog.h"
 #include "testenv.h"
 #include "base/workfolder/workfolder.h"
 
+#include <ostream>
 #include <stdexcept>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -128,3 +131,72 @@ TEST_F(PrinterPollTest, AnErrorInAHookStillEndsTheWaitingState)
     EXPECT_THROW(WaitForPrinterAnswer(std::chrono::seconds(5), hooks), std::runtime_error);
     EXPECT_FALSE(PrinterWaiting);
 }
+
+// The reason the printer side left beside its "1" reaches the row and the run log after the
+// printer's own failure text.
+TEST_F(PrinterPollTest, AFailureCarriesThePrinterSidesReason)
+{
+    writeFile(folder() + "ProcessReason.dat", "no space left on device writing /w/tmp.pdf (0 bytes free)\r\n");
+    writeFile(folder() + "ProcessResult.dat", "1\r\n");
+    EXPECT_EQ(PrinterPollIn(folder()), QString("1"));
+    EXPECT_FALSE(PrinterWaiting);
+    EXPECT_EQ(LastStatusText.get(),
+              QString("The printer could not make the PDF: no space left on device writing /w/tmp.pdf (0 bytes free)"));
+    EXPECT_TRUE(runLog().endsWith(
+        ": Orvalis:-Get G_CreatePdf Failed MSG no space left on device writing /w/tmp.pdf (0 bytes free)\r\n"))
+        << runLog().toStdString();
+}
+
+namespace {
+
+// A printer side that ends: what it leaves in the work folder before it does (a shell
+// script standing in for it), and how the wait then ends.
+struct EndedCase {
+    const char *name;
+    const char *script; // $1 is the work folder
+    bool succeeded;
+    const char *status;
+};
+
+// Cases show by name in test listings.
+void PrintTo(const EndedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PrinterSideEnds : public PrinterPollTest, public ::testing::WithParamInterface<EndedCase> {};
+
+} // namespace
+
+TEST_P(PrinterSideEnds, TheWaitEndsAtOnceWithWhatItLeft)
+{
+    const EndedCase &c = GetParam();
+    writeFile(folder() + "ProcessResult.dat", "2\r\n");
+    PrinterWaiting = false;
+    CancelRequested = false;
+    qint64 printerSide = 0;
+    ASSERT_TRUE(platform::ShellRunHidden("/bin/sh", {"-c", QString("sleep 0.3; ") + c.script, "sh", folder()},
+                                         &printerSide));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_EQ(WaitForPrinterAnswer(std::chrono::seconds(30), {}, folder(), printerSide), PrinterWaitEnd::Answered);
+    EXPECT_LT(elapsed.elapsed(), 5000) << "the wait outlasted the printer side";
+    EXPECT_FALSE(PrinterWaiting);
+    EXPECT_EQ(PrinterSucceeded.load(), c.succeeded);
+    EXPECT_EQ(LastStatusText.get().toStdString(), std::string(c.status));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, PrinterSideEnds,
+    ::testing::Values(
+        EndedCase{"without_a_word", "exit 1", false,
+                  "The printer could not make the PDF: the virtual printer ended without answering"},
+        // It gave its reason but could not write its answer.
+        EndedCase{"with_a_reason_only", "printf 'qpdf failed: exit code 2\\r\\n' > \"$1/ProcessReason.dat\"; exit 1",
+                  false, "The printer could not make the PDF: the virtual printer ended without answering: qpdf "
+                         "failed: exit code 2"},
+        EndedCase{"after_its_failure", "printf 'the job file is damaged\\r\\n' > \"$1/ProcessReason.dat\"; "
+                                       "printf '1\\r\\n' > \"$1/ProcessResult.dat\"",
+                  false, "The printer could not make the PDF: the job file is damaged"},
+        EndedCase{"after_its_success", "printf '0\\r\\n' > \"$1/ProcessResult.dat\"", true, "converting"}),
+    [](const auto &info) { return std::string(info.param.name); });
