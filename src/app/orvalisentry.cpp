@@ -7,18 +7,23 @@
 #include "usage.h"
 
 #include "conversion/documentconversion.h"
+#include "conversion/epubconverter.h"
+#include "engine/userengine.h"
 #include "gui/mainwindow/programstart.h"
 #include "gui/mainwindow/tfrmadddirprogressing.h"
 #include "gui/options/tfrmoption.h"
 #include "lang/languagestrings.h"
 #include "platform/instancechannel.h"
 #include "platform/programfile.h"
+#include "platform/runfiles.h"
+#include "runlog/runlog.h"
 #include "platform/singleinstancelock.h"
 #include "settings/settingssession.h"
 #include "shellverb/popmenu.h"
 
 #include <QApplication>
 #include <QDebug>
+#include <QScopeGuard>
 
 #include <cstdio>
 
@@ -33,6 +38,17 @@ void ListenForSecondStarts(platform::InstanceListener &listener, const platform:
     QString error;
     if (!listener.listen(lock.channelPath(), &error))
         qWarning().noquote() << "A second start cannot reach this one:" << error;
+}
+
+// Files of runs that were killed or crashed: the engine's folder when no engine runs, and
+// what ended processes of this program recorded as theirs (a printed PDF's copy, the
+// converter's work folder, a book half written). A running process's files stay.
+void RemoveWhatEndedRunsLeft()
+{
+    const QStringList removed = platform::RunFiles::removeLeftovers();
+    if (!removed.isEmpty())
+        WriteRunLog(QStringLiteral("Orvalis:-removed what ended runs left: ") + removed.join(QStringLiteral(", ")));
+    engine::RemoveEngineLeftovers(engine::UserEngineSocket());
 }
 
 // Restores a window from minimised or hidden, puts it on top and gives it the focus.
@@ -71,6 +87,9 @@ int RunWindows(const QStringList &arguments, const MainWindowServices &services,
     int exitCode = 0;
     QObject::connect(&main, &TfrmMain::programEndRequested, &main, [&exitCode](int code) {
         exitCode = code;
+        // No converter this program started runs on after it.
+        if (!StopEpubConversions())
+            WriteRunLog(QStringLiteral("Orvalis:-an ePub converter did not end in time"));
         // Queued, so an end asked for before the loop runs still ends it.
         QMetaObject::invokeMethod(qApp, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
     });
@@ -124,8 +143,13 @@ int RunOrvalis(const QStringList &arguments, const MainWindowServices &services)
         break;
     }
 
+    RemoveWhatEndedRunsLeft();
+    // Whatever way this run ends below, the files it made for itself go with it.
+    const auto removeRunFiles = qScopeGuard([] { platform::RunFiles::removeAll(); });
     if (HasConversionPaths(arguments)) {
         PrepareProgramStart();
+        // SIGTERM or Ctrl+C stop the conversion; the settings are saved on the way out.
+        TerminationSignals terminations;
         // The paths as given: the conversion decides what their blanks mean.
         const int code = ConvertFromCommandLine(arguments[0], arguments[1]);
         if (code != -1)
