@@ -156,6 +156,9 @@ TestWorld *StopAndLeftovers::s_world = nullptr;
 
 TEST_F(StopAndLeftovers, ASignalStopsTheConversionAndLeavesNothingBehind)
 {
+    const ToolResult usage = RunTool(OrvalisProgram(), {"--help"}, 60, s_world->environment());
+    EXPECT_TRUE(usage.out.contains("14  the conversion was stopped by SIGTERM or SIGINT (Ctrl+C)")) << usage.out.toStdString();
+
     const struct {
         const char *moment;
         int signal;
