@@ -116,3 +116,48 @@ TEST(BatchRunEndToEnd, ConvertsEveryRowThenASecondRunIsCancelledDuringItsThirdDo
     UserPrompt::install(nullptr);
     platform::DesktopShell::install(nullptr);
 }
+
+// A row whose document the engine could not open says why, as the command line does.
+TEST(BatchRunEndToEnd, ARowTheEngineCouldNotOpenNamesTheReason)
+{
+    QString worldError;
+    ASSERT_TRUE(PrepareChainInProcess(&worldError)) << worldError.toStdString();
+    const QString out = TestEnvironment::root() + QStringLiteral("/unopened-books");
+    ASSERT_TRUE(QDir().mkpath(out));
+    const QString folder = TestEnvironment::root() + QStringLiteral("/unopened");
+    const struct {
+        QString document;
+        QString reason;
+    } cases[] = {
+        {TestEnvironment::writeFile(folder + QStringLiteral("/empty.docx"), QByteArray()),
+         QStringLiteral("The document is empty (0 bytes)")},
+        {TestEnvironment::writeFile(folder + QStringLiteral("/noise.doc"), QByteArray(4096, '\x5a')),
+         QStringLiteral("The document is not a Word DOC document")},
+    };
+
+    RecordingPrompt prompt{QMessageBox::Cancel};
+    platform::RecordingDesktopShell shell;
+    platform::DesktopShell::install(&shell);
+    SetFolderPicker([out](QWidget *, const QString &, const QString &) { return out; });
+    TStatusPanels status;
+    TfrmAddDirProgressing progress;
+    TBatchPanel panel(&status);
+    panel.setProgressWindow(&progress);
+
+    panel.AddDocuments({cases[0].document, cases[1].document});
+    ASSERT_EQ(panel.model()->rowCount(), 2);
+    panel.sbtSorvaneAsClick();
+    ASSERT_TRUE(WaitFor([&] { return !panel.runActive(); }, 600));
+    for (int row = 0; row < 2; ++row) {
+        const TDocumentRow &r = panel.model()->row(row);
+        SCOPED_TRACE(r.caption.toStdString());
+        EXPECT_EQ(r.icon, rowicon::Failed);
+        const QString shown = r.subItem(rowfield::Status);
+        EXPECT_TRUE(shown.startsWith(Strings[118] + QStringLiteral(": "))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(cases[row].reason)) << shown.toStdString();
+    }
+
+    SetFolderPicker({});
+    UserPrompt::install(nullptr);
+    platform::DesktopShell::install(nullptr);
+}
