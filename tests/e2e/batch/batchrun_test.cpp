@@ -49,6 +49,28 @@ QStringList CorpusDocuments()
             corpus + QStringLiteral("/made/letter.wri")};
 }
 
+// The batch panel with its progress window; the folder picker answers `out`, and nobody
+// answers questions but with Cancel.
+struct BatchPanelWorld {
+    explicit BatchPanelWorld(const QString &out)
+    {
+        platform::DesktopShell::install(&shell);
+        SetFolderPicker([out](QWidget *, const QString &, const QString &) { return out; });
+        panel.setProgressWindow(&progress);
+    }
+    ~BatchPanelWorld()
+    {
+        SetFolderPicker({});
+        UserPrompt::install(nullptr);
+        platform::DesktopShell::install(nullptr);
+    }
+    RecordingPrompt prompt{QMessageBox::Cancel};
+    platform::RecordingDesktopShell shell;
+    TStatusPanels status;
+    TfrmAddDirProgressing progress;
+    TBatchPanel panel{&status};
+};
+
 } // namespace
 
 TEST(BatchRunEndToEnd, ConvertsEveryRowThenASecondRunIsCancelledDuringItsThirdDocument)
@@ -58,15 +80,10 @@ TEST(BatchRunEndToEnd, ConvertsEveryRowThenASecondRunIsCancelledDuringItsThirdDo
     const QString out = TestEnvironment::root() + QStringLiteral("/books");
     ASSERT_TRUE(QDir().mkpath(out));
 
-    RecordingPrompt prompt{QMessageBox::Cancel};
-    platform::RecordingDesktopShell shell;
-    platform::DesktopShell::install(&shell);
-    SetFolderPicker([out](QWidget *, const QString &, const QString &) { return out; });
-
-    TStatusPanels status;
-    TfrmAddDirProgressing progress;
-    TBatchPanel panel(&status);
-    panel.setProgressWindow(&progress);
+    BatchPanelWorld world(out);
+    TBatchPanel &panel = world.panel;
+    TfrmAddDirProgressing &progress = world.progress;
+    RecordingPrompt &prompt = world.prompt;
     QTimer timersta;
     QObject::connect(&timersta, &QTimer::timeout, &panel, [&panel] { panel.TimerstaTimer(false); });
     timersta.start(1000);
@@ -112,9 +129,6 @@ TEST(BatchRunEndToEnd, ConvertsEveryRowThenASecondRunIsCancelledDuringItsThirdDo
     EXPECT_GE(panel.model()->row(0).subItem(rowfield::FinishTime), firstFinish);
 
     timersta.stop();
-    SetFolderPicker({});
-    UserPrompt::install(nullptr);
-    platform::DesktopShell::install(nullptr);
 }
 
 // A row whose document the engine could not open says why, as the command line does.
@@ -135,15 +149,8 @@ TEST(BatchRunEndToEnd, ARowTheEngineCouldNotOpenNamesTheReason)
          QStringLiteral("The document is not a Word DOC document")},
     };
 
-    RecordingPrompt prompt{QMessageBox::Cancel};
-    platform::RecordingDesktopShell shell;
-    platform::DesktopShell::install(&shell);
-    SetFolderPicker([out](QWidget *, const QString &, const QString &) { return out; });
-    TStatusPanels status;
-    TfrmAddDirProgressing progress;
-    TBatchPanel panel(&status);
-    panel.setProgressWindow(&progress);
-
+    BatchPanelWorld world(out);
+    TBatchPanel &panel = world.panel;
     panel.AddDocuments({cases[0].document, cases[1].document});
     ASSERT_EQ(panel.model()->rowCount(), 2);
     panel.sbtSorvaneAsClick();
@@ -156,8 +163,4 @@ TEST(BatchRunEndToEnd, ARowTheEngineCouldNotOpenNamesTheReason)
         EXPECT_TRUE(shown.startsWith(Strings[118] + QStringLiteral(": "))) << shown.toStdString();
         EXPECT_TRUE(shown.contains(cases[row].reason)) << shown.toStdString();
     }
-
-    SetFolderPicker({});
-    UserPrompt::install(nullptr);
-    platform::DesktopShell::install(nullptr);
 }

@@ -88,6 +88,18 @@ void expectValidBook(const QString &epub)
     EXPECT_FALSE((check.out + check.err).contains("ERROR")) << check.out.toStdString() << check.err.toStdString();
 }
 
+// 400 copies of that PDF's pages without its structure tree: calibre's route, and long enough
+// that calibre works for a while (more than a second). Empty when qpdf fails.
+QString longUntaggedPdf(const QString &folder)
+{
+    const QString pdf = headingPdf(folder, "Garden Almanac");
+    QStringList pages{"--empty", "--pages"};
+    for (int i = 0; i < 400; ++i)
+        pages << pdf;
+    const QString big = QDir(folder).filePath("big.pdf");
+    return RunTool("qpdf", pages + QStringList{"--", big}).exitCode == 0 ? big : QString();
+}
+
 QStringList folderEntries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -193,13 +205,8 @@ TEST(Ebook, FailureLeavesNoBook)
 TEST(Ebook, ConversionPastItsTimeLimitIsStopped)
 {
     QTemporaryDir root;
-    const QString pdf = headingPdf(root.filePath("work"), "Garden Almanac");
-    // Enough pages that calibre cannot finish within a second.
-    QStringList pages{"--empty", "--pages"};
-    for (int i = 0; i < 400; ++i)
-        pages << pdf;
-    const QString big = root.filePath("work/big.pdf");
-    ASSERT_EQ(RunTool("qpdf", pages + QStringList{"--", big}).exitCode, 0);
+    const QString big = longUntaggedPdf(root.filePath("work"));
+    ASSERT_FALSE(big.isEmpty());
     const QString out = root.filePath("out");
     QDir().mkpath(out);
 
@@ -246,13 +253,8 @@ TEST(Ebook, MetadataThatLooksLikeOptionsIsOnlyMetadata)
 TEST(Ebook, AStopSignalEndsCalibreAndLeavesNothingBehind)
 {
     QTemporaryDir root;
-    const QString pdf = headingPdf(root.filePath("work"), "Garden Almanac");
-    // Without its structure tree, and long enough that calibre works for a while.
-    QStringList pages{"--empty", "--pages"};
-    for (int i = 0; i < 400; ++i)
-        pages << pdf;
-    const QString big = root.filePath("work/big.pdf");
-    ASSERT_EQ(RunTool("qpdf", pages + QStringList{"--", big}).exitCode, 0);
+    const QString big = longUntaggedPdf(root.filePath("work"));
+    ASSERT_FALSE(big.isEmpty());
     const QString out = root.filePath("out");
     const QString temp = root.filePath("tmp");
     QDir().mkpath(out);
