@@ -16,8 +16,8 @@
 #include "platform/instancechannel.h"
 #include "platform/programfile.h"
 #include "platform/runfiles.h"
-#include "runlog/runlog.h"
 #include "platform/singleinstancelock.h"
+#include "runlog/runlog.h"
 #include "settings/settingssession.h"
 #include "shellverb/popmenu.h"
 
