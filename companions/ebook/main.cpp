@@ -18,8 +18,8 @@
 #include "stopsignals.h"
 #include "structureconversion.h"
 
-#include "platform/runfiles.h"
-#include "platform/userfolders.h"
+#include "base/platform/runfiles.h"
+#include "base/platform/userfolders.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
 #include "stopsignals.h"
 
-#include "platform/processes.h"
-#include "platform/runfiles.h"
+#include "base/platform/processes.h"
+#include "base/platform/runfiles.h"
 
 #include <cerrno>
 #include <csignal>

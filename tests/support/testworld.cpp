@@ -2,7 +2,7 @@
 
 #include "testenv.h"
 
-#include "engine/userengine.h"
+#include "base/engine/userengine.h"
 
 #include <QDir>
 #include <QFile>

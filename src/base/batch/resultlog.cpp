@@ -1,4 +1,4 @@
-#include "batch/resultlog.h"
+#include "base/batch/resultlog.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,12 +1,12 @@
-#include "epubconverter.h"
+#include "base/conversion/epubconverter.h"
 
-#include "conversion/printerhandshake.h"
-#include "platform/process.h"
-#include "platform/programfile.h"
-#include "platform/runfiles.h"
-#include "printer/printernames.h"
-#include "runlog/runlog.h"
-#include "workfolder/converterfolders.h"
+#include "base/conversion/printerhandshake.h"
+#include "base/platform/process.h"
+#include "base/platform/programfile.h"
+#include "base/platform/runfiles.h"
+#include "base/printer/printernames.h"
+#include "base/runlog/runlog.h"
+#include "base/workfolder/converterfolders.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "lang/inifile.h"
+#include "base/lang/inifile.h"
 
 #include <QFile>
 #include <QStringDecoder>

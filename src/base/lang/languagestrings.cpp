@@ -1,7 +1,7 @@
-#include "lang/languagestrings.h"
+#include "base/lang/languagestrings.h"
 
-#include "lang/inifile.h"
-#include "lang/languagefile.h"
+#include "base/lang/inifile.h"
+#include "base/lang/languagefile.h"
 
 InterfaceStrings Strings;
 

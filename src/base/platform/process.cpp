@@ -1,8 +1,8 @@
-#include "platform/process.h"
+#include "base/platform/process.h"
 
-#include "platform/desktopshell.h"
-#include "platform/processes.h"
-#include "platform/programfile.h"
+#include "base/platform/desktopshell.h"
+#include "base/platform/processes.h"
+#include "base/platform/programfile.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "platform/profilefile.h"
+#include "base/platform/profilefile.h"
 
-#include "platform/atomicfile.h"
-#include "platform/filelock.h"
-#include "platform/userfolders.h"
+#include "base/platform/atomicfile.h"
+#include "base/platform/filelock.h"
+#include "base/platform/userfolders.h"
 
 #include <QByteArrayList>
 #include <QDir>

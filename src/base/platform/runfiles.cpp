@@ -1,7 +1,7 @@
-#include "platform/runfiles.h"
+#include "base/platform/runfiles.h"
 
-#include "platform/processes.h"
-#include "platform/userfolders.h"
+#include "base/platform/processes.h"
+#include "base/platform/userfolders.h"
 
 #include <QDir>
 #include <QFile>

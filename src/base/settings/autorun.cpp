@@ -1,7 +1,7 @@
-#include "settings/autorun.h"
+#include "base/settings/autorun.h"
 
-#include "platform/registry.h"
-#include "platform/userfolders.h"
+#include "base/platform/registry.h"
+#include "base/platform/userfolders.h"
 
 #include <QDir>
 #include <QFile>

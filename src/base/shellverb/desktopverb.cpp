@@ -1,7 +1,7 @@
-#include "shellverb/desktopverb.h"
+#include "base/shellverb/desktopverb.h"
 
-#include "platform/process.h"
-#include "platform/userfolders.h"
+#include "base/platform/process.h"
+#include "base/platform/userfolders.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "gui/lang/applylanguage.h"
 
-#include "lang/inifile.h"
-#include "lang/languagefont.h"
-#include "lang/languagestrings.h"
-#include "util/textsplit.h"
+#include "base/lang/inifile.h"
+#include "base/lang/languagefont.h"
+#include "base/lang/languagestrings.h"
+#include "base/util/textsplit.h"
 
 #include <algorithm>
 

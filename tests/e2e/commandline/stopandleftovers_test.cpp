@@ -5,7 +5,7 @@
 #include "testworld.h"
 #include "toolrunner.h"
 
-#include "engine/userengine.h"
+#include "base/engine/userengine.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "lang/charset.h"
-#include "lang/inifile.h"
-#include "lang/languagefont.h"
+#include "base/lang/charset.h"
+#include "base/lang/inifile.h"
+#include "base/lang/languagefont.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "lang/inifile.h"
-#include "lang/languagefont.h"
-#include "lang/languagestrings.h"
+#include "base/lang/inifile.h"
+#include "base/lang/languagefont.h"
+#include "base/lang/languagestrings.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/runfiles.h"
+#include "base/platform/runfiles.h"
 
 #include "testenv.h"
 
