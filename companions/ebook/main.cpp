@@ -7,23 +7,31 @@
 //
 // The book is written under a temporary name beside the target and renamed only when the
 // conversion succeeded. Exit code 0 on success; otherwise 1 (2 for wrong arguments) with a
-// one-line reason on standard error.
+// one-line reason on standard error; 128 + the signal when stopped by SIGTERM, SIGINT or
+// SIGHUP. Whatever way it ends, its work folder (calibre's temporary files included) and the
+// unfinished book are removed; when it is killed, the next start of Orvalis removes them.
 
 #include "bookoptions.h"
 #include "calibreconversion.h"
 #include "epubpackage.h"
 #include "pdfsource.h"
+#include "stopsignals.h"
 #include "structureconversion.h"
+
+#include "base/platform/runfiles.h"
+#include "base/platform/userfolders.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -45,10 +53,45 @@ void announcePath(const char *path, const QString &reason)
     std::fflush(stderr);
 }
 
+enum class RunFileKind { File, Folder };
+
+// A new, private file or folder of this run, named prefix + six random letters + suffix in
+// `folder`: recorded as the run's before it is made, so nothing of it is ever left unrecorded.
+// Empty, with the reason, when it cannot be made.
+QString MakeRunFile(const QString &folder, const QString &prefix, const QString &suffix, RunFileKind kind, QString *error)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString name = prefix;
+        for (int i = 0; i < 6; ++i)
+            name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+        const QString path = QDir(folder).filePath(name + suffix);
+        platform::RunFiles::note(path);
+        const QByteArray native = QFile::encodeName(path);
+        const int made = kind == RunFileKind::Folder ? ::mkdir(native.constData(), 0700)
+                                                     : ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int reason = errno;
+        if (made >= 0) {
+            if (kind == RunFileKind::File)
+                ::close(made);
+            return path;
+        }
+        platform::RunFiles::forget(path);
+        if (reason != EEXIST) {
+            *error = QString::fromLocal8Bit(std::strerror(reason));
+            return {};
+        }
+    }
+    *error = QStringLiteral("no free name");
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    EndTidilyOnStopSignals();
+    const auto tidy = qScopeGuard([] { platform::RunFiles::removeAll(); });
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -68,9 +111,14 @@ int main(int argc, char **argv)
         return fail("the book's folder does not exist: " + output.absolutePath());
 
     // Our own copy: the caller may write the next document's PDF over the input meanwhile.
-    QTemporaryDir work(QDir::tempPath() + "/ebook-XXXXXX");
-    if (!work.isValid())
-        return fail("no private temporary folder: " + work.errorString());
+    QString unmade;
+    const QString workFolder = MakeRunFile(platform::UserFolders::temp(), "ebook-", QString(), RunFileKind::Folder, &unmade);
+    if (workFolder.isEmpty())
+        return fail("no private temporary folder: " + unmade);
+    const QDir work(workFolder);
+    // calibre's own temporary files go with the work folder, also when it is killed.
+    if (work.mkdir("calibre"))
+        qputenv("CALIBRE_TEMP_DIR", QFile::encodeName(work.filePath("calibre")));
     const QString copy = work.filePath("input.pdf");
     if (!QFile::copy(input, copy))
         return fail("the PDF cannot be read: " + input);
@@ -94,10 +142,12 @@ int main(int argc, char **argv)
             return fail("the conversion ran out of time");
     }
 
-    QTemporaryFile book(output.absoluteDir().filePath("." + output.completeBaseName() + "-XXXXXX.epub"));
-    if (!book.open())
-        return fail("the book cannot be written in " + output.absolutePath() + ": " + book.errorString());
-    book.close();
+    QString unwritable;
+    const QString bookName = MakeRunFile(output.absolutePath(), "." + output.completeBaseName() + "-", ".epub",
+                                         RunFileKind::File, &unwritable);
+    if (bookName.isEmpty())
+        return fail("the book cannot be written in " + output.absolutePath() + ": " + unwritable);
+    QFile book(bookName);
 
     // The path is told once the book is there; a failure has its own one line.
     if (structure.outcome == StructureReading::Outcome::Usable) {
@@ -136,7 +186,7 @@ int main(int argc, char **argv)
     // rename(2) replaces an older book in one step.
     if (::rename(QFile::encodeName(book.fileName()).constData(), QFile::encodeName(output.absoluteFilePath()).constData()) != 0)
         return fail("the book cannot be named " + output.absoluteFilePath() + ": " + QString::fromLocal8Bit(std::strerror(errno)));
-    book.setAutoRemove(false);
+    platform::RunFiles::forget(book.fileName());
     if (structure.outcome == StructureReading::Outcome::Usable)
         announcePath("structure", structure.reason);
     else

@@ -8,17 +8,22 @@
 #include "usage.h"
 
 #include "base/conversion/documentconversion.h"
+#include "base/conversion/epubconverter.h"
+#include "base/engine/userengine.h"
 #include "gui/mainwindow/tfrmadddirprogressing.h"
 #include "gui/options/tfrmoption.h"
 #include "base/lang/languagestrings.h"
 #include "base/platform/instancechannel.h"
 #include "base/platform/programfile.h"
+#include "base/platform/runfiles.h"
 #include "base/platform/singleinstancelock.h"
+#include "base/runlog/runlog.h"
 #include "base/settings/settingssession.h"
 #include "base/shellverb/popmenu.h"
 
 #include <QApplication>
 #include <QDebug>
+#include <QScopeGuard>
 
 #include <cstdio>
 
@@ -33,6 +38,17 @@ void ListenForSecondStarts(platform::InstanceListener &listener, const platform:
     QString error;
     if (!listener.listen(lock.channelPath(), &error))
         qWarning().noquote() << "A second start cannot reach this one:" << error;
+}
+
+// Files of runs that were killed or crashed: the engine's folder when no engine runs, and
+// what ended processes of this program recorded as theirs (a printed PDF's copy, the
+// converter's work folder, a book half written). A running process's files stay.
+void RemoveWhatEndedRunsLeft()
+{
+    const QStringList removed = platform::RunFiles::removeLeftovers();
+    if (!removed.isEmpty())
+        WriteRunLog(QStringLiteral("Orvalis:-removed what ended runs left: ") + removed.join(QStringLiteral(", ")));
+    engine::RemoveEngineLeftovers(engine::UserEngineSocket());
 }
 
 // Restores a window from minimised or hidden, puts it on top and gives it the focus.
@@ -72,6 +88,9 @@ int RunWindows(const QStringList &arguments, const MainWindowServices &services,
     int exitCode = 0;
     QObject::connect(&main, &TfrmMain::programEndRequested, &main, [&exitCode](int code) {
         exitCode = code;
+        // No converter this program started runs on after it.
+        if (!StopEpubConversions())
+            WriteRunLog(QStringLiteral("Orvalis:-an ePub converter did not end in time"));
         // Queued, so an end asked for before the loop runs still ends it.
         QMetaObject::invokeMethod(qApp, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
     });
@@ -125,8 +144,13 @@ int RunOrvalis(const QStringList &arguments, const MainWindowServices &services)
         break;
     }
 
+    RemoveWhatEndedRunsLeft();
+    // Whatever way this run ends below, the files it made for itself go with it.
+    const auto removeRunFiles = qScopeGuard([] { platform::RunFiles::removeAll(); });
     if (HasConversionPaths(arguments)) {
         PrepareProgramStart();
+        // SIGTERM or Ctrl+C stop the conversion; the settings are saved on the way out.
+        TerminationSignals terminations;
         // The paths as given: the conversion decides what their blanks mean.
         const int code = ConvertFromCommandLine(arguments[0], arguments[1]);
         if (code != -1)

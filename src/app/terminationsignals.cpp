@@ -15,9 +15,21 @@ int g_wakePipe[2] = {-1, -1};
 struct sigaction g_previousTerm;
 struct sigaction g_previousInt;
 
-void onTerminationSignal(int)
+std::atomic<int> g_signalsReceived{0};
+
+void onTerminationSignal(int signal)
 {
     static_assert(std::atomic<bool>::is_always_lock_free);
+    static_assert(std::atomic<int>::is_always_lock_free);
+    if (g_signalsReceived.fetch_add(1) > 0) {
+        // A second signal while stopping ends at once; the next start removes what is left.
+        static const char said[] = "orvalis: stopped at once by a second signal\n";
+        [[maybe_unused]] const ssize_t told = ::write(STDERR_FILENO, said, sizeof said - 1);
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+        return;
+    }
+    CancelSignal = signal;
     CancelRequested = true;
     const char byte = 1;
     const int saved = errno;
@@ -32,6 +44,7 @@ TerminationSignals::TerminationSignals(QObject *parent)
 {
     if (g_wakePipe[0] < 0 && ::pipe2(g_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
+    g_signalsReceived = 0;
     m_notifier = new QSocketNotifier(g_wakePipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::onWake);
 

@@ -6,7 +6,9 @@ class QSocketNotifier;
 
 // SIGTERM and SIGINT, turned into a signal on the main thread: the desktop ending its
 // session or Ctrl+C close the program as closing its window does. The handler itself only
-// sets CancelRequested (so a running conversion stops waiting) and wakes the main thread.
+// sets CancelRequested and CancelSignal (so a running conversion stops, also one on the main
+// thread without an event loop) and wakes the main thread. A second signal ends the process
+// at once, by that signal.
 class TerminationSignals : public QObject {
     Q_OBJECT
 public:

@@ -26,6 +26,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -91,9 +92,16 @@ void PrepareEngine()
     documentEngine.setDocumentTimeout(TimeoutSeconds() * EngineWorkTimeoutFactor);
     documentEngine.setIdleSeconds(SecuritySet ? SecuritySet->hEngineIdle : 600);
     documentEngine.setNoticeHandler([](const QString &notice) { WriteRunLog(QStringLiteral("Orvalis:-") + notice); });
+    documentEngine.setStopCheck([] { return CancelRequested.load(); });
 }
 
 } // namespace
+
+QString CouldNotOpenText(const QString &engineReason)
+{
+    const QString reason = engineReason.simplified();
+    return reason.isEmpty() ? Strings[118] : Strings[118] + QStringLiteral(": ") + reason;
+}
 
 bool IsAcceptedDocument(const QString &path)
 {
@@ -165,9 +173,7 @@ void ConvertDocument(const QString &documentPath, const ConversionHooks &hooks)
     QString openFailure;
     if (!OpenWordDocument(documentPath, &openFailure)) {
         FreeWordObject();
-        // The row says why, as the command line does (a document over the engine's memory, say).
-        LastStatusText.set(openFailure.isEmpty() ? Strings[118]
-                                                 : Strings[118] + QStringLiteral(": ") + openFailure.simplified());
+        LastStatusText.set(CouldNotOpenText(openFailure));
         return;
     }
 
@@ -221,6 +227,24 @@ int Fail(int code, const QString &reason)
     std::fputs(line.constData(), stderr);
     WriteRunLog(QStringLiteral("Orvalis:-") + reason);
     return code;
+}
+
+QString SignalName(int signal)
+{
+    switch (signal) {
+    case SIGTERM: return QStringLiteral("SIGTERM");
+    case SIGINT: return QStringLiteral("SIGINT (Ctrl+C)");
+    case SIGHUP: return QStringLiteral("SIGHUP");
+    case 0: return QStringLiteral("a request to stop");
+    default: return QStringLiteral("signal %1").arg(signal);
+    }
+}
+
+// A conversion that a termination signal stopped, once what it started has been ended.
+int Stopped(const QString &input)
+{
+    return Fail(StoppedBySignal, QStringLiteral("stopped by %1: the conversion of %2 was ended and nothing of it is kept")
+                                     .arg(SignalName(CancelSignal), input));
 }
 
 // The work folder as the window's first show prepares it, but never with a dialog: with
@@ -341,9 +365,13 @@ int ConvertFromCommandLine(const QString &inputArgument, const QString &outputAr
         return Fail(PrinterFailed, reason);
     PrepareEngine();
 
+    if (CancelRequested)
+        return Stopped(input);
     QString openFailure;
     if (!OpenWordDocument(input, &openFailure)) {
         FreeWordObject();
+        if (CancelRequested)
+            return Stopped(input);
         return Fail(InputNotAccepted, QStringLiteral("the document engine could not open %1: %2").arg(input, openFailure.simplified()));
     }
     SetDefaultPrinter();
@@ -361,7 +389,7 @@ int ConvertFromCommandLine(const QString &inputArgument, const QString &outputAr
         // so the read after its end is the last one.
         PrinterAnswerWatch answerWatch(workFolder, WordObject->PrinterSideProcess());
         const QDeadlineTimer deadline{std::chrono::seconds(TimeoutSeconds())};
-        while (!deadline.hasExpired()) {
+        while (!deadline.hasExpired() && !CancelRequested) {
             answerWatch.waitForAnswer(std::min(500ms, std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime()))));
             const bool ended = answerWatch.printerSideEnded();
             const QString answer = ReadProcessResultIn(workFolder).trimmed();
@@ -378,10 +406,18 @@ int ConvertFromCommandLine(const QString &inputArgument, const QString &outputAr
     } catch (const EngineError &e) {
         FreeWordObject();
         RestoreDefaultPrinter();
+        if (CancelRequested)
+            return Stopped(input);
         return Fail(PrinterFailed, e.text());
     }
+    // Closing the document is what removes the engine's private copy of it.
     FreeWordObject();
 
+    if (CancelRequested && code != Converted) {
+        EndPrinterHelpers();
+        RestoreDefaultPrinter();
+        return Stopped(input);
+    }
     if (code == PrinterNoAnswer) {
         EndPrinterHelpers();
         RestoreDefaultPrinter();
@@ -395,6 +431,8 @@ int ConvertFromCommandLine(const QString &inputArgument, const QString &outputAr
     const EpubResult book = RunEpubConversion(workFolder, output, EpubConversionTimeLimit);
     WriteRunLog(QStringLiteral("Orvalis:- command Create output file ...") + output);
     RestoreDefaultPrinter();
+    if (!book.succeeded && CancelRequested)
+        return Stopped(input);
     if (!book.succeeded)
         return Fail(EpubConverterFailed, book.reason);
     return Converted;

@@ -35,6 +35,10 @@ struct ConversionHooks : PrinterWaitHooks {
     QString epubPath;                   // the book to write; empty: EpubPathFor(OutputFolder, document)
 };
 
+// The status of a document the engine could not open: Strings[118] followed by the
+// engine's reason (a crash, a time-out, a full temporary folder, a password), when it gave one.
+QString CouldNotOpenText(const QString &engineReason);
+
 // Converts one document into OutputFolder. Its outcome is DocumentConverted, and
 // LastStatusText when the engine cannot open the document, the printer reports a failure
 // or does not answer in time. The ePub converter runs on after the call and reports
@@ -54,6 +58,7 @@ enum CommandLineCode {
     Converted = 8,
     PrinterFailed = 9,
     NoWorkFolder = 11,
+    StoppedBySignal = 14,
 };
 
 // The command line's paths, absolute. Each is used as given when it is usable so (the
@@ -65,5 +70,7 @@ QString CommandLineBookPath(const QString &argument);
 
 // The command-line conversion: answers -1 when the two paths are not both given (the
 // program then starts normally), otherwise the exit code of the conversion that ran, with
-// a one-line reason on standard error for every failure. Needs no display.
+// a one-line reason on standard error for every failure. Needs no display. CancelRequested
+// (set by SIGTERM or SIGINT) stops it wherever it is: its engine turn, the printer side and
+// the converter are ended, and it answers StoppedBySignal.
 int ConvertFromCommandLine(const QString &inputPath, const QString &outputPath);

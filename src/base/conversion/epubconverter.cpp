@@ -1,7 +1,9 @@
 #include "base/conversion/epubconverter.h"
 
+#include "base/conversion/printerhandshake.h"
 #include "base/platform/process.h"
 #include "base/platform/programfile.h"
+#include "base/platform/runfiles.h"
 #include "base/printer/printernames.h"
 #include "base/runlog/runlog.h"
 #include "base/workfolder/converterfolders.h"
@@ -16,7 +18,12 @@
 
 namespace {
 
+namespace RunFiles = platform::RunFiles;
+
 const char EpubConverterProgram[] = "ebook";
+
+// Set while StopEpubConversions ends the background conversions.
+std::atomic<bool> g_stopBackground{false};
 
 QThreadPool &ConverterPool()
 {
@@ -46,7 +53,9 @@ QString TakeSnapshot(const QString &workFolder, QString *reason)
                                           .arg(QCoreApplication::applicationPid())
                                           .arg(counter.fetchAndAddRelaxed(1));
     QFile::remove(snapshot);
+    RunFiles::note(snapshot);
     if (!QFile::copy(printed, snapshot)) {
+        RunFiles::remove(snapshot);
         *reason = QStringLiteral("the printed PDF could not be copied to %1").arg(snapshot);
         return {};
     }
@@ -72,7 +81,8 @@ QString ConverterFailureLine(const QByteArray &converterErrors)
     return last;
 }
 
-EpubResult Convert(const QString &snapshot, const QString &epubPath, std::chrono::seconds timeout)
+EpubResult Convert(const QString &snapshot, const QString &epubPath, std::chrono::seconds timeout,
+                   const std::atomic<bool> &stop)
 {
     EpubResult result;
     result.epubPath = epubPath;
@@ -83,9 +93,14 @@ EpubResult Convert(const QString &snapshot, const QString &epubPath, std::chrono
     options.hidden = true;
     options.captureErrors = true;
     options.workingFolder = platform::ProgramFolder();
+    options.stop = &stop;
     const platform::RunResult run = platform::RunProgram(platform::ProgramFile(QString::fromLatin1(EpubConverterProgram)),
                                                          EpubConverterArguments(snapshot, epubPath, timeout), options);
-    QFile::remove(snapshot);
+    RunFiles::remove(snapshot);
+    // A converter that did not end by itself may not have tidied up: what it left goes here.
+    const bool ended = run.status == platform::RunResult::Status::Finished;
+    if (!ended && run.status != platform::RunResult::Status::NotStarted)
+        RunFiles::removeLeftovers();
     result.bookPath = BookPathLine(run.errors);
     if (!result.bookPath.isEmpty())
         WriteRunLog(QStringLiteral("Orvalis:-%1 for %2").arg(result.bookPath, epubPath));
@@ -100,6 +115,9 @@ EpubResult Convert(const QString &snapshot, const QString &epubPath, std::chrono
     case platform::RunResult::Status::Crashed:
         result.reason = QStringLiteral("the ePub converter crashed");
         break;
+    case platform::RunResult::Status::Stopped:
+        result.reason = QStringLiteral("the ePub converter was stopped");
+        break;
     case platform::RunResult::Status::Finished:
         if (run.exitCode != 0)
             result.reason = QStringLiteral("the ePub converter failed (exit code %1)").arg(run.exitCode);
@@ -112,7 +130,7 @@ EpubResult Convert(const QString &snapshot, const QString &epubPath, std::chrono
     if (!result.succeeded && !said.isEmpty()) {
         WriteRunLog(QStringLiteral("Orvalis:-%1 for %2").arg(said, epubPath));
         // The converter's own words name what went wrong; the code alone does not.
-        if (run.status != platform::RunResult::Status::TimedOut)
+        if (ended || run.status == platform::RunResult::Status::Crashed)
             result.reason += QStringLiteral(": ") + (said.startsWith(QLatin1String("ebook: ")) ? said.mid(7) : said);
     }
     return result;
@@ -145,7 +163,7 @@ EpubResult RunEpubConversion(const QString &workFolder, const QString &epubPath,
     const QString snapshot = TakeSnapshot(workFolder, &result.reason);
     if (snapshot.isEmpty())
         return result;
-    return Convert(snapshot, epubPath, timeout);
+    return Convert(snapshot, epubPath, timeout, CancelRequested);
 }
 
 bool StartEpubConversion(const QString &documentPath, const QString &workFolder, const QString &epubPath,
@@ -161,7 +179,14 @@ bool StartEpubConversion(const QString &documentPath, const QString &workFolder,
         return false;
     }
     ConverterPool().start(QRunnable::create([=] {
-        EpubResult done = Convert(snapshot, epubPath, timeout);
+        EpubResult done;
+        if (g_stopBackground) {
+            RunFiles::remove(snapshot);
+            done.epubPath = epubPath;
+            done.reason = QStringLiteral("the ePub converter was stopped");
+        } else {
+            done = Convert(snapshot, epubPath, timeout, g_stopBackground);
+        }
         done.documentPath = documentPath;
         if (onDone)
             onDone(done);
@@ -172,4 +197,12 @@ bool StartEpubConversion(const QString &documentPath, const QString &workFolder,
 bool WaitForEpubConversions(std::chrono::milliseconds timeout)
 {
     return ConverterPool().waitForDone(int(timeout.count()));
+}
+
+bool StopEpubConversions(std::chrono::milliseconds timeout)
+{
+    g_stopBackground = true;
+    const bool ended = ConverterPool().waitForDone(int(timeout.count()));
+    g_stopBackground = false;
+    return ended;
 }

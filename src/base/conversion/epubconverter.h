@@ -44,8 +44,9 @@ inline constexpr std::chrono::seconds EpubConverterLongestRun = EpubConversionTi
 QStringList EpubConverterArguments(const QString &pdfPath, const QString &epubPath, std::chrono::seconds timeLimit);
 
 // Converts now and waits: the converter keeps to `timeout` itself and is ended when it has
-// not finished shortly after. Succeeds only when the converter ended well and the ePub
-// exists; a failure's reason carries the converter's own last words.
+// not finished shortly after, or as soon as CancelRequested is set. Succeeds only when the
+// converter ended well and the ePub exists; a failure's reason carries the converter's own
+// last words.
 EpubResult RunEpubConversion(const QString &workFolder, const QString &epubPath, std::chrono::seconds timeout);
 
 // Starts a conversion in the background (at most two run at once, the rest queue) and
@@ -58,3 +59,8 @@ bool StartEpubConversion(const QString &documentPath, const QString &workFolder,
 // Waits until every background conversion has ended, at most `timeout`; true when none
 // is left.
 bool WaitForEpubConversions(std::chrono::milliseconds timeout);
+
+// Ends every background conversion, running or queued (each reports that it was stopped),
+// and waits until they have ended, at most `timeout`: the program is ending, and nothing it
+// started may run on. True when none is left.
+bool StopEpubConversions(std::chrono::milliseconds timeout = std::chrono::seconds(10));

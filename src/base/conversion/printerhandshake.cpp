@@ -11,6 +11,7 @@ std::atomic<bool> PrinterWaiting{false};
 std::atomic<bool> PrinterSucceeded{false};
 std::atomic<bool> DocumentConverted{false};
 std::atomic<bool> CancelRequested{false};
+std::atomic<int> CancelSignal{0};
 
 GuardedString LastStatusText;
 GuardedString OutputFolder;

@@ -14,6 +14,7 @@ extern std::atomic<bool> PrinterWaiting;    // printed, waiting for the printer'
 extern std::atomic<bool> PrinterSucceeded;  // the last answer was success
 extern std::atomic<bool> DocumentConverted; // the current document reached the ePub step
 extern std::atomic<bool> CancelRequested;   // the user asked to stop
+extern std::atomic<int> CancelSignal;       // the termination signal that asked, 0 when the user did
 
 // The most recent per-document status text.
 extern GuardedString LastStatusText;

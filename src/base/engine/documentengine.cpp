@@ -67,7 +67,29 @@ qint64 seconds(std::chrono::milliseconds duration)
     return std::chrono::duration_cast<std::chrono::seconds>(duration).count();
 }
 
+// How often a wait asks whether it is to stop.
+constexpr auto kStopCheckInterval = std::chrono::milliseconds(100);
+
+// The engine's next line, waited for until the deadline or until `stop` answers true
+// (*stopped is then set and the answer is TimedOut).
+EngineConnection::ReadStatus readUntil(EngineConnection &connection, QByteArray *line, const QDeadlineTimer &deadline,
+                                       const std::function<bool()> &stop, bool *stopped)
+{
+    for (;;) {
+        const auto left = std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime()));
+        const auto status = connection.readLine(line, stop ? std::min(left, std::chrono::milliseconds(kStopCheckInterval)) : left);
+        if (status != EngineConnection::ReadStatus::TimedOut || deadline.hasExpired())
+            return status;
+        if (stop && stop()) {
+            *stopped = true;
+            return status;
+        }
+    }
+}
+
 } // namespace
+
+const QString DocumentEngine::StoppedText = QStringLiteral("The conversion was stopped");
 
 DocumentEngine::DocumentEngine() = default;
 
@@ -139,6 +161,17 @@ void DocumentEngine::setNoticeHandler(std::function<void(const QString &)> handl
     m_notice = std::move(handler);
 }
 
+void DocumentEngine::setStopCheck(std::function<bool()> check)
+{
+    std::lock_guard lock(m_mutex);
+    m_stop = std::move(check);
+}
+
+bool DocumentEngine::stopRequested() const
+{
+    return m_stop && m_stop();
+}
+
 bool DocumentEngine::open(const QString &path, QString *error)
 {
     std::lock_guard lock(m_mutex);
@@ -207,7 +240,8 @@ void DocumentEngine::shutdown()
         m_connection->readLine(&answer, kQuitGrace);
     }
     endTurn();
-    EndUserEngine(socketPath(), kQuitGrace);
+    if (EndUserEngine(socketPath(), kQuitGrace))
+        RemoveEngineLeftovers(socketPath());
 }
 
 bool DocumentEngine::isRunning()
@@ -243,6 +277,10 @@ bool DocumentEngine::connectOrStart(QString *error)
     qint64 started = 0;
     int starts = 0;
     for (;;) {
+        if (stopRequested()) {
+            endTurn();
+            return fail(StoppedText, error);
+        }
         QString reason;
         switch (m_connection->connectTo(socket, &reason)) {
         case EngineConnection::Connect::Connected:
@@ -266,8 +304,8 @@ bool DocumentEngine::connectOrStart(QString *error)
             const QString log = temp + "/engine.log";
             if (QFileInfo(log).size() > kLogLimit)
                 QFile::remove(log);
-            const QStringList arguments{"--serve",   socket,           "--profile", defaultProfileFolder(),
-                                        "--temp",    temp + "/engine", "--idle",    QString::number(m_idleSeconds)};
+            const QStringList arguments{"--serve",   socket,             "--profile", defaultProfileFolder(),
+                                        "--temp",    UserEngineFolder(), "--idle",    QString::number(m_idleSeconds)};
             platform::UserFolders::makePrivatePath(QFileInfo(defaultProfileFolder()).absolutePath());
             if (!StartDetached(programPath(), arguments, log, &started, &reason)) {
                 endTurn();
@@ -285,8 +323,10 @@ bool DocumentEngine::connectOrStart(QString *error)
             return fail("The document engine did not start" + (said.isEmpty() ? QString() : ": " + said), error);
         }
         if (deadline.hasExpired()) {
-            if (processAlive(started))
+            if (processAlive(started)) {
                 killEngine(started, socket);
+                RemoveEngineLeftovers(socket);
+            }
             endTurn();
             return fail(QString("The document engine did not start within %1 seconds").arg(seconds(m_startupTimeout)),
                         error);
@@ -304,11 +344,18 @@ bool DocumentEngine::awaitTurn(qint64 startedPid, QString *error)
     const std::chrono::milliseconds limit = ownStart ? m_startupTimeout : m_startupTimeout + m_documentTimeout;
     const QDeadlineTimer deadline(limit);
     QByteArray line;
-    EngineConnection::ReadStatus status = m_connection->readLine(&line, std::min(limit, std::chrono::milliseconds(kBusyNotice)));
-    if (status == EngineConnection::ReadStatus::TimedOut && !deadline.hasExpired()) {
+    bool stopped = false;
+    const std::function<bool()> stop = [this] { return stopRequested(); };
+    EngineConnection::ReadStatus status = readUntil(*m_connection, &line, QDeadlineTimer(std::min(limit, std::chrono::milliseconds(kBusyNotice))), stop, &stopped);
+    if (status == EngineConnection::ReadStatus::TimedOut && !deadline.hasExpired() && !stopped) {
         if (!ownStart && m_notice)
             m_notice("The document engine is busy with another Orvalis process; waiting for its turn");
-        status = m_connection->readLine(&line, std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())));
+        status = readUntil(*m_connection, &line, deadline, stop, &stopped);
+    }
+    if (stopped) {
+        // Nothing of this client's is in the engine yet: it stays for the next client.
+        endTurn();
+        return fail(StoppedText, error);
     }
     if (status == EngineConnection::ReadStatus::TimedOut) {
         m_enginePid = UserEnginePid(socketPath());
@@ -358,10 +405,20 @@ std::optional<QJsonObject> DocumentEngine::request(QJsonObject message, std::chr
         return std::nullopt;
     }
     const QDeadlineTimer deadline(timeout);
+    // A document request can be given up; closing is what removes the document's copy.
+    const QString command = message.value("cmd").toString();
+    std::function<bool()> stop;
+    if (command == "open" || command == "export")
+        stop = [this] { return stopRequested(); };
     for (;;) {
         QByteArray answerLine;
-        const auto status = m_connection->readLine(
-            &answerLine, std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())));
+        bool stopped = false;
+        const auto status = readUntil(*m_connection, &answerLine, deadline, stop, &stopped);
+        if (stopped) {
+            endStuckEngine();
+            fail(StoppedText, error);
+            return std::nullopt;
+        }
         if (status == EngineConnection::ReadStatus::TimedOut) {
             endStuckEngine();
             fail(QString("The document engine did not answer within %1 seconds and was stopped").arg(seconds(timeout)),
@@ -385,8 +442,12 @@ void DocumentEngine::endStuckEngine()
     const qint64 pid = m_enginePid;
     endTurn();
     // Only the engine that serves this user's socket, never a process that took its number since.
-    if (pid > 0 && UserEnginePid(socketPath()) == pid)
+    if (pid > 0 && UserEnginePid(socketPath()) == pid) {
         killEngine(pid, socketPath());
+        // The ended engine's files (the document's private copy among them) are not left
+        // for the next engine's start.
+        RemoveEngineLeftovers(socketPath());
+    }
 }
 
 void DocumentEngine::endTurn()

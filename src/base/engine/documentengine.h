@@ -51,6 +51,12 @@ public:
     void setIdleSeconds(int seconds);
     // Told what the engine is doing that the user may wonder about (a turn waited for).
     void setNoticeHandler(std::function<void(const QString &)> handler);
+    // Asked while a start, a turn or a document request is waited for: once it answers true
+    // the wait ends with StoppedText. A document the engine is still opening or rendering is
+    // given up by ending the engine (it works for this client alone), so that nothing of the
+    // document stays behind; closing a document is never cut short.
+    void setStopCheck(std::function<bool()> check);
+    static const QString StoppedText;
 
     // Loads a private copy of the document (the file itself is only read), replacing the
     // document opened before. On failure the error is LibreOffice's own text where it gave one.
@@ -81,6 +87,7 @@ private:
     bool ensureTurn(QString *error);
     bool connectOrStart(QString *error);
     bool awaitTurn(qint64 startedPid, QString *error);
+    bool stopRequested() const;
     std::optional<QJsonObject> request(QJsonObject message, std::chrono::milliseconds timeout, QString *error);
     void endStuckEngine();
     void endTurn();
@@ -93,6 +100,7 @@ private:
     std::chrono::milliseconds m_documentTimeout{std::chrono::minutes(2)};
     int m_idleSeconds = 600;
     std::function<void(const QString &)> m_notice;
+    std::function<bool()> m_stop;
     std::unique_ptr<EngineConnection> m_connection;
     qint64 m_enginePid = 0;
     bool m_documentOpen = false;

@@ -3,7 +3,9 @@
 #include "base/platform/userfolders.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <cerrno>
@@ -49,6 +51,28 @@ void writeNote(int fd, int kind, int value)
 QString UserEngineSocket()
 {
     return platform::UserFolders::runtime() + QStringLiteral("/orvalis-engine.socket");
+}
+
+QString UserEngineFolder()
+{
+    const QString temp = platform::UserFolders::temp();
+    return temp.isEmpty() ? QString() : temp + QStringLiteral("/engine");
+}
+
+bool RemoveEngineLeftovers(const QString &socketPath, const QString &folder)
+{
+    if (folder.isEmpty() || !QFileInfo::exists(folder))
+        return true;
+    // Without its lock file no engine ever served here, and one may be starting.
+    const int fd = ::open(QFile::encodeName(socketPath + ".lock").constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    // An engine starting meanwhile waits while the lock names a process that has ended.
+    const bool noEngine = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (noEngine)
+        QDir(folder).removeRecursively();
+    ::close(fd);
+    return !QFileInfo::exists(folder);
 }
 
 qint64 UserEnginePid(const QString &socketPath)

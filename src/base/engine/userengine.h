@@ -17,6 +17,15 @@ QString UserEngineSocket();
 // The process id of the engine serving at the socket, 0 when none runs.
 qint64 UserEnginePid(const QString &socketPath);
 
+// The folder the user's engine works in (LibreOffice's temporary files, the private copy of
+// the open document): "<user temporary folder>/engine".
+QString UserEngineFolder();
+
+// Removes what an engine that has ended left in its folder, holding the engine's lock
+// meanwhile so that no engine starts in it; nothing happens while an engine runs (it removes
+// its own files). True when the folder is gone.
+bool RemoveEngineLeftovers(const QString &socketPath, const QString &folder = UserEngineFolder());
+
 // Ends the engine serving at the socket, whatever it is doing: asks it to end, and kills it
 // and whatever it started when it has not within the grace. True when none runs afterwards.
 bool EndUserEngine(const QString &socketPath, std::chrono::milliseconds grace = std::chrono::seconds(5));

@@ -5,6 +5,7 @@
 #include "base/hotdir/tfilelogs.h"
 #include "base/lang/filltext.h"
 #include "base/lang/languagestrings.h"
+#include "base/platform/runfiles.h"
 #include "base/runlog/runlog.h"
 #include "base/workfolder/converterfolders.h"
 #include "base/workfolder/exchangefiles.h"
@@ -41,7 +42,12 @@ QString StageUnderName(const QString &sourcePath, const QString &epubPath)
     const QString staged = folder + QFileInfo(epubPath).completeBaseName() + QLatin1Char('.')
         + QFileInfo(sourcePath).suffix();
     QFile::remove(staged);
-    return QFile::copy(sourcePath, staged) ? staged : QString();
+    // A run that is killed meanwhile leaves it to the next start to remove.
+    platform::RunFiles::note(staged);
+    if (QFile::copy(sourcePath, staged))
+        return staged;
+    platform::RunFiles::remove(staged);
+    return {};
 }
 
 void RunConversion(const QString &filePath, const HotdirFileSettings &settings, HotdirOutputNames &outputNames,
@@ -73,7 +79,7 @@ void RunConversion(const QString &filePath, const HotdirFileSettings &settings, 
     convert(convertPath, conversionHooks);
     const bool printed = DocumentConverted;
     if (convertPath != filePath)
-        QFile::remove(convertPath);
+        platform::RunFiles::remove(convertPath);
 
     QString error;
     if (!TFileLogs::WriteLog(settings.logFolder, HotdirFileEntry(QFileInfo(filePath).fileName()), &error)) {

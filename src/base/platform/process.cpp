@@ -4,6 +4,7 @@
 #include "base/platform/processes.h"
 #include "base/platform/programfile.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -25,6 +26,22 @@ int clampedMilliseconds(std::chrono::milliseconds duration)
 void startOwnSession()
 {
     ::setsid();
+}
+
+// Waits until the program ends (true), the time runs out or a stop is asked for (false).
+bool waitForEnd(QProcess &process, const RunOptions &options)
+{
+    if (!options.stop)
+        return process.waitForFinished(clampedMilliseconds(options.timeout));
+    const QDeadlineTimer deadline(options.timeout);
+    while (!*options.stop) {
+        const auto slice = std::min<qint64>(std::max<qint64>(deadline.remainingTime(), 0), 100);
+        if (process.waitForFinished(int(slice)))
+            return true;
+        if (deadline.hasExpired())
+            return false;
+    }
+    return false;
 }
 
 } // namespace
@@ -68,7 +85,7 @@ RunResult RunProgram(const QString &program, const QStringList &arguments, const
         return result;
 
     const qint64 pid = process.processId();
-    if (process.waitForFinished(clampedMilliseconds(options.timeout))) {
+    if (waitForEnd(process, options)) {
         takeOutput();
         if (process.exitStatus() == QProcess::NormalExit) {
             result.status = RunResult::Status::Finished;
@@ -79,7 +96,7 @@ RunResult RunProgram(const QString &program, const QStringList &arguments, const
         return result;
     }
 
-    result.status = RunResult::Status::TimedOut;
+    result.status = options.stop && *options.stop ? RunResult::Status::Stopped : RunResult::Status::TimedOut;
     KillProcessTree(pid);
     if (!process.waitForFinished(5000)) {
         process.kill();

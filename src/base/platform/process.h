@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <chrono>
 
 namespace platform {
@@ -15,6 +16,7 @@ struct RunResult {
         NotStarted, // could not be started (missing, not executable ...)
         TimedOut,   // the time limit ran out; it and the processes it started were ended
         Crashed,    // ended by a signal
+        Stopped,    // options.stop was set; it and the processes it started were ended
     };
     Status status = Status::NotStarted;
     int exitCode = -1;       // the exit code when Finished, otherwise -1
@@ -33,6 +35,9 @@ struct RunOptions {
     bool captureErrors = false;
     // Empty: the caller's current folder.
     QString workingFolder;
+    // Looked at while waiting: once true, the program is ended as on a time-out (a signal
+    // handler may set it).
+    const std::atomic<bool> *stop = nullptr;
 };
 
 // Runs a program with an argument vector (no shell) and waits for it, at most

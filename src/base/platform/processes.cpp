@@ -218,7 +218,7 @@ int CountRunningInstances(const QString &name)
     }));
 }
 
-int KillProcessTree(qint64 pid)
+int KillProcessTree(qint64 pid, std::chrono::milliseconds grace)
 {
     if (pid <= 0)
         return 0;
@@ -243,7 +243,15 @@ int KillProcessTree(qint64 pid)
         if (chosen.contains(process.pid) || process.processGroup == pid)
             victims.append(process);
     }
-    return TerminateProcesses(victims);
+    return TerminateProcesses(victims, grace);
+}
+
+quint64 ProcessStartTime(qint64 pid)
+{
+    StatFields stat;
+    if (pid <= 0 || !readStat(pid, stat) || isGone(stat.state))
+        return 0;
+    return stat.startTime;
 }
 
 } // namespace platform

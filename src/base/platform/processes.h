@@ -42,9 +42,13 @@ int KillProcessByName(const QString &name);
 int CountRunningInstances(const QString &name);
 
 // Ends the process pid, every process descending from it and every process of the
-// process group it leads (SIGTERM, then SIGKILL after TerminateGrace); never the calling
-// process. Answers how many processes were signalled.
-int KillProcessTree(qint64 pid);
+// process group it leads (SIGTERM, then SIGKILL after grace); never the calling process.
+// Answers how many processes were signalled.
+int KillProcessTree(qint64 pid, std::chrono::milliseconds grace = TerminateGrace);
+
+// When the process pid started (clock ticks after boot), 0 when it does not run (or is a
+// zombie). Together with the id it names one process: an id is reused, the pair is not.
+quint64 ProcessStartTime(qint64 pid);
 
 // Ends the given processes: SIGTERM to all, then SIGKILL to those still running (and still
 // the same process) after grace. Answers how many were signalled.

@@ -374,6 +374,7 @@ bool TfrmMain::ensureVirtualPrinter()
     case platform::RunResult::Status::NotStarted: reason = QStringLiteral("the installer could not be started"); break;
     case platform::RunResult::Status::TimedOut: reason = QStringLiteral("the installer did not finish in time"); break;
     case platform::RunResult::Status::Crashed: reason = QStringLiteral("the installer crashed"); break;
+    case platform::RunResult::Status::Stopped: reason = QStringLiteral("the installer was stopped"); break;
     case platform::RunResult::Status::Finished:
         reason = result.exitCode == 0 ? QStringLiteral("the installer ended but the printer is still missing")
                                       : QStringLiteral("the installer ended with code %1").arg(result.exitCode);

@@ -49,6 +49,28 @@ QStringList CorpusDocuments()
             corpus + QStringLiteral("/made/letter.wri")};
 }
 
+// The batch panel with its progress window; the folder picker answers `out`, and nobody
+// answers questions but with Cancel.
+struct BatchPanelWorld {
+    explicit BatchPanelWorld(const QString &out)
+    {
+        platform::DesktopShell::install(&shell);
+        SetFolderPicker([out](QWidget *, const QString &, const QString &) { return out; });
+        panel.setProgressWindow(&progress);
+    }
+    ~BatchPanelWorld()
+    {
+        SetFolderPicker({});
+        UserPrompt::install(nullptr);
+        platform::DesktopShell::install(nullptr);
+    }
+    RecordingPrompt prompt{QMessageBox::Cancel};
+    platform::RecordingDesktopShell shell;
+    TStatusPanels status;
+    TfrmAddDirProgressing progress;
+    TBatchPanel panel{&status};
+};
+
 } // namespace
 
 TEST(BatchRunEndToEnd, ConvertsEveryRowThenASecondRunIsCancelledDuringItsThirdDocument)
@@ -58,15 +80,10 @@ TEST(BatchRunEndToEnd, ConvertsEveryRowThenASecondRunIsCancelledDuringItsThirdDo
     const QString out = TestEnvironment::root() + QStringLiteral("/books");
     ASSERT_TRUE(QDir().mkpath(out));
 
-    RecordingPrompt prompt{QMessageBox::Cancel};
-    platform::RecordingDesktopShell shell;
-    platform::DesktopShell::install(&shell);
-    SetFolderPicker([out](QWidget *, const QString &, const QString &) { return out; });
-
-    TStatusPanels status;
-    TfrmAddDirProgressing progress;
-    TBatchPanel panel(&status);
-    panel.setProgressWindow(&progress);
+    BatchPanelWorld world(out);
+    TBatchPanel &panel = world.panel;
+    TfrmAddDirProgressing &progress = world.progress;
+    RecordingPrompt &prompt = world.prompt;
     QTimer timersta;
     QObject::connect(&timersta, &QTimer::timeout, &panel, [&panel] { panel.TimerstaTimer(false); });
     timersta.start(1000);
@@ -112,7 +129,38 @@ TEST(BatchRunEndToEnd, ConvertsEveryRowThenASecondRunIsCancelledDuringItsThirdDo
     EXPECT_GE(panel.model()->row(0).subItem(rowfield::FinishTime), firstFinish);
 
     timersta.stop();
-    SetFolderPicker({});
-    UserPrompt::install(nullptr);
-    platform::DesktopShell::install(nullptr);
+}
+
+// A row whose document the engine could not open says why, as the command line does.
+TEST(BatchRunEndToEnd, ARowTheEngineCouldNotOpenNamesTheReason)
+{
+    QString worldError;
+    ASSERT_TRUE(PrepareChainInProcess(&worldError)) << worldError.toStdString();
+    const QString out = TestEnvironment::root() + QStringLiteral("/unopened-books");
+    ASSERT_TRUE(QDir().mkpath(out));
+    const QString folder = TestEnvironment::root() + QStringLiteral("/unopened");
+    const struct {
+        QString document;
+        QString reason;
+    } cases[] = {
+        {TestEnvironment::writeFile(folder + QStringLiteral("/empty.docx"), QByteArray()),
+         QStringLiteral("The document is empty (0 bytes)")},
+        {TestEnvironment::writeFile(folder + QStringLiteral("/noise.doc"), QByteArray(4096, '\x5a')),
+         QStringLiteral("The document is not a Word DOC document")},
+    };
+
+    BatchPanelWorld world(out);
+    TBatchPanel &panel = world.panel;
+    panel.AddDocuments({cases[0].document, cases[1].document});
+    ASSERT_EQ(panel.model()->rowCount(), 2);
+    panel.sbtSorvaneAsClick();
+    ASSERT_TRUE(WaitFor([&] { return !panel.runActive(); }, 600));
+    for (int row = 0; row < 2; ++row) {
+        const TDocumentRow &r = panel.model()->row(row);
+        SCOPED_TRACE(r.caption.toStdString());
+        EXPECT_EQ(r.icon, rowicon::Failed);
+        const QString shown = r.subItem(rowfield::Status);
+        EXPECT_TRUE(shown.startsWith(Strings[118] + QStringLiteral(": "))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(cases[row].reason)) << shown.toStdString();
+    }
 }

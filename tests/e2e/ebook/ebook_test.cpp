@@ -6,13 +6,19 @@
 #include "testenv.h"
 #include "toolrunner.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -80,6 +86,18 @@ void expectValidBook(const QString &epub)
     EXPECT_TRUE(check.finished);
     EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
     EXPECT_FALSE((check.out + check.err).contains("ERROR")) << check.out.toStdString() << check.err.toStdString();
+}
+
+// 400 copies of that PDF's pages without its structure tree: calibre's route, and long enough
+// that calibre works for a while (more than a second). Empty when qpdf fails.
+QString longUntaggedPdf(const QString &folder)
+{
+    const QString pdf = headingPdf(folder, "Garden Almanac");
+    QStringList pages{"--empty", "--pages"};
+    for (int i = 0; i < 400; ++i)
+        pages << pdf;
+    const QString big = QDir(folder).filePath("big.pdf");
+    return RunTool("qpdf", pages + QStringList{"--", big}).exitCode == 0 ? big : QString();
 }
 
 QStringList folderEntries(const QString &folder)
@@ -187,13 +205,8 @@ TEST(Ebook, FailureLeavesNoBook)
 TEST(Ebook, ConversionPastItsTimeLimitIsStopped)
 {
     QTemporaryDir root;
-    const QString pdf = headingPdf(root.filePath("work"), "Garden Almanac");
-    // Enough pages that calibre cannot finish within a second.
-    QStringList pages{"--empty", "--pages"};
-    for (int i = 0; i < 400; ++i)
-        pages << pdf;
-    const QString big = root.filePath("work/big.pdf");
-    ASSERT_EQ(RunTool("qpdf", pages + QStringList{"--", big}).exitCode, 0);
+    const QString big = longUntaggedPdf(root.filePath("work"));
+    ASSERT_FALSE(big.isEmpty());
     const QString out = root.filePath("out");
     QDir().mkpath(out);
 
@@ -233,4 +246,56 @@ TEST(Ebook, MetadataThatLooksLikeOptionsIsOnlyMetadata)
     EXPECT_EQ(EpubMetadata(epub, "creator"), QString("--help"));
     EXPECT_TRUE(NormalisedWords(EpubText(epub)).contains("lanterns"));
     expectValidBook(epub);
+}
+
+// A converter stopped by a signal while calibre works ends calibre with it and removes its
+// work folder, calibre's temporary files and the unfinished book.
+TEST(Ebook, AStopSignalEndsCalibreAndLeavesNothingBehind)
+{
+    QTemporaryDir root;
+    const QString big = longUntaggedPdf(root.filePath("work"));
+    ASSERT_FALSE(big.isEmpty());
+    const QString out = root.filePath("out");
+    const QString temp = root.filePath("tmp");
+    QDir().mkpath(out);
+    QDir().mkpath(temp);
+
+    QProcess ebook;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", temp);
+    ebook.setProcessEnvironment(environment);
+    ebook.start(kEbook, {big, QDir(out).filePath("big.epub")});
+    ASSERT_TRUE(ebook.waitForStarted());
+    // calibre has begun: its temporary files are there.
+    const auto calibreFiles = [&temp] {
+        QDirIterator it(temp, {"*"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            if (it.next().contains("/calibre/"))
+                return true;
+        }
+        return false;
+    };
+    const QDeadlineTimer deadline(120000);
+    while (!calibreFiles() && ebook.state() == QProcess::Running && !deadline.hasExpired())
+        QThread::msleep(50);
+    ASSERT_TRUE(calibreFiles()) << ebook.readAllStandardError().toStdString();
+    ASSERT_EQ(ebook.state(), QProcess::Running);
+    ::kill(pid_t(ebook.processId()), SIGTERM);
+
+    ASSERT_TRUE(ebook.waitForFinished(30000));
+    EXPECT_EQ(ebook.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(ebook.exitCode(), 128 + SIGTERM);
+    EXPECT_TRUE(ebook.readAllStandardError().contains("ebook: stopped by signal 15"));
+    EXPECT_TRUE(folderEntries(out).isEmpty()) << folderEntries(out).join(", ").toStdString();
+    QStringList left;
+    QDirIterator it(temp, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        left << it.next();
+    EXPECT_TRUE(left.isEmpty()) << left.join('\n').toStdString();
+    // Nothing of that conversion runs on: no process names the PDF.
+    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
+        const QByteArray commandLine = TestEnvironment::readFile("/proc/" + entry + "/cmdline");
+        EXPECT_FALSE(commandLine.contains(QFile::encodeName(big)) || commandLine.contains(QFile::encodeName(temp)))
+            << entry.toStdString();
+    }
 }

@@ -1,0 +1,53 @@
+#include "stopsignals.h"
+
+#include "base/platform/processes.h"
+#include "base/platform/runfiles.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+int g_wake[2] = {-1, -1};
+
+void onStopSignal(int signal)
+{
+    const int saved = errno;
+    const unsigned char number = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t written = ::write(g_wake[1], &number, 1);
+    errno = saved;
+}
+
+void endTidily()
+{
+    unsigned char signal = 0;
+    while (::read(g_wake[0], &signal, 1) != 1) {
+        if (errno != EINTR)
+            return;
+    }
+    std::fprintf(stderr, "ebook: stopped by signal %d; nothing of the book is kept\n", int(signal));
+    std::fflush(stderr);
+    // Their work is wanted by nobody now: no grace.
+    platform::KillProcessTree(::getpid(), std::chrono::milliseconds(0));
+    platform::RunFiles::removeAll();
+    ::_exit(128 + signal);
+}
+
+} // namespace
+
+void EndTidilyOnStopSignals()
+{
+    if (::pipe2(g_wake, O_CLOEXEC) != 0)
+        return;
+    std::thread(endTidily).detach();
+    struct sigaction action = {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
