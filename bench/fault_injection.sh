@@ -165,7 +165,7 @@ if [ "$(id -u)" = 0 ] && unshare -m true 2>/dev/null; then
   end_engine "$small"
   code=$(grep -o 'exit=[0-9]*' <<<"$out" | cut -d= -f2)
   reason=$(grep -v '^exit=' <<<"$out")
-  ok=$([ "$code" != 8 ] && [ "$code" != 99 ] && grep -qi 'space' <<<"$reason" && awk -v s="$secs" 'BEGIN {exit !(s < 40)}' && echo 0 || echo 1)
+  ok=$([ "$code" != 8 ] && [ "$code" != 99 ] && [ "$code" = 9 ] && grep -qi 'no space left on device' <<<"$reason" && awk -v s="$secs" 'BEGIN {exit !(s < 20)}' && echo 0 || echo 1)
   report "4 a full disk under the work folder is reported at once" "$ok" "exit $code, ${secs} s; $(first_line "$reason")"
 else
   skip "4 a full disk under the work folder is reported at once" "needs root for a private mount namespace"
@@ -265,7 +265,7 @@ if start_long_run "$world/out/term.epub"; then
   sleep 1
   processes=$(ours_left "$world/out/term.epub")
   left=$(leftovers "$root/mark14" | tr '\n' ' ')
-  ok=$([ "$rc" != 8 ] && [ "$rc" -lt 128 ] && [ -s "$root/long.err" ] && [ "$processes" = 0 ] && [ -z "$left" ] && echo 0 || echo 1)
+  ok=$([ "$rc" = 14 ] && [ -s "$root/long.err" ] && [ "$processes" = 0 ] && [ -z "$left" ] && echo 0 || echo 1)
   report "14 SIGTERM during a command line stops it cleanly" "$ok" "exit $rc after ${secs} s, processes left $processes, files left: ${left:-none}; $(first_line "$(cat "$root/long.err")")"
 else
   wait $pid
