@@ -237,7 +237,7 @@ report "13 a zip bomb is stopped by the memory limit" "$ok" "exit $bomb_rc, ${bo
 # --- Interruptions and leftovers ------------------------------------------------------------
 # Files in the temporary and output folders made since MARK, apart from logs and the engine's profile.
 leftovers() {
-  find "$world/tmp" "$world/out" -newer "$1" \( -type f -o -type d -empty \) 2>/dev/null \
+  find "$world/tmp" "$world/out" -newer "$1" \( -type f -o -type d -name 'ebook-*' \) 2>/dev/null \
     | grep -v -e '\.log$' -e '/engine/profile/' -e '/engine/office/' | head -5
 }
 # Starts a command line converting the long document into BOOK in the background, in its own
@@ -276,7 +276,10 @@ pkill -KILL -f -- "$world/out/term.epub" 2>/dev/null
 # 15. A start removes what a killed run left (the run and its converter killed at once).
 touch "$root/mark15"
 if start_long_run "$world/out/killed.epub"; then
+  # the whole run at once: the program, its converter (a process group of its own) and calibre
   kill -KILL -- -$pid
+  pkill -KILL -f -- "$world/out/killed.epub"
+  pkill -KILL -f -- "$world/tmp/orvalis-0/ebook-"
   wait $pid 2>/dev/null
   sleep 1
   before=$(leftovers "$root/mark15" | wc -l)
