@@ -27,9 +27,9 @@ packages=(
   # desktop integration and fonts
   xdg-utils fonts-dejavu-core
   # checking outputs in tests; zlib packs the documents the tests make
-  poppler-utils epubcheck unzip
+  poppler-utils epubcheck unzip zlib1g-dev
   # the fault-injection script makes its fixtures (zip bomb, linked picture) with python3
-  python3 zlib1g-dev
+  python3
   # the desktop tests: a display of their own, a window manager, a notification area,
   # a user's clicks and keys, window stacking (xprop) and another program's window (xmessage)
   xvfb openbox trayer xdotool x11-utils
