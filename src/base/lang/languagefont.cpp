@@ -1,7 +1,7 @@
 #include "lang/languagefont.h"
 
 #include "lang/charset.h"
-#include "lang/inifile.h"
+#include "util/inifile.h"
 
 namespace {
 

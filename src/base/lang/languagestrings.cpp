@@ -1,7 +1,7 @@
 #include "lang/languagestrings.h"
 
-#include "lang/inifile.h"
 #include "lang/languagefile.h"
+#include "util/inifile.h"
 
 InterfaceStrings Strings;
 

@@ -1,8 +1,8 @@
 #include "gui/lang/applylanguage.h"
 
-#include "lang/inifile.h"
 #include "lang/languagefont.h"
 #include "lang/languagestrings.h"
+#include "util/inifile.h"
 #include "util/textsplit.h"
 
 #include <algorithm>

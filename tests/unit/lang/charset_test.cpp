@@ -1,6 +1,6 @@
 #include "lang/charset.h"
-#include "lang/inifile.h"
 #include "lang/languagefont.h"
+#include "util/inifile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "lang/inifile.h"
 #include "lang/languagefont.h"
 #include "lang/languagestrings.h"
+#include "util/inifile.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
