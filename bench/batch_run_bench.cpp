@@ -5,7 +5,7 @@
 #include "conversion/printerhandshake.h"
 #include "engine/documentengine.h"
 #include "lang/languagestrings.h"
-#include "platform/process.h"
+#include "platform/runprogram.h"
 #include "platform/programfile.h"
 #include "printer/printernames.h"
 #include "workfolder/exchangefiles.h"

@@ -7,7 +7,7 @@
 #include "platform/atomicfile.h"
 #include "printer/printjob.h"
 #include "printjobrun.h"
-#include "toolrunner.h"
+#include "stopsignals.h"
 #include "util/paths.h"
 #include "workfolder/exchangefiles.h"
 #include "workfolder/workfolder.h"
@@ -35,7 +35,7 @@ bool writeAnswer(const QString &workFolder, const char *answer, QString *error)
 
 int main(int argc, char **argv)
 {
-    ToolRunner::InstallStopHandlers();
+    StopSignals::Install();
     QCoreApplication app(argc, argv);
 
     PrintJob job;
@@ -47,7 +47,7 @@ int main(int argc, char **argv)
     // The run log lies in the work folder, beside the program's own lines.
     WorkFolder.set(util::IncludeTrailingBackslash(QFileInfo(job.workFolder).absoluteFilePath()));
     const bool printed = parsed && RunPrintJob(job, &error);
-    if (const int signal = ToolRunner::StopSignal())
+    if (const int signal = StopSignals::Received())
         return 128 + signal;
 
     QString answerError;

@@ -8,7 +8,7 @@
 #include "lang/languagestrings.h"
 #include "platform/findghostscript.h"
 #include "platform/printerlist.h"
-#include "platform/process.h"
+#include "platform/runprogram.h"
 #include "platform/programfile.h"
 #include "printer/printerhelpers.h"
 #include "printer/printernames.h"

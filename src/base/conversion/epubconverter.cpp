@@ -1,6 +1,6 @@
 #include "epubconverter.h"
 
-#include "platform/process.h"
+#include "platform/runprogram.h"
 #include "platform/programfile.h"
 #include "printer/printernames.h"
 #include "runlog/runlog.h"

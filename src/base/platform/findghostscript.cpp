@@ -1,7 +1,7 @@
 #include "platform/findghostscript.h"
 
 #include "platform/atomicfile.h"
-#include "platform/process.h"
+#include "platform/runprogram.h"
 #include "platform/userfolders.h"
 #include "util/paths.h"
 

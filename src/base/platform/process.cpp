@@ -1,102 +1,12 @@
 #include "platform/process.h"
 
 #include "platform/desktopshell.h"
-#include "platform/processes.h"
 #include "platform/programfile.h"
 
 #include <QFileInfo>
 #include <QProcess>
 
-#include <climits>
-#include <unistd.h>
-
 namespace platform {
-
-namespace {
-
-int clampedMilliseconds(std::chrono::milliseconds duration)
-{
-    if (duration.count() <= 0)
-        return 0;
-    return duration.count() > INT_MAX ? INT_MAX : static_cast<int>(duration.count());
-}
-
-// Its own session (and so its own process group), so the whole family can be ended together.
-void startOwnSession()
-{
-    ::setsid();
-}
-
-} // namespace
-
-RunResult RunProgram(const QString &program, const QStringList &arguments, const RunOptions &options)
-{
-    RunResult result;
-    if (program.isEmpty())
-        return result;
-
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setChildProcessModifier(startOwnSession);
-    if (!options.workingFolder.isEmpty())
-        process.setWorkingDirectory(options.workingFolder);
-    process.setStandardInputFile(QProcess::nullDevice());
-    if (options.hidden) {
-        if (!options.captureErrors)
-            process.setStandardErrorFile(QProcess::nullDevice());
-        if (!options.captureOutput)
-            process.setStandardOutputFile(QProcess::nullDevice());
-    } else if (options.captureOutput) {
-        process.setProcessChannelMode(options.captureErrors ? QProcess::SeparateChannels
-                                                            : QProcess::ForwardedErrorChannel);
-    } else {
-        process.setProcessChannelMode(options.captureErrors ? QProcess::ForwardedOutputChannel
-                                                            : QProcess::ForwardedChannels);
-    }
-    const auto takeOutput = [&] {
-        if (options.captureOutput)
-            result.output = process.readAllStandardOutput();
-        if (options.captureErrors)
-            result.errors = process.readAllStandardError();
-    };
-
-    process.start();
-    // A program that cannot be executed is reported by start() itself; the wait is
-    // bounded all the same.
-    if (!process.waitForStarted(std::max(clampedMilliseconds(options.timeout), 1000)))
-        return result;
-
-    const qint64 pid = process.processId();
-    if (process.waitForFinished(clampedMilliseconds(options.timeout))) {
-        takeOutput();
-        if (process.exitStatus() == QProcess::NormalExit) {
-            result.status = RunResult::Status::Finished;
-            result.exitCode = process.exitCode();
-        } else {
-            result.status = RunResult::Status::Crashed;
-        }
-        return result;
-    }
-
-    result.status = RunResult::Status::TimedOut;
-    KillProcessTree(pid);
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-    takeOutput();
-    return result;
-}
-
-int RunAndWait(const QString &program, const QStringList &arguments, std::chrono::milliseconds timeout,
-               bool hidden)
-{
-    RunOptions options;
-    options.timeout = timeout;
-    options.hidden = hidden;
-    return RunProgram(program, arguments, options).exitCode;
-}
 
 namespace {
 

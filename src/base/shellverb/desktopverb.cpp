@@ -1,6 +1,6 @@
 #include "shellverb/desktopverb.h"
 
-#include "platform/process.h"
+#include "platform/runprogram.h"
 #include "platform/userfolders.h"
 
 #include <QDir>

@@ -26,7 +26,7 @@
 #include "platform/desktopshell.h"
 #include "platform/findghostscript.h"
 #include "platform/printerlist.h"
-#include "platform/process.h"
+#include "platform/runprogram.h"
 #include "platform/programfile.h"
 #include "printer/printerhelpers.h"
 #include "printer/printernames.h"
