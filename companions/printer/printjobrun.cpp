@@ -52,8 +52,9 @@ int countPages(const QString &pdf, QString *error)
     bool ok = false;
     const int pages = run.output.trimmed().toInt(&ok);
     if (!qpdfSucceeded(run) || !ok || pages < 1) {
-        fail(error, QStringLiteral("the job file is not a readable PDF: %1")
-                        .arg(qpdfSucceeded(run) ? QStringLiteral("no page count") : qpdfFailure(run)));
+        fail(error,
+             QStringLiteral("the job file is not a readable PDF: %1")
+                 .arg(qpdfSucceeded(run) ? QStringLiteral("no page count") : qpdfFailure(run)));
         return -1;
     }
     return pages;

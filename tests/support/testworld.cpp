@@ -59,8 +59,8 @@ bool TestWorld::installPrinter(QString *error) const
     options.timeout = std::chrono::minutes(1);
     options.captureErrors = true;
     options.environment = environment();
-    const platform::RunResult run =
-        platform::RunProgram(QStringLiteral(ORVALIS_PROGRAM_DIR "/ConvertToPDF/printerconfig"), {QStringLiteral("install")}, options);
+    const platform::RunResult run = platform::RunProgram(
+        QStringLiteral(ORVALIS_PROGRAM_DIR "/ConvertToPDF/printerconfig"), {QStringLiteral("install")}, options);
     if (!run.succeeded() && error)
         *error = QString::fromLocal8Bit(run.errors).trimmed();
     return run.succeeded();

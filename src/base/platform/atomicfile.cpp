@@ -30,9 +30,8 @@ bool isSaveFileTemporary(const QString &name, const QString &fileName)
 {
     if (name.size() != fileName.size() + 7 || !name.startsWith(fileName + QLatin1Char('.')))
         return false;
-    return std::all_of(name.cend() - 6, name.cend(), [](QChar c) {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-    });
+    return std::all_of(name.cend() - 6, name.cend(),
+                       [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); });
 }
 
 } // namespace
@@ -43,8 +42,8 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
     // QSaveFile gives the new content the old file's mode; a private file stays private
     // whatever mode it was found with.
     const bool written = file.open(QIODevice::WriteOnly)
-        && (access == FileAccess::Usual || ::fchmod(file.handle(), 0600) == 0)
-        && file.write(bytes) == bytes.size() && file.commit();
+        && (access == FileAccess::Usual || ::fchmod(file.handle(), 0600) == 0) && file.write(bytes) == bytes.size()
+        && file.commit();
     if (!written) {
         if (error)
             *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
@@ -69,8 +68,8 @@ void removeStaleTemporaries(const QString &path)
 {
     const QFileInfo info(path);
     QDir folder = info.absoluteDir();
-    const QStringList candidates = folder.entryList({info.fileName() + QLatin1String(".??????")},
-                                                    QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList candidates =
+        folder.entryList({info.fileName() + QLatin1String(".??????")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : candidates) {
         if (isSaveFileTemporary(name, info.fileName()))
             folder.remove(name);

@@ -62,12 +62,9 @@ QString RunResult::describeFailure(const QString &tool) const
     case Status::NotStarted:
         return tool + QLatin1String(" could not be started")
             + (startError.isEmpty() ? QString() : QLatin1String(": ") + startError);
-    case Status::TimedOut:
-        return tool + QLatin1String(" ran out of time");
-    case Status::Crashed:
-        return tool + QLatin1String(" crashed");
-    case Status::Finished:
-        break;
+    case Status::TimedOut: return tool + QLatin1String(" ran out of time");
+    case Status::Crashed: return tool + QLatin1String(" crashed");
+    case Status::Finished: break;
     }
     const QString line = lastErrorLine();
     if (line.isEmpty())
@@ -133,8 +130,7 @@ RunResult RunProgram(const QString &program, const QStringList &arguments, const
     return result;
 }
 
-int RunAndWait(const QString &program, const QStringList &arguments, std::chrono::milliseconds timeout,
-               bool hidden)
+int RunAndWait(const QString &program, const QStringList &arguments, std::chrono::milliseconds timeout, bool hidden)
 {
     RunOptions options;
     options.timeout = timeout;

@@ -20,10 +20,10 @@ struct RunResult {
         Crashed,    // ended by a signal
     };
     Status status = Status::NotStarted;
-    int exitCode = -1;       // the exit code when Finished, otherwise -1
-    QByteArray output;       // standard output, when asked for
-    QByteArray errors;       // standard error, when asked for
-    QString startError;      // why it could not be started, when NotStarted
+    int exitCode = -1;           // the exit code when Finished, otherwise -1
+    QByteArray output;           // standard output, when asked for
+    QByteArray errors;           // standard error, when asked for
+    QString startError;          // why it could not be started, when NotStarted
     bool errorsInOutput = false; // standard error was merged into output
 
     bool finished() const { return status == Status::Finished; }

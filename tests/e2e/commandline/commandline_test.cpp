@@ -171,9 +171,10 @@ TEST_F(CommandLine, AwkwardFileNamesAndRelativePathsConvert)
     ASSERT_TRUE(QFile::copy(Corpus("textract/rtf/raw_text.rtf"), input));
 
     // Relative to the caller's current folder.
-    const platform::RunResult run = RunTool("/bin/sh", {"-c", "cd \"$1\" && exec \"$2\" \"$3\" \"$4\"", "sh", folder, Orvalis(),
-                                              name, "Rapport d'été \"final\" $1.v2.epub"},
-                                   600, Environment());
+    const platform::RunResult run = RunTool("/bin/sh",
+                                            {"-c", "cd \"$1\" && exec \"$2\" \"$3\" \"$4\"", "sh", folder, Orvalis(),
+                                             name, "Rapport d'été \"final\" $1.v2.epub"},
+                                            600, Environment());
     EXPECT_EQ(run.exitCode, 8) << run.errors.toStdString();
     const QFileInfo book(folder + "/Rapport d'été \"final\" $1.v2.epub");
     EXPECT_TRUE(book.isFile());
@@ -248,9 +249,11 @@ TEST_F(CommandLine, WithoutGhostscriptTheCodeIsOne)
 {
     if (geteuid() != 0 || QStandardPaths::findExecutable("unshare").isEmpty())
         GTEST_SKIP() << "hiding Ghostscript needs a private mount namespace (root)";
-    const platform::RunResult run = RunTool("unshare", {"-m", "/bin/sh", "-c", "mount --bind /dev/null \"$(command -v gs)\" && exec \"$@\"",
-                                               "sh", Orvalis(), Corpus("textract/rtf/raw_text.rtf"), Out("nogs.epub")},
-                                   120, Environment());
+    const platform::RunResult run =
+        RunTool("unshare",
+                {"-m", "/bin/sh", "-c", "mount --bind /dev/null \"$(command -v gs)\" && exec \"$@\"", "sh", Orvalis(),
+                 Corpus("textract/rtf/raw_text.rtf"), Out("nogs.epub")},
+                120, Environment());
     EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
     EXPECT_FALSE(run.errors.trimmed().isEmpty());
 }

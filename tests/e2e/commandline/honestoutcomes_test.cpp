@@ -39,7 +39,8 @@ protected:
     // The world's environment: no display, no platform named.
     static QProcessEnvironment Environment() { return s_world->environment(); }
 
-    static platform::RunResult Orvalis(const QStringList &arguments, const QProcessEnvironment &environment = Environment())
+    static platform::RunResult Orvalis(const QStringList &arguments,
+                                       const QProcessEnvironment &environment = Environment())
     {
         return RunTool(OrvalisProgram(), arguments, 600, environment);
     }
@@ -128,10 +129,11 @@ TEST_F(HonestOutcomes, NamesAreTakenAsTheyAreGiven)
     EXPECT_TRUE(QDir(out("y.epub")).isEmpty());
 
     // "café.rtf" in Latin-1: its name is not UTF-8.
-    const platform::RunResult latin1 = RunTool("/bin/sh",
-                                      {"-c", "name=\"$2/$(printf 'caf\\351.rtf')\"; cp \"$1\" \"$name\" && exec \"$3\" \"$name\" \"$2/cafe.epub\"",
-                                       "sh", Document(), m_out.path(), OrvalisProgram()},
-                                      600, Environment());
+    const platform::RunResult latin1 = RunTool(
+        "/bin/sh",
+        {"-c", "name=\"$2/$(printf 'caf\\351.rtf')\"; cp \"$1\" \"$name\" && exec \"$3\" \"$name\" \"$2/cafe.epub\"",
+         "sh", Document(), m_out.path(), OrvalisProgram()},
+        600, Environment());
     EXPECT_EQ(latin1.exitCode, 5) << latin1.errors.toStdString();
     EXPECT_TRUE(latin1.errors.contains("is not valid UTF-8")) << latin1.errors.toStdString();
     // Qt cannot name that file to remove it either.

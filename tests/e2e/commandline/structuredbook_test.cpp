@@ -154,7 +154,9 @@ protected:
             const QString pdf = LibreOfficeConvert(s_documents->value("docx"), "pdf", "pages");
             for (int page = 1; page <= PdfPageCount(pdf); ++page)
                 s_pages->append(QString::fromUtf8(
-                    RunTool("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), "-enc", "UTF-8", pdf, "-"}).output));
+                    RunTool("pdftotext",
+                            {"-f", QString::number(page), "-l", QString::number(page), "-enc", "UTF-8", pdf, "-"})
+                        .output));
         }
     }
     static void TearDownTestSuite()
@@ -180,9 +182,10 @@ protected:
         const QString folder = s_folder->filePath(subfolder);
         QDir().mkpath(folder);
         const QString profile = QUrl::fromLocalFile(s_folder->filePath("office-profile")).toString();
-        const platform::RunResult made = RunTool("soffice", {"-env:UserInstallation=" + profile, "--headless", "--convert-to",
-                                                    format, "--outdir", folder, source},
-                                        300);
+        const platform::RunResult made = RunTool(
+            "soffice",
+            {"-env:UserInstallation=" + profile, "--headless", "--convert-to", format, "--outdir", folder, source},
+            300);
         const QString result = folder + "/" + QFileInfo(source).completeBaseName() + "." + format;
         EXPECT_TRUE(made.finished() && made.exitCode == 0 && QFileInfo(result).isFile())
             << "LibreOffice could not store " << source.toStdString() << " as " << format.toStdString() << ": "

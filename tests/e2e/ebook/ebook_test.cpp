@@ -79,7 +79,8 @@ void expectValidBook(const QString &epub)
     const platform::RunResult check = EpubCheck(epub);
     EXPECT_TRUE(check.finished());
     EXPECT_EQ(check.exitCode, 0) << check.output.toStdString() << check.errors.toStdString();
-    EXPECT_FALSE((check.output + check.errors).contains("ERROR")) << check.output.toStdString() << check.errors.toStdString();
+    EXPECT_FALSE((check.output + check.errors).contains("ERROR"))
+        << check.output.toStdString() << check.errors.toStdString();
 }
 
 QStringList folderEntries(const QString &folder)
@@ -97,7 +98,8 @@ TEST(Ebook, BookFromOutlinedPdfIsValidAndHoldsTheTextOnce)
     const QString epub = root.filePath("out/garden.epub");
     QDir().mkpath(root.filePath("out"));
 
-    const platform::RunResult run = RunTool(kEbook, {pdf, epub, "--no-default-epub-cover"}, 600, localeEnvironment("C.UTF-8"));
+    const platform::RunResult run =
+        RunTool(kEbook, {pdf, epub, "--no-default-epub-cover"}, 600, localeEnvironment("C.UTF-8"));
     ASSERT_TRUE(run.finished());
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(folderEntries(root.filePath("out")), QStringList{"garden.epub"});
@@ -141,7 +143,8 @@ TEST(Ebook, TitleAndLanguage)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.book.toStdString());
         const QString epub = root.filePath(c.book);
-        const platform::RunResult run = RunTool(kEbook, QStringList{c.pdf, epub} + c.extra, 600, localeEnvironment(c.lang));
+        const platform::RunResult run =
+            RunTool(kEbook, QStringList{c.pdf, epub} + c.extra, 600, localeEnvironment(c.lang));
         ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
         EXPECT_EQ(EpubMetadata(epub, "title"), c.title);
         EXPECT_EQ(EpubMetadata(epub, "language"), c.language);
@@ -225,7 +228,8 @@ TEST(Ebook, MetadataThatLooksLikeOptionsIsOnlyMetadata)
     const QString epub = root.filePath("out/options.epub");
     QDir().mkpath(root.filePath("out"));
 
-    const platform::RunResult run = RunTool(kEbook, {pdf, epub, "--no-default-epub-cover"}, 600, localeEnvironment("C.UTF-8"));
+    const platform::RunResult run =
+        RunTool(kEbook, {pdf, epub, "--no-default-epub-cover"}, 600, localeEnvironment("C.UTF-8"));
     ASSERT_TRUE(run.finished());
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_TRUE(run.errors.contains("ebook: path: calibre")) << run.errors.toStdString();

@@ -31,9 +31,10 @@ QString ExportPdf(const QString &document, const QString &folder, const QString 
 {
     QDir().mkpath(folder);
     const QString profile = QUrl::fromLocalFile(QDir(folder).filePath("profile")).toString();
-    const platform::RunResult run = RunTool("soffice", {"--headless", "--norestore", "-env:UserInstallation=" + profile, "--convert-to", filter,
-                                               "--outdir", folder, document},
-                                   300);
+    const platform::RunResult run = RunTool("soffice",
+                                            {"--headless", "--norestore", "-env:UserInstallation=" + profile,
+                                             "--convert-to", filter, "--outdir", folder, document},
+                                            300);
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     return QDir(folder).filePath(QFileInfo(document).completeBaseName() + ".pdf");
 }
@@ -154,7 +155,8 @@ TEST_F(StructuredBook, PassesEpubcheckWithoutErrorsOrWarnings)
     const platform::RunResult check = EpubCheck(book->epub);
     ASSERT_TRUE(check.finished());
     EXPECT_EQ(check.exitCode, 0) << check.output.toStdString() << check.errors.toStdString();
-    EXPECT_TRUE((check.output + check.errors).contains("0 fatals / 0 errors / 0 warnings")) << check.output.toStdString() << check.errors.toStdString();
+    EXPECT_TRUE((check.output + check.errors).contains("0 fatals / 0 errors / 0 warnings"))
+        << check.output.toStdString() << check.errors.toStdString();
 }
 
 // Every heading is an h1 or h2 at its level, one file per chapter, and an entry of the
@@ -453,7 +455,8 @@ TEST_F(StructuredBook, UntaggedPdfStillGoesToCalibre)
     const Conversion partly = convert(mixed, "mixed.epub", {"--no-default-epub-cover"});
     ASSERT_EQ(partly.run.exitCode, 0) << partly.run.errors.toStdString();
     ASSERT_EQ(partly.errorLines().size(), 1);
-    EXPECT_TRUE(partly.errorLines()[0].startsWith("ebook: path: calibre (the structure tree covers only ")) << partly.run.errors.toStdString();
+    EXPECT_TRUE(partly.errorLines()[0].startsWith("ebook: path: calibre (the structure tree covers only "))
+        << partly.run.errors.toStdString();
 }
 
 // A tagged PDF that cannot be read ends with one line of reason and no book.

@@ -63,7 +63,8 @@ class PrintedPages : public PrinterSideFixture, public ::testing::WithParamInter
 TEST_P(PrintedPages, TmpPdfHoldsExactlyTheRequestedPages)
 {
     const PageCase &c = GetParam();
-    const platform::RunResult run = RunPrinterSide(QStringList{"--work-folder", workFolder()} + c.options + QStringList{SixPageJob()});
+    const platform::RunResult run =
+        RunPrinterSide(QStringList{"--work-folder", workFolder()} + c.options + QStringList{SixPageJob()});
     ASSERT_TRUE(run.finished());
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(answer(), QByteArray("0\r\n"));
@@ -220,7 +221,8 @@ TEST_F(PrinterSideFixture, APageSelectionOfATaggedJobDropsItsStructureTreeAndSay
     TDocumentProperties properties;
     properties.Title = "Selected pages";
     ASSERT_TRUE(SaveDocumentProperties(properties));
-    const platform::RunResult run = RunPrinterSide({"--work-folder", workFolder(), "--from", "2", "--to", "3", TaggedJob()});
+    const platform::RunResult run =
+        RunPrinterSide({"--work-folder", workFolder(), "--from", "2", "--to", "3", TaggedJob()});
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(answer(), QByteArray("0\r\n"));
     EXPECT_FALSE(PdfHasStructureTree(printed()));
@@ -247,8 +249,8 @@ TEST_F(PrinterSideFixture, PropertiesMacrosAreExpandedFromTheDocument)
     properties.Keywords = "%FirstFile_Keywords%harbour; 100% %Title%";
     ASSERT_TRUE(SaveDocumentProperties(properties));
     const QDate day = QDate::currentDate();
-    const platform::RunResult run = RunPrinterSide(
-        {"--work-folder", workFolder(), "--document", "/documents/Port Report.v2.docx", TaggedJob()});
+    const platform::RunResult run =
+        RunPrinterSide({"--work-folder", workFolder(), "--document", "/documents/Port Report.v2.docx", TaggedJob()});
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(PdfInfoValue(printed(), "Title"), "Harbour Chronicle (Port Report.v2)");
     EXPECT_EQ(PdfInfoValue(printed(), "Author"), "Ada Gardener and Harbour Chronicle");
@@ -293,7 +295,8 @@ TEST_P(FailedJobs, AnswerOneAndKeepThePreviousPdfWhole)
     if (c.missingJob)
         job = jobs.path() + "/missing.pdf";
 
-    const platform::RunResult run = RunPrinterSide(QStringList{"--work-folder", workFolder()} + c.options + QStringList{job});
+    const platform::RunResult run =
+        RunPrinterSide(QStringList{"--work-folder", workFolder()} + c.options + QStringList{job});
     ASSERT_TRUE(run.finished());
     EXPECT_NE(run.exitCode, 0);
     EXPECT_EQ(answer(), QByteArray("1\r\n"));

@@ -26,8 +26,8 @@ QString MakeNumberedPdf(const QString &folder, int pageCount, const QString &nam
                  .toLatin1());
     ps.close();
     const QString pdf = folder + "/" + name;
-    const platform::RunResult made = RunTool("gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite",
-                                           "-sOutputFile=" + pdf, program}, 300);
+    const platform::RunResult made = RunTool(
+        "gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf, program}, 300);
     return made.finished() && made.exitCode == 0 ? pdf : QString();
 }
 
@@ -58,8 +58,10 @@ QString MakeLibreOfficePdf(const QString &folder, const QString &baseName, const
     const QString profile = QUrl::fromLocalFile(folder + "/office-profile").toString();
     const QString format = tagged ? R"(pdf:writer_pdf_Export:{"UseTaggedPDF":{"type":"boolean","value":"true"}})"
                                   : "pdf";
-    const platform::RunResult made = RunTool("soffice", {"-env:UserInstallation=" + profile, "--headless", "--convert-to", format,
-                                                "--outdir", folder, document.fileName()}, 300);
+    const platform::RunResult made = RunTool("soffice",
+                                             {"-env:UserInstallation=" + profile, "--headless", "--convert-to", format,
+                                              "--outdir", folder, document.fileName()},
+                                             300);
     const QString pdf = folder + "/" + baseName + ".pdf";
     return made.finished() && made.exitCode == 0 && QFileInfo(pdf).isFile() ? pdf : QString();
 }
@@ -82,7 +84,8 @@ bool PdfIsSound(const QString &pdf)
 
 QString PageText(const QString &pdf, int page)
 {
-    const platform::RunResult text = RunTool("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+    const platform::RunResult text =
+        RunTool("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
     return QString::fromUtf8(text.output).simplified();
 }
 

@@ -80,8 +80,9 @@ UnprivilegedWorld::Run UnprivilegedWorld::runOrvalis(const QStringList &argument
     const platform::RunResult result = m_setpriv.isEmpty()
         ? platform::RunProgram(orvalis, arguments, options)
         : platform::RunProgram(m_setpriv,
-                               QStringList{QStringLiteral("--reuid=%1").arg(m_uid), QStringLiteral("--regid=%1").arg(m_gid),
-                                           QStringLiteral("--clear-groups"), QStringLiteral("--"), orvalis}
+                               QStringList{QStringLiteral("--reuid=%1").arg(m_uid),
+                                           QStringLiteral("--regid=%1").arg(m_gid), QStringLiteral("--clear-groups"),
+                                           QStringLiteral("--"), orvalis}
                                    + arguments,
                                options);
     return Run{result.finished(), result.exitCode, QString::fromLocal8Bit(result.errors)};

@@ -144,10 +144,10 @@ TEST(RunResult, LastErrorLineIsTheLastNonBlankOneShortened)
         QString expected;
     };
     const QByteArray longLine(400, 'x');
-    for (const Case &c : {Case{"first\n  last reason \n\n \t\n", "last reason"}, Case{"", ""},
-                          Case{"only, no line end", "only, no line end"}, Case{"a\r\nb\r\n", "b"},
-                          Case{"caf\xC3\xA9\n", QString::fromUtf8("caf\xC3\xA9")},
-                          Case{longLine + "\n", QString(300, 'x')}}) {
+    for (const Case &c :
+         {Case{"first\n  last reason \n\n \t\n", "last reason"}, Case{"", ""},
+          Case{"only, no line end", "only, no line end"}, Case{"a\r\nb\r\n", "b"},
+          Case{"caf\xC3\xA9\n", QString::fromUtf8("caf\xC3\xA9")}, Case{longLine + "\n", QString(300, 'x')}}) {
         SCOPED_TRACE(c.errors.toStdString());
         RunResult result;
         result.errors = c.errors;
@@ -162,19 +162,22 @@ TEST(RunResult, DescribesEachWayOfFailing)
         std::chrono::milliseconds timeout;
         const char *expected;
     };
-    for (const Case &c : {Case{"echo progress; echo 'bad input' >&2; echo ' ' >&2; exit 2", 60s, "tool failed: bad input"},
-                          Case{"echo only output; exit 2", 60s, "tool failed with exit code 2"},
-                          Case{"kill -KILL $$", 60s, "tool crashed"}, Case{"sleep 30", 300ms, "tool ran out of time"}}) {
+    for (const Case &c :
+         {Case{"echo progress; echo 'bad input' >&2; echo ' ' >&2; exit 2", 60s, "tool failed: bad input"},
+          Case{"echo only output; exit 2", 60s, "tool failed with exit code 2"},
+          Case{"kill -KILL $$", 60s, "tool crashed"}, Case{"sleep 30", 300ms, "tool ran out of time"}}) {
         SCOPED_TRACE(c.script);
         platform::RunOptions options;
         options.captureOutput = true;
         options.captureErrors = true;
         options.timeout = c.timeout;
-        EXPECT_EQ(platform::RunProgram("/bin/sh", {"-c", c.script}, options).describeFailure("tool"), QString(c.expected));
+        EXPECT_EQ(platform::RunProgram("/bin/sh", {"-c", c.script}, options).describeFailure("tool"),
+                  QString(c.expected));
     }
     const RunResult missing =
         platform::RunProgram(TestEnvironment::root() + "/no/such/program", {}, platform::RunOptions{});
-    EXPECT_TRUE(missing.describeFailure("tool").startsWith("tool could not be started: ")) << missing.describeFailure("tool").toStdString();
+    EXPECT_TRUE(missing.describeFailure("tool").startsWith("tool could not be started: "))
+        << missing.describeFailure("tool").toStdString();
 }
 
 struct TimeoutCase {

@@ -68,19 +68,21 @@ TEST_F(ProfileFileTest, LineBreaksCannotSmuggleInEntries)
 // note after a section's name, a section written twice.
 TEST_F(ProfileFileTest, ReadsTheFileAsTheLanguageFileIsRead)
 {
-    TestEnvironment::writeFile(m_path, "\xEF\xBB\xBF[windows] ; printers\r\n"
-                                       "  Device =  Vell Writer,VellWriter,VellWriter:  \r\n"
-                                       "[other]\r\n"
-                                       "[WINDOWS]\r\n"
-                                       "spooler=yes\r\n");
+    TestEnvironment::writeFile(m_path,
+                               "\xEF\xBB\xBF[windows] ; printers\r\n"
+                               "  Device =  Vell Writer,VellWriter,VellWriter:  \r\n"
+                               "[other]\r\n"
+                               "[WINDOWS]\r\n"
+                               "spooler=yes\r\n");
     EXPECT_EQ(m_file.value("windows", "device"), kVell);
     EXPECT_EQ(m_file.value("windows", "spooler"), "yes");
     ASSERT_TRUE(m_file.setValue("Windows", "device", "x"));
-    EXPECT_EQ(TestEnvironment::readFile(m_path), "[windows] ; printers\r\n"
-                                                 "device=x\r\n"
-                                                 "[other]\r\n"
-                                                 "[WINDOWS]\r\n"
-                                                 "spooler=yes\r\n");
+    EXPECT_EQ(TestEnvironment::readFile(m_path),
+              "[windows] ; printers\r\n"
+              "device=x\r\n"
+              "[other]\r\n"
+              "[WINDOWS]\r\n"
+              "spooler=yes\r\n");
 }
 
 TEST(ProfileFile, WinIniLivesInTheConfigFolder)

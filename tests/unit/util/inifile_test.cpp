@@ -52,10 +52,11 @@ TEST(IniFile, ClassifiesEachLineTheWayItReadsIt)
         const char *name;
         const char *value;
     };
-    for (const Case &c : {Case{"[Windows]", Kind::Section, "Windows", ""}, Case{"  [ Font ] ; note", Kind::Section, "Font", ""},
-                          Case{"[open", Kind::Other, "", ""}, Case{"; a=b", Kind::Other, "", ""}, Case{"   ", Kind::Other, "", ""},
-                          Case{"no equals", Kind::Other, "", ""}, Case{" Key = a=b ", Kind::Entry, "Key", " a=b "},
-                          Case{"=orphan", Kind::Entry, "", "orphan"}}) {
+    for (const Case &c :
+         {Case{"[Windows]", Kind::Section, "Windows", ""}, Case{"  [ Font ] ; note", Kind::Section, "Font", ""},
+          Case{"[open", Kind::Other, "", ""}, Case{"; a=b", Kind::Other, "", ""}, Case{"   ", Kind::Other, "", ""},
+          Case{"no equals", Kind::Other, "", ""}, Case{" Key = a=b ", Kind::Entry, "Key", " a=b "},
+          Case{"=orphan", Kind::Entry, "", "orphan"}}) {
         SCOPED_TRACE(c.line);
         const IniFile::Line line = IniFile::classify(QString::fromUtf8(c.line));
         EXPECT_EQ(line.kind, c.kind);
