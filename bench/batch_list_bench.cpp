@@ -1,8 +1,8 @@
 // Prints how long the batch list takes to add 10,000 documents, to sort them by each
 // column, and to scan a tree of 100,000 files. Built and run by batch_list_bench.sh.
-#include "batch/documentlistmodel.h"
-#include "batch/documentrow.h"
-#include "batch/folderscan.h"
+#include "base/batch/documentlistmodel.h"
+#include "base/batch/documentrow.h"
+#include "base/batch/folderscan.h"
 
 #include <QCoreApplication>
 #include <QDir>

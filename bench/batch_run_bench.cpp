@@ -1,15 +1,15 @@
 // Prints the seconds per document of a batch of 20 corpus documents through the real
 // chain (engine, printer side, ePub converter), the printer poll on a one-second timer as
 // in the program. Built and run by batch_run_bench.sh.
-#include "batch/batchrun.h"
-#include "conversion/printerhandshake.h"
-#include "engine/documentengine.h"
-#include "lang/languagestrings.h"
-#include "platform/runprogram.h"
-#include "platform/programfile.h"
-#include "printer/printernames.h"
-#include "workfolder/exchangefiles.h"
-#include "workfolder/workfolder.h"
+#include "base/batch/batchrun.h"
+#include "base/conversion/printerhandshake.h"
+#include "base/engine/documentengine.h"
+#include "base/lang/languagestrings.h"
+#include "base/platform/runprogram.h"
+#include "base/platform/programfile.h"
+#include "base/printer/printernames.h"
+#include "base/workfolder/exchangefiles.h"
+#include "base/workfolder/workfolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

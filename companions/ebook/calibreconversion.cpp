@@ -2,7 +2,7 @@
 
 #include "bookaccessibility.h"
 #include "bookoptions.h"
-#include "platform/runprogram.h"
+#include "base/platform/runprogram.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -25,7 +25,7 @@
 #include "engineserver.h"
 #include "officesession.h"
 #include "pdfexport.h"
-#include "printer/pageselection.h"
+#include "base/printer/pageselection.h"
 #include "privatecopy.h"
 #include "propertiespage.h"
 

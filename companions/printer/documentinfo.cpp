@@ -1,7 +1,7 @@
 #include "documentinfo.h"
 
-#include "settings/documentoptions.h"
-#include "watermark/textmacros.h"
+#include "base/settings/documentoptions.h"
+#include "base/watermark/textmacros.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -4,13 +4,13 @@
 // Leaves "tmp.pdf" in the work folder and then answers "0" (success) or "1" (failure) in
 // "ProcessResult.dat". Stopped by a signal, it ends its tools and leaves no answer.
 
-#include "platform/atomicfile.h"
-#include "printer/printjob.h"
+#include "base/platform/atomicfile.h"
+#include "base/printer/printjob.h"
 #include "printjobrun.h"
 #include "stopsignals.h"
-#include "util/paths.h"
-#include "workfolder/exchangefiles.h"
-#include "workfolder/workfolder.h"
+#include "base/util/paths.h"
+#include "base/workfolder/exchangefiles.h"
+#include "base/workfolder/workfolder.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 //   printerconfig uninstall   removes it
 // Exit code 0 on success; otherwise a one-line reason on standard error.
 
-#include "platform/printerlist.h"
-#include "printer/printernames.h"
+#include "base/platform/printerlist.h"
+#include "base/printer/printernames.h"
 
 #include <QCoreApplication>
 #include <QDir>

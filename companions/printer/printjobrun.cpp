@@ -1,11 +1,11 @@
 #include "printjobrun.h"
 
 #include "documentinfo.h"
-#include "platform/userfolders.h"
-#include "printer/printernames.h"
-#include "runlog/runlog.h"
+#include "base/platform/userfolders.h"
+#include "base/printer/printernames.h"
+#include "base/runlog/runlog.h"
 #include "stopsignals.h"
-#include "util/paths.h"
+#include "base/util/paths.h"
 
 #include <QDir>
 #include <QFile>

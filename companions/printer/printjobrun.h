@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printer/printjob.h"
+#include "base/printer/printjob.h"
 
 #include <QString>
 

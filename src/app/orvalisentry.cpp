@@ -6,16 +6,16 @@
 #include "terminationsignals.h"
 #include "usage.h"
 
-#include "conversion/documentconversion.h"
+#include "base/conversion/documentconversion.h"
 #include "gui/mainwindow/programstart.h"
 #include "gui/mainwindow/tfrmadddirprogressing.h"
 #include "gui/options/tfrmoption.h"
-#include "lang/languagestrings.h"
-#include "platform/instancechannel.h"
-#include "platform/programfile.h"
-#include "platform/singleinstancelock.h"
-#include "settings/settingssession.h"
-#include "shellverb/popmenu.h"
+#include "base/lang/languagestrings.h"
+#include "base/platform/instancechannel.h"
+#include "base/platform/programfile.h"
+#include "base/platform/singleinstancelock.h"
+#include "base/settings/settingssession.h"
+#include "base/shellverb/popmenu.h"
 
 #include <QApplication>
 #include <QDebug>

@@ -4,9 +4,9 @@
 #include "orvalisentry.h"
 
 #include "gui/dialogs/userprompt.h"
-#include "lang/languagestrings.h"
-#include "platform/instancechannel.h"
-#include "platform/singleinstancelock.h"
+#include "base/lang/languagestrings.h"
+#include "base/platform/instancechannel.h"
+#include "base/platform/singleinstancelock.h"
 
 #include <cstdio>
 

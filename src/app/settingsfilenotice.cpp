@@ -1,10 +1,10 @@
 #include "settingsfilenotice.h"
 
 #include "gui/dialogs/userprompt.h"
-#include "lang/languagestrings.h"
-#include "runlog/runlog.h"
-#include "settings/settingsfileproblem.h"
-#include "workfolder/workfolder.h"
+#include "base/lang/languagestrings.h"
+#include "base/runlog/runlog.h"
+#include "base/settings/settingsfileproblem.h"
+#include "base/workfolder/workfolder.h"
 
 #include <cstdio>
 

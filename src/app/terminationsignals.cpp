@@ -1,6 +1,6 @@
 #include "terminationsignals.h"
 
-#include "conversion/printerhandshake.h"
+#include "base/conversion/printerhandshake.h"
 
 #include <QSocketNotifier>
 

@@ -1,6 +1,6 @@
 #include "usage.h"
 
-#include "platform/programfile.h"
+#include "base/platform/programfile.h"
 
 #include <QFile>
 

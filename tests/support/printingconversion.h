@@ -6,8 +6,8 @@
 // the test writes the answer, the window's poll reads it. Include only from suites that
 // link the conversion library.
 
-#include "conversion/documentconversion.h"
-#include "conversion/printerhandshake.h"
+#include "base/conversion/documentconversion.h"
+#include "base/conversion/printerhandshake.h"
 
 #include <QFileInfo>
 #include <QMutex>

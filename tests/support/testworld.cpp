@@ -2,8 +2,8 @@
 
 #include "testenv.h"
 
-#include "engine/userengine.h"
-#include "platform/runprogram.h"
+#include "base/engine/userengine.h"
+#include "base/platform/runprogram.h"
 
 #include <QDir>
 #include <QFile>

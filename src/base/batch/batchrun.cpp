@@ -1,10 +1,10 @@
-#include "batch/batchrun.h"
+#include "base/batch/batchrun.h"
 
-#include "batch/documentrow.h"
-#include "conversion/printerhandshake.h"
-#include "lang/languagestrings.h"
-#include "runlog/runlog.h"
-#include "util/paths.h"
+#include "base/batch/documentrow.h"
+#include "base/conversion/printerhandshake.h"
+#include "base/lang/languagestrings.h"
+#include "base/runlog/runlog.h"
+#include "base/util/paths.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion/documentconversion.h"
+#include "base/conversion/documentconversion.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "batch/documentcompare.h"
+#include "base/batch/documentcompare.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batch/documentrow.h"
+#include "base/batch/documentrow.h"
 
 // The list's sort comparison `lvFilesCompare` for one column: 1 when a comes after b,
 // -1 before, 0 equal; the sign is inverted when descending.

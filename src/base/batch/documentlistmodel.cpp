@@ -1,6 +1,6 @@
-#include "batch/documentlistmodel.h"
+#include "base/batch/documentlistmodel.h"
 
-#include "batch/documentcompare.h"
+#include "base/batch/documentcompare.h"
 
 #include <QHash>
 #include <QLocale>

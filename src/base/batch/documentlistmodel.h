@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batch/documentrow.h"
+#include "base/batch/documentrow.h"
 
 #include <QAbstractTableModel>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "batch/documentrow.h"
+#include "base/batch/documentrow.h"
 
-#include "batch/filemask.h"
-#include "util/filetime.h"
+#include "base/batch/filemask.h"
+#include "base/util/filetime.h"
 
 #include <QDir>
 #include <QFileInfo>

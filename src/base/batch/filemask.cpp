@@ -1,4 +1,4 @@
-#include "batch/filemask.h"
+#include "base/batch/filemask.h"
 
 namespace {
 

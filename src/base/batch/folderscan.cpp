@@ -1,8 +1,8 @@
-#include "batch/folderscan.h"
+#include "base/batch/folderscan.h"
 
-#include "batch/filemask.h"
-#include "util/paths.h"
-#include "util/textsplit.h"
+#include "base/batch/filemask.h"
+#include "base/util/paths.h"
+#include "base/util/textsplit.h"
 
 #include <QDir>
 #include <QFileInfo>

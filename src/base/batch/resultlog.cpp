@@ -1,6 +1,6 @@
-#include "batch/resultlog.h"
+#include "base/batch/resultlog.h"
 
-#include "platform/atomicfile.h"
+#include "base/platform/atomicfile.h"
 
 #include <QFile>
 #include <QFileInfo>

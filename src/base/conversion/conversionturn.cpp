@@ -1,4 +1,4 @@
-#include "conversion/conversionturn.h"
+#include "base/conversion/conversionturn.h"
 
 #include <atomic>
 

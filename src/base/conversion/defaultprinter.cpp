@@ -1,7 +1,7 @@
-#include "conversion/defaultprinter.h"
+#include "base/conversion/defaultprinter.h"
 
-#include "platform/profilefile.h"
-#include "printer/printernames.h"
+#include "base/platform/profilefile.h"
+#include "base/printer/printernames.h"
 
 GuardedString SavedDefaultPrinter;
 

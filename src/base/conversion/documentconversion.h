@@ -1,7 +1,7 @@
 #pragma once
 
-#include "conversion/epubconverter.h"
-#include "conversion/printerhandshake.h"
+#include "base/conversion/epubconverter.h"
+#include "base/conversion/printerhandshake.h"
 
 #include <QString>
 

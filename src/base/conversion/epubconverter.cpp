@@ -1,10 +1,10 @@
-#include "epubconverter.h"
+#include "base/conversion/epubconverter.h"
 
-#include "platform/runprogram.h"
-#include "platform/programfile.h"
-#include "printer/printernames.h"
-#include "runlog/runlog.h"
-#include "workfolder/converterfolders.h"
+#include "base/platform/runprogram.h"
+#include "base/platform/programfile.h"
+#include "base/printer/printernames.h"
+#include "base/runlog/runlog.h"
+#include "base/workfolder/converterfolders.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "conversion/printeranswerwatch.h"
+#include "base/conversion/printeranswerwatch.h"
 
-#include "workfolder/exchangefiles.h"
+#include "base/workfolder/exchangefiles.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "conversion/printerhandshake.h"
+#include "base/conversion/printerhandshake.h"
 
-#include "conversion/printeranswerwatch.h"
-#include "lang/languagestrings.h"
-#include "runlog/runlog.h"
-#include "workfolder/exchangefiles.h"
-#include "workfolder/workfolder.h"
+#include "base/conversion/printeranswerwatch.h"
+#include "base/lang/languagestrings.h"
+#include "base/runlog/runlog.h"
+#include "base/workfolder/exchangefiles.h"
+#include "base/workfolder/workfolder.h"
 
 
 std::atomic<bool> PrinterWaiting{false};

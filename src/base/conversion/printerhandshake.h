@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workfolder/guardedstring.h"
+#include "base/workfolder/guardedstring.h"
 
 #include <QString>
 

@@ -1,13 +1,13 @@
-#include "wordobject.h"
+#include "base/conversion/wordobject.h"
 
-#include "engine/documentengine.h"
-#include "platform/printerlist.h"
-#include "platform/process.h"
-#include "printer/printernames.h"
-#include "printer/printjob.h"
-#include "runlog/runlog.h"
-#include "workfolder/converterfolders.h"
-#include "workfolder/exchangefiles.h"
+#include "base/engine/documentengine.h"
+#include "base/platform/printerlist.h"
+#include "base/platform/process.h"
+#include "base/printer/printernames.h"
+#include "base/printer/printjob.h"
+#include "base/runlog/runlog.h"
+#include "base/workfolder/converterfolders.h"
+#include "base/workfolder/exchangefiles.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
-#include "engine/documentengine.h"
+#include "base/engine/documentengine.h"
 
-#include "engine/engineconnection.h"
-#include "engine/userengine.h"
-#include "platform/programfile.h"
-#include "platform/userfolders.h"
+#include "base/engine/engineconnection.h"
+#include "base/engine/userengine.h"
+#include "base/platform/programfile.h"
+#include "base/platform/userfolders.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printer/pageselection.h"
+#include "base/printer/pageselection.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "engine/engineconnection.h"
+#include "base/engine/engineconnection.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

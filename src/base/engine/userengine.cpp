@@ -1,6 +1,6 @@
-#include "engine/userengine.h"
+#include "base/engine/userengine.h"
 
-#include "platform/userfolders.h"
+#include "base/platform/userfolders.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

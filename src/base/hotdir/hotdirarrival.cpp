@@ -1,6 +1,6 @@
-#include "hotdir/hotdirarrival.h"
+#include "base/hotdir/hotdirarrival.h"
 
-#include "hotdir/directorymonitor.h"
+#include "base/hotdir/directorymonitor.h"
 
 #include <QDir>
 #include <QDirIterator>

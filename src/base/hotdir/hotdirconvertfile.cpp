@@ -1,13 +1,13 @@
-#include "hotdir/hotdirconvertfile.h"
+#include "base/hotdir/hotdirconvertfile.h"
 
-#include "conversion/printerhandshake.h"
-#include "hotdir/hotdiroutputnames.h"
-#include "hotdir/tfilelogs.h"
-#include "lang/filltext.h"
-#include "lang/languagestrings.h"
-#include "runlog/runlog.h"
-#include "workfolder/converterfolders.h"
-#include "workfolder/exchangefiles.h"
+#include "base/conversion/printerhandshake.h"
+#include "base/hotdir/hotdiroutputnames.h"
+#include "base/hotdir/tfilelogs.h"
+#include "base/lang/filltext.h"
+#include "base/lang/languagestrings.h"
+#include "base/runlog/runlog.h"
+#include "base/workfolder/converterfolders.h"
+#include "base/workfolder/exchangefiles.h"
 
 #include <QDir>
 #include <QFile>

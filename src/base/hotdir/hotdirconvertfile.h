@@ -1,7 +1,7 @@
 #pragma once
 
-#include "conversion/documentconversion.h"
-#include "hotdir/stablesize.h"
+#include "base/conversion/documentconversion.h"
+#include "base/hotdir/stablesize.h"
 
 #include <QString>
 

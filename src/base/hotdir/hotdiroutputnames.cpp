@@ -1,4 +1,4 @@
-#include "hotdir/hotdiroutputnames.h"
+#include "base/hotdir/hotdiroutputnames.h"
 
 #include <QFileInfo>
 #include <QMutexLocker>

@@ -1,4 +1,4 @@
-#include "hotdir/hotdirqueue.h"
+#include "base/hotdir/hotdirqueue.h"
 
 #include <QFileInfo>
 

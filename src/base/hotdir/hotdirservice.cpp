@@ -1,11 +1,11 @@
-#include "hotdir/hotdirservice.h"
+#include "base/hotdir/hotdirservice.h"
 
-#include "conversion/conversionturn.h"
-#include "conversion/printerhandshake.h"
-#include "hotdir/hotdirarrival.h"
-#include "settings/securityset.h"
-#include "workfolder/workfolder.h"
-#include "workfolder/workfolderusers.h"
+#include "base/conversion/conversionturn.h"
+#include "base/conversion/printerhandshake.h"
+#include "base/hotdir/hotdirarrival.h"
+#include "base/settings/securityset.h"
+#include "base/workfolder/workfolder.h"
+#include "base/workfolder/workfolderusers.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "hotdir/directorymonitor.h"
-#include "hotdir/hotdirconvertfile.h"
-#include "hotdir/hotdiroutputnames.h"
-#include "hotdir/hotdirqueue.h"
+#include "base/hotdir/directorymonitor.h"
+#include "base/hotdir/hotdirconvertfile.h"
+#include "base/hotdir/hotdiroutputnames.h"
+#include "base/hotdir/hotdirqueue.h"
 
 #include <QObject>
 #include <QPointer>

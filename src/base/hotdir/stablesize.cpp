@@ -1,4 +1,4 @@
-#include "hotdir/stablesize.h"
+#include "base/hotdir/stablesize.h"
 
 #include <QFileInfo>
 #include <QThread>

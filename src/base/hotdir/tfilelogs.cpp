@@ -1,7 +1,7 @@
-#include "hotdir/tfilelogs.h"
+#include "base/hotdir/tfilelogs.h"
 
-#include "lang/filltext.h"
-#include "lang/languagestrings.h"
+#include "base/lang/filltext.h"
+#include "base/lang/languagestrings.h"
 
 #include <QDir>
 #include <QFile>

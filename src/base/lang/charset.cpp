@@ -1,4 +1,4 @@
-#include "lang/charset.h"
+#include "base/lang/charset.h"
 
 #include <array>
 #include <utility>

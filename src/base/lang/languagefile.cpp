@@ -1,7 +1,7 @@
-#include "lang/languagefile.h"
+#include "base/lang/languagefile.h"
 
-#include "platform/programfile.h"
-#include "platform/registry.h"
+#include "base/platform/programfile.h"
+#include "base/platform/registry.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
-#include "lang/languagefont.h"
+#include "base/lang/languagefont.h"
 
-#include "lang/charset.h"
-#include "util/inifile.h"
+#include "base/lang/charset.h"
+#include "base/util/inifile.h"
 
 namespace {
 

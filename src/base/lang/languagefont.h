@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "lang/charset.h"
+#include "base/lang/charset.h"
 
 class IniFile;
 

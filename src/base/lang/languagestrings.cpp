@@ -1,7 +1,7 @@
-#include "lang/languagestrings.h"
+#include "base/lang/languagestrings.h"
 
-#include "lang/languagefile.h"
-#include "util/inifile.h"
+#include "base/lang/languagefile.h"
+#include "base/util/inifile.h"
 
 InterfaceStrings Strings;
 

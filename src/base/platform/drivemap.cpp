@@ -1,7 +1,7 @@
-#include "platform/drivemap.h"
+#include "base/platform/drivemap.h"
 
-#include "platform/registry.h"
-#include "platform/userfolders.h"
+#include "base/platform/registry.h"
+#include "base/platform/userfolders.h"
 
 #include <QDir>
 #include <QFileInfo>

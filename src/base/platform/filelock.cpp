@@ -1,4 +1,4 @@
-#include "platform/filelock.h"
+#include "base/platform/filelock.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

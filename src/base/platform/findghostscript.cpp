@@ -1,9 +1,9 @@
-#include "platform/findghostscript.h"
+#include "base/platform/findghostscript.h"
 
-#include "platform/atomicfile.h"
-#include "platform/runprogram.h"
-#include "platform/userfolders.h"
-#include "util/paths.h"
+#include "base/platform/atomicfile.h"
+#include "base/platform/runprogram.h"
+#include "base/platform/userfolders.h"
+#include "base/util/paths.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "platform/instancechannel.h"
+#include "base/platform/instancechannel.h"
 
 #include <QEventLoop>
 #include <QLocalServer>

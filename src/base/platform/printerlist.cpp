@@ -1,6 +1,6 @@
-#include "platform/printerlist.h"
+#include "base/platform/printerlist.h"
 
-#include "platform/registry.h"
+#include "base/platform/registry.h"
 
 namespace platform {
 

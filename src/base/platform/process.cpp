@@ -1,7 +1,7 @@
-#include "platform/process.h"
+#include "base/platform/process.h"
 
-#include "platform/desktopshell.h"
-#include "platform/programfile.h"
+#include "base/platform/desktopshell.h"
+#include "base/platform/programfile.h"
 
 #include <QFileInfo>
 #include <QProcess>

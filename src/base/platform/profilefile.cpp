@@ -1,9 +1,9 @@
-#include "platform/profilefile.h"
+#include "base/platform/profilefile.h"
 
-#include "platform/atomicfile.h"
-#include "platform/filelock.h"
-#include "platform/userfolders.h"
-#include "util/inifile.h"
+#include "base/platform/atomicfile.h"
+#include "base/platform/filelock.h"
+#include "base/platform/userfolders.h"
+#include "base/util/inifile.h"
 
 #include <QDir>
 #include <QFileInfo>

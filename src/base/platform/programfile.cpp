@@ -1,6 +1,6 @@
-#include "platform/programfile.h"
+#include "base/platform/programfile.h"
 
-#include "util/paths.h"
+#include "base/util/paths.h"
 
 #include <QCoreApplication>
 #include <QFile>

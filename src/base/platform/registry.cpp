@@ -1,8 +1,8 @@
-#include "platform/registry.h"
+#include "base/platform/registry.h"
 
-#include "platform/atomicfile.h"
-#include "platform/filelock.h"
-#include "platform/userfolders.h"
+#include "base/platform/atomicfile.h"
+#include "base/platform/filelock.h"
+#include "base/platform/userfolders.h"
 
 #include <QByteArrayView>
 #include <QDir>

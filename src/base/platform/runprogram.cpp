@@ -1,6 +1,6 @@
-#include "platform/runprogram.h"
+#include "base/platform/runprogram.h"
 
-#include "platform/processes.h"
+#include "base/platform/processes.h"
 
 #include <QProcess>
 

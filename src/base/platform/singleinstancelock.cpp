@@ -1,6 +1,6 @@
-#include "platform/singleinstancelock.h"
+#include "base/platform/singleinstancelock.h"
 
-#include "platform/userfolders.h"
+#include "base/platform/userfolders.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/filelock.h"
+#include "base/platform/filelock.h"
 
 #include <QString>
 

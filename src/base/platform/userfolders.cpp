@@ -1,4 +1,4 @@
-#include "platform/userfolders.h"
+#include "base/platform/userfolders.h"
 
 #include <QDir>
 #include <QFile>

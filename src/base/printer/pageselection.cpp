@@ -1,4 +1,4 @@
-#include "printer/pageselection.h"
+#include "base/printer/pageselection.h"
 
 #include <QtGlobal>
 

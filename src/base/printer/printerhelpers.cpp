@@ -1,7 +1,7 @@
-#include "printer/printerhelpers.h"
+#include "base/printer/printerhelpers.h"
 
-#include "platform/processes.h"
-#include "printer/printernames.h"
+#include "base/platform/processes.h"
+#include "base/printer/printernames.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
-#include "runlog/runlog.h"
+#include "base/runlog/runlog.h"
 
-#include "util/paths.h"
-#include "workfolder/workfolder.h"
+#include "base/util/paths.h"
+#include "base/workfolder/workfolder.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "settings/appsettings.h"
+#include "base/settings/appsettings.h"
 
-#include "settings/textlines.h"
+#include "base/settings/textlines.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/basesettings.h"
+#include "base/settings/basesettings.h"
 
 // Pages-per-sheet layout, history lists of the document metadata and the program's own
 // location.

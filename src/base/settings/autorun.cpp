@@ -1,8 +1,8 @@
-#include "settings/autorun.h"
+#include "base/settings/autorun.h"
 
-#include "platform/atomicfile.h"
-#include "platform/registry.h"
-#include "platform/userfolders.h"
+#include "base/platform/atomicfile.h"
+#include "base/platform/registry.h"
+#include "base/platform/userfolders.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "settings/basesettings.h"
+#include "base/settings/basesettings.h"
 
-#include "platform/registry.h"
-#include "settings/textlines.h"
+#include "base/platform/registry.h"
+#include "base/settings/textlines.h"
 
 #include <optional>
 #include <utility>

@@ -1,7 +1,7 @@
-#include "settings/documentoptions.h"
+#include "base/settings/documentoptions.h"
 
-#include "platform/registry.h"
-#include "settings/passwordscrambler.h"
+#include "base/platform/registry.h"
+#include "base/settings/passwordscrambler.h"
 
 #include <optional>
 #include <type_traits>

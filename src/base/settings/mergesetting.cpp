@@ -1,4 +1,4 @@
-#include "settings/mergesetting.h"
+#include "base/settings/mergesetting.h"
 
 #include <limits>
 

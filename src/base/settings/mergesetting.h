@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/basesettings.h"
+#include "base/settings/basesettings.h"
 
 // Viewer preferences of the produced document, the watermark switch and values that are
 // only stored.

@@ -1,4 +1,4 @@
-#include "settings/pdfwatermarksettings.h"
+#include "base/settings/pdfwatermarksettings.h"
 
 TpdfWatermarkSettings *WatermarkSettings = nullptr;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/basesettings.h"
+#include "base/settings/basesettings.h"
 
 // Page selection values for watermarks; only stored.
 class TpdfWatermarkSettings final : public TBaseSettings {

@@ -1,4 +1,4 @@
-#include "settings/publishedproperties.h"
+#include "base/settings/publishedproperties.h"
 
 namespace published {
 

@@ -1,4 +1,4 @@
-#include "settings/securityset.h"
+#include "base/settings/securityset.h"
 
 TSecuritySet *SecuritySet = nullptr;
 

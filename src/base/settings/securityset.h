@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/basesettings.h"
+#include "base/settings/basesettings.h"
 
 // Print options and page setup, start-up mode, bookmarks, time-out, hot directory folders
 // and remembered folders.

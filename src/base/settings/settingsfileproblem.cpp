@@ -1,4 +1,4 @@
-#include "settings/settingsfileproblem.h"
+#include "base/settings/settingsfileproblem.h"
 
 #include <QStringList>
 

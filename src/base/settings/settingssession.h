@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/settingsfileproblem.h"
+#include "base/settings/settingsfileproblem.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "settings/textlines.h"
+#include "base/settings/textlines.h"
 
 namespace textlines {
 

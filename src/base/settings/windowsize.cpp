@@ -1,6 +1,6 @@
-#include "settings/windowsize.h"
+#include "base/settings/windowsize.h"
 
-#include "platform/registry.h"
+#include "base/platform/registry.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "shellverb/desktopverb.h"
+#include "base/shellverb/desktopverb.h"
 
-#include "platform/atomicfile.h"
-#include "platform/runprogram.h"
-#include "platform/userfolders.h"
+#include "base/platform/atomicfile.h"
+#include "base/platform/runprogram.h"
+#include "base/platform/userfolders.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "shellverb/popmenu.h"
+#include "base/shellverb/popmenu.h"
 
-#include "shellverb/desktopverb.h"
-#include "shellverb/regop.h"
+#include "base/shellverb/desktopverb.h"
+#include "base/shellverb/regop.h"
 
 #include <QDebug>
 

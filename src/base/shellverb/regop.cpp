@@ -1,4 +1,4 @@
-#include "shellverb/regop.h"
+#include "base/shellverb/regop.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/registry.h"
+#include "base/platform/registry.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "util/encoding.h"
+#include "base/util/encoding.h"
 
 #include <cerrno>
 #include <iconv.h>

@@ -1,4 +1,4 @@
-#include "util/inifile.h"
+#include "base/util/inifile.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -1,4 +1,4 @@
-#include "util/romannumeral.h"
+#include "base/util/romannumeral.h"
 
 #include <array>
 

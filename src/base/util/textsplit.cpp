@@ -1,4 +1,4 @@
-#include "util/textsplit.h"
+#include "base/util/textsplit.h"
 
 namespace util {
 

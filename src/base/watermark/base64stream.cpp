@@ -1,4 +1,4 @@
-#include "watermark/base64stream.h"
+#include "base/watermark/base64stream.h"
 
 namespace {
 constexpr qsizetype BytesPerStep = 45; // 60 characters, a multiple of 3 so no padding inside

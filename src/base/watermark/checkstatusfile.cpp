@@ -1,6 +1,6 @@
-#include "watermark/checkstatusfile.h"
+#include "base/watermark/checkstatusfile.h"
 
-#include "platform/atomicfile.h"
+#include "base/platform/atomicfile.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "watermark/datetimeformat.h"
+#include "base/watermark/datetimeformat.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "watermark/imagewatermark.h"
+#include "base/watermark/imagewatermark.h"
 
-#include "watermark/base64stream.h"
-#include "watermark/markguid.h"
-#include "watermark/myrtti.h"
+#include "base/watermark/base64stream.h"
+#include "base/watermark/markguid.h"
+#include "base/watermark/myrtti.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
-#include "watermark/livewatermark.h"
+#include "base/watermark/livewatermark.h"
 
-#include "watermark/markguid.h"
+#include "base/watermark/markguid.h"
 
 namespace {
 constexpr TColor FrameColor = 14333120; // red 192, green 180, blue 218

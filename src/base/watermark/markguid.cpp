@@ -1,4 +1,4 @@
-#include "watermark/markguid.h"
+#include "base/watermark/markguid.h"
 
 #include <QUuid>
 

@@ -1,6 +1,6 @@
-#include "watermark/myrtti.h"
+#include "base/watermark/myrtti.h"
 
-#include "watermark/valuetext.h"
+#include "base/watermark/valuetext.h"
 
 #include <limits>
 

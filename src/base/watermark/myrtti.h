@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/publishedproperties.h"
+#include "base/settings/publishedproperties.h"
 
 #include <QList>
 #include <QPair>

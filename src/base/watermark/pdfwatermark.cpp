@@ -1,6 +1,6 @@
-#include "watermark/pdfwatermark.h"
+#include "base/watermark/pdfwatermark.h"
 
-#include "watermark/markguid.h"
+#include "base/watermark/markguid.h"
 
 const published::Table &PdfWatermark::staticProperties()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/publishedproperties.h"
-#include "watermark/watermarktypes.h"
+#include "base/settings/publishedproperties.h"
+#include "base/watermark/watermarktypes.h"
 
 #include <QString>
 

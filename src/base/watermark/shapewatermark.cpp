@@ -1,6 +1,6 @@
-#include "watermark/shapewatermark.h"
+#include "base/watermark/shapewatermark.h"
 
-#include "watermark/markguid.h"
+#include "base/watermark/markguid.h"
 
 const published::Table &ShapeWatermark::staticProperties()
 {

@@ -1,4 +1,4 @@
-#include "watermark/textmacros.h"
+#include "base/watermark/textmacros.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "watermark/datetimeformat.h"
-#include "watermark/watermarktypes.h"
+#include "base/watermark/datetimeformat.h"
+#include "base/watermark/watermarktypes.h"
 
 #include <QDateTime>
 #include <QString>

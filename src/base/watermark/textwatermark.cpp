@@ -1,7 +1,7 @@
-#include "watermark/textwatermark.h"
+#include "base/watermark/textwatermark.h"
 
-#include "watermark/markguid.h"
-#include "watermark/myrtti.h"
+#include "base/watermark/markguid.h"
+#include "base/watermark/myrtti.h"
 
 const published::Table &TextWatermark::staticProperties()
 {

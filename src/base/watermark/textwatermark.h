@@ -1,8 +1,8 @@
 #pragma once
 
-#include "settings/publishedproperties.h"
-#include "watermark/watermarklink.h"
-#include "watermark/watermarktypes.h"
+#include "base/settings/publishedproperties.h"
+#include "base/watermark/watermarklink.h"
+#include "base/watermark/watermarktypes.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "watermark/valuetext.h"
+#include "base/watermark/valuetext.h"
 
 #include <cmath>
 #include <cstdio>

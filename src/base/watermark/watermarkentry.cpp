@@ -1,10 +1,10 @@
-#include "watermark/watermarkentry.h"
+#include "base/watermark/watermarkentry.h"
 
-#include "watermark/imagewatermark.h"
-#include "watermark/livewatermark.h"
-#include "watermark/pdfwatermark.h"
-#include "watermark/shapewatermark.h"
-#include "watermark/textwatermark.h"
+#include "base/watermark/imagewatermark.h"
+#include "base/watermark/livewatermark.h"
+#include "base/watermark/pdfwatermark.h"
+#include "base/watermark/shapewatermark.h"
+#include "base/watermark/textwatermark.h"
 
 namespace {
 struct KindElement {

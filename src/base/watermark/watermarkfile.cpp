@@ -1,7 +1,7 @@
-#include "watermark/watermarkfile.h"
+#include "base/watermark/watermarkfile.h"
 
-#include "watermark/watermarkentry.h"
-#include "watermark/watermarklist.h"
+#include "base/watermark/watermarkentry.h"
+#include "base/watermark/watermarklist.h"
 
 bool TWatermarkFile::IsNameFree(const QString &name, const TWatermarkList &list)
 {

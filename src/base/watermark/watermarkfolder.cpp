@@ -1,7 +1,7 @@
-#include "watermark/watermarkfolder.h"
+#include "base/watermark/watermarkfolder.h"
 
-#include "platform/programfile.h"
-#include "platform/userfolders.h"
+#include "base/platform/programfile.h"
+#include "base/platform/userfolders.h"
 
 #include <QDir>
 #include <QFile>

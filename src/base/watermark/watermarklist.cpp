@@ -1,8 +1,8 @@
-#include "watermark/watermarklist.h"
+#include "base/watermark/watermarklist.h"
 
-#include "platform/atomicfile.h"
-#include "watermark/myrtti.h"
-#include "watermark/watermarkentry.h"
+#include "base/platform/atomicfile.h"
+#include "base/watermark/myrtti.h"
+#include "base/watermark/watermarkentry.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "watermark/watermarkliststore.h"
+#include "base/watermark/watermarkliststore.h"
 
-#include "platform/atomicfile.h"
-#include "watermark/watermarklist.h"
+#include "base/platform/atomicfile.h"
+#include "base/watermark/watermarklist.h"
 
 #include <QFileInfo>
 

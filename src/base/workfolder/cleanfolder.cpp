@@ -1,4 +1,4 @@
-#include "workfolder/cleanfolder.h"
+#include "base/workfolder/cleanfolder.h"
 
 #include <QCoreApplication>
 #include <QFile>

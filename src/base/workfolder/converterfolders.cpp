@@ -1,8 +1,8 @@
-#include "workfolder/converterfolders.h"
+#include "base/workfolder/converterfolders.h"
 
-#include "platform/userfolders.h"
-#include "util/paths.h"
-#include "workfolder/cleanfolder.h"
+#include "base/platform/userfolders.h"
+#include "base/util/paths.h"
+#include "base/workfolder/cleanfolder.h"
 
 QString GetTempFolder()
 {

@@ -1,12 +1,12 @@
-#include "workfolder/exchangefiles.h"
+#include "base/workfolder/exchangefiles.h"
 
-#include "platform/atomicfile.h"
-#include "platform/findghostscript.h"
-#include "platform/programfile.h"
-#include "platform/userfolders.h"
-#include "util/paths.h"
-#include "workfolder/converterfolders.h"
-#include "workfolder/workfolder.h"
+#include "base/platform/atomicfile.h"
+#include "base/platform/findghostscript.h"
+#include "base/platform/programfile.h"
+#include "base/platform/userfolders.h"
+#include "base/util/paths.h"
+#include "base/workfolder/converterfolders.h"
+#include "base/workfolder/workfolder.h"
 
 #include <QDir>
 #include <QThread>

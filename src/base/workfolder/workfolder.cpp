@@ -1,8 +1,8 @@
-#include "workfolder/workfolder.h"
+#include "base/workfolder/workfolder.h"
 
-#include "platform/drivemap.h"
-#include "platform/userfolders.h"
-#include "workfolder/exchangefiles.h"
+#include "base/platform/drivemap.h"
+#include "base/platform/userfolders.h"
+#include "base/workfolder/exchangefiles.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
-#include "workfolder/workfolderusers.h"
+#include "base/workfolder/workfolderusers.h"
 
-#include "platform/filelock.h"
-#include "platform/userfolders.h"
+#include "base/platform/filelock.h"
+#include "base/platform/userfolders.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "gui/util/enlargefont.h"
 
 #include "gui/lang/applylanguage.h"
-#include "lang/languagefile.h"
+#include "base/lang/languagefile.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #include "gui/batch/itemicons.h"
 
-#include "batch/documentrow.h"
+#include "base/batch/documentrow.h"
 
 #include <QHash>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "gui/batch/trunning.h"
 
-#include "runlog/runlog.h"
+#include "base/runlog/runlog.h"
 
 #include <exception>
 

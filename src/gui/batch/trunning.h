@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batch/batchrun.h"
+#include "base/batch/batchrun.h"
 
 #include <QThread>
 

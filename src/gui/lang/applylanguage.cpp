@@ -1,9 +1,9 @@
 #include "gui/lang/applylanguage.h"
 
-#include "lang/languagefont.h"
-#include "lang/languagestrings.h"
-#include "util/inifile.h"
-#include "util/textsplit.h"
+#include "base/lang/languagefont.h"
+#include "base/lang/languagestrings.h"
+#include "base/util/inifile.h"
+#include "base/util/textsplit.h"
 
 #include <algorithm>
 

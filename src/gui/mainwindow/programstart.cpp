@@ -1,8 +1,8 @@
 #include "gui/mainwindow/programstart.h"
 
-#include "platform/programfile.h"
-#include "settings/securityset.h"
-#include "workfolder/converterfolders.h"
+#include "base/platform/programfile.h"
+#include "base/settings/securityset.h"
+#include "base/workfolder/converterfolders.h"
 
 void PrepareProgramStart()
 {

@@ -1,7 +1,7 @@
 #include "gui/mainwindow/tfrmadddirprogressing.h"
 
 #include "gui/lang/applylanguage.h"
-#include "lang/languagefile.h"
+#include "base/lang/languagefile.h"
 #include "gui/util/centeronscreen.h"
 #include "ui_tfrmadddirprogressing.h"
 

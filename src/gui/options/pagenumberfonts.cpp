@@ -1,6 +1,6 @@
 #include "gui/options/pagenumberfonts.h"
 
-#include "watermark/watermarktypes.h"
+#include "base/watermark/watermarktypes.h"
 
 #include <QComboBox>
 #include <QFontDatabase>

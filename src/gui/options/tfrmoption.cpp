@@ -12,12 +12,12 @@
 #include "gui/options/pages/viewerpage.h"
 #include "gui/options/updown.h"
 #include "gui/util/centeronscreen.h"
-#include "lang/languagefile.h"
-#include "lang/languagestrings.h"
-#include "settings/appsettings.h"
-#include "settings/mergesetting.h"
-#include "settings/securityset.h"
-#include "watermark/watermarkfolder.h"
+#include "base/lang/languagefile.h"
+#include "base/lang/languagestrings.h"
+#include "base/settings/appsettings.h"
+#include "base/settings/mergesetting.h"
+#include "base/settings/securityset.h"
+#include "base/watermark/watermarkfolder.h"
 
 #include <QComboBox>
 #include <QCheckBox>

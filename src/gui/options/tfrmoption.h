@@ -1,8 +1,8 @@
 #pragma once
 
-#include "settings/documentoptions.h"
-#include "watermark/watermarklist.h"
-#include "watermark/watermarkliststore.h"
+#include "base/settings/documentoptions.h"
+#include "base/watermark/watermarklist.h"
+#include "base/watermark/watermarkliststore.h"
 
 #include <QDialog>
 #include <QImage>

@@ -5,7 +5,7 @@
 #include "gui/options/optionwidgets.h"
 #include "gui/options/tfrmoption.h"
 #include "gui/options/updown.h"
-#include "settings/securityset.h"
+#include "base/settings/securityset.h"
 
 #include <QCheckBox>
 #include <QComboBox>

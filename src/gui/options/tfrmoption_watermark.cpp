@@ -7,10 +7,10 @@
 #include "gui/options/watermarklistitem.h"
 #include "gui/watermark/tfrmimage.h"
 #include "gui/watermark/tfrmtextset.h"
-#include "lang/languagestrings.h"
-#include "watermark/checkstatusfile.h"
-#include "watermark/watermarkentry.h"
-#include "watermark/watermarkfolder.h"
+#include "base/lang/languagestrings.h"
+#include "base/watermark/checkstatusfile.h"
+#include "base/watermark/watermarkentry.h"
+#include "base/watermark/watermarkfolder.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "gui/options/watermarklistitem.h"
 
-#include "watermark/watermarkentry.h"
+#include "base/watermark/watermarkentry.h"
 
 #include <QApplication>
 #include <QStyle>

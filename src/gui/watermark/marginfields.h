@@ -1,6 +1,6 @@
 #pragma once
 
-#include "watermark/watermarktypes.h"
+#include "base/watermark/watermarktypes.h"
 
 #include <QObject>
 #include <QString>

@@ -5,12 +5,12 @@
 #include "gui/watermark/imagefiledialog.h"
 #include "gui/watermark/marginfields.h"
 #include "gui/watermark/watermarkpreviewframe.h"
-#include "lang/languagefile.h"
-#include "lang/languagestrings.h"
+#include "base/lang/languagefile.h"
+#include "base/lang/languagestrings.h"
 #include "render/watermark/previewpage.h"
-#include "watermark/watermarkentry.h"
-#include "watermark/watermarkfile.h"
-#include "watermark/watermarklist.h"
+#include "base/watermark/watermarkentry.h"
+#include "base/watermark/watermarkfile.h"
+#include "base/watermark/watermarklist.h"
 #include "ui_tfrmimage.h"
 
 #include <QCheckBox>

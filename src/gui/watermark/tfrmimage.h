@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/watermark/twatermarkeditor.h"
-#include "watermark/imagewatermark.h"
+#include "base/watermark/imagewatermark.h"
 
 #include <functional>
 #include <memory>

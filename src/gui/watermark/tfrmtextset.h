@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/watermark/twatermarkeditor.h"
-#include "watermark/textwatermark.h"
+#include "base/watermark/textwatermark.h"
 
 #include <functional>
 #include <memory>

@@ -5,9 +5,9 @@
 #include "gui/watermark/editorwidgets.h"
 #include "gui/watermark/marginfields.h"
 #include "gui/watermark/watermarkpreviewframe.h"
-#include "lang/languagestrings.h"
-#include "watermark/watermarkentry.h"
-#include "watermark/watermarkfile.h"
+#include "base/lang/languagestrings.h"
+#include "base/watermark/watermarkentry.h"
+#include "base/watermark/watermarkfile.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

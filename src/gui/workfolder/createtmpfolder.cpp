@@ -1,12 +1,12 @@
 #include "gui/workfolder/createtmpfolder.h"
 
 #include "gui/dialogs/userprompt.h"
-#include "lang/languagestrings.h"
-#include "workfolder/exchangefiles.h"
+#include "base/lang/languagestrings.h"
+#include "base/workfolder/exchangefiles.h"
 #include "gui/workfolder/selectfolderdialog.h"
-#include "platform/drivemap.h"
-#include "runlog/runlog.h"
-#include "workfolder/workfolder.h"
+#include "base/platform/drivemap.h"
+#include "base/runlog/runlog.h"
+#include "base/workfolder/workfolder.h"
 
 #include <cstdio>
 

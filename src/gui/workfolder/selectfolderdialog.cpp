@@ -2,11 +2,11 @@
 
 #include "gui/dialogs/userprompt.h"
 #include "gui/lang/applylanguage.h"
-#include "lang/languagefile.h"
-#include "lang/languagestrings.h"
+#include "base/lang/languagefile.h"
+#include "base/lang/languagestrings.h"
 #include "gui/util/centeronscreen.h"
-#include "platform/drivemap.h"
-#include "workfolder/workfolder.h"
+#include "base/platform/drivemap.h"
+#include "base/workfolder/workfolder.h"
 #include "ui_selectfolderdialog.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "render/options/pagenumberpreview.h"
 
-#include "util/romannumeral.h"
+#include "base/util/romannumeral.h"
 
 #include <QColor>
 #include <QFontMetrics>

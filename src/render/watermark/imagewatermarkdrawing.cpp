@@ -2,8 +2,8 @@
 
 #include "render/watermark/layercompositing.h"
 #include "render/watermark/watermarkgeometry.h"
-#include "watermark/base64stream.h"
-#include "watermark/imagewatermark.h"
+#include "base/watermark/base64stream.h"
+#include "base/watermark/imagewatermark.h"
 
 #include <QPainter>
 #include <QTransform>

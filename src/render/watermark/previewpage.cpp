@@ -1,6 +1,6 @@
 #include "render/watermark/previewpage.h"
 
-#include "platform/programfile.h"
+#include "base/platform/programfile.h"
 #include "render/watermark/imagewatermarkdrawing.h"
 #include "render/watermark/textwatermarkdrawing.h"
 

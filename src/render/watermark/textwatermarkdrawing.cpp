@@ -3,8 +3,8 @@
 #include "render/watermark/layercompositing.h"
 #include "render/watermark/watermarkcolor.h"
 #include "render/watermark/watermarkgeometry.h"
-#include "watermark/textmacros.h"
-#include "watermark/textwatermark.h"
+#include "base/watermark/textmacros.h"
+#include "base/watermark/textwatermark.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

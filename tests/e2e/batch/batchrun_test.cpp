@@ -1,23 +1,23 @@
 // A batch run end to end: the real panel, worker, engine, printer side and ePub converter
 // on corpus documents, then a second run cancelled during its third document.
-#include "batch/documentlistmodel.h"
-#include "conversion/printerhandshake.h"
+#include "base/batch/documentlistmodel.h"
+#include "base/conversion/printerhandshake.h"
 #include "gui/batch/tbatchpanel.h"
 #include "recordingprompt.h"
 #include "gui/mainwindow/statuspanels.h"
 #include "gui/mainwindow/tfrmadddirprogressing.h"
 #include "gui/util/browseforfolder.h"
-#include "lang/filltext.h"
-#include "lang/languagestrings.h"
-#include "platform/desktopshell.h"
-#include "platform/process.h"
-#include "platform/programfile.h"
-#include "printer/printernames.h"
+#include "base/lang/filltext.h"
+#include "base/lang/languagestrings.h"
+#include "base/platform/desktopshell.h"
+#include "base/platform/process.h"
+#include "base/platform/programfile.h"
+#include "base/printer/printernames.h"
 #include "testenv.h"
 #include "chaininprocess.h"
 #include "toolrunner.h"
-#include "workfolder/exchangefiles.h"
-#include "workfolder/workfolder.h"
+#include "base/workfolder/exchangefiles.h"
+#include "base/workfolder/workfolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>

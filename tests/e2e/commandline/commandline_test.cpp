@@ -8,9 +8,9 @@
 #include "testworld.h"
 #include "toolrunner.h"
 
-#include "engine/userengine.h"
-#include "settings/securityset.h"
-#include "settings/settingssession.h"
+#include "base/engine/userengine.h"
+#include "base/settings/securityset.h"
+#include "base/settings/settingssession.h"
 
 #include <QDir>
 #include <QFile>

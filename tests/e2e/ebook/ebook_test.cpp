@@ -2,7 +2,7 @@
 // text once, with a language and a real title; failures leave no book behind.
 
 #include "documenttext.h"
-#include "engine/documentengine.h"
+#include "base/engine/documentengine.h"
 #include "testenv.h"
 #include "toolrunner.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/documentengine.h"
+#include "base/engine/documentengine.h"
 #include "engineprocesses.h"
 
 #include <QString>

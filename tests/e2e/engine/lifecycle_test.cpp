@@ -5,7 +5,7 @@
 #include "enginetestsupport.h"
 #include "toolrunner.h"
 
-#include "platform/userfolders.h"
+#include "base/platform/userfolders.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,16 +1,16 @@
 // The real program in hot directory mode while another Orvalis of other settings runs on
 // the same machine: only instances that share the work folder hold the hot directory back.
-#include "lang/languagestrings.h"
-#include "platform/process.h"
-#include "platform/programfile.h"
-#include "printer/printernames.h"
-#include "settings/securityset.h"
-#include "settings/settingssession.h"
+#include "base/lang/languagestrings.h"
+#include "base/platform/process.h"
+#include "base/platform/programfile.h"
+#include "base/printer/printernames.h"
+#include "base/settings/securityset.h"
+#include "base/settings/settingssession.h"
 #include "testenv.h"
 #include "chaininprocess.h"
 #include "toolrunner.h"
-#include "workfolder/exchangefiles.h"
-#include "workfolder/workfolder.h"
+#include "base/workfolder/exchangefiles.h"
+#include "base/workfolder/workfolder.h"
 
 #include <QDir>
 #include <QFile>

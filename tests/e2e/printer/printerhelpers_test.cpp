@@ -1,7 +1,7 @@
 #include "printertestsupport.h"
 
-#include "platform/processes.h"
-#include "printer/printerhelpers.h"
+#include "base/platform/processes.h"
+#include "base/printer/printerhelpers.h"
 #include "testenv.h"
 
 #include <QDeadlineTimer>

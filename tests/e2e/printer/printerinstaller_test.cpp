@@ -1,6 +1,6 @@
 #include "printertestsupport.h"
 
-#include "platform/printerlist.h"
+#include "base/platform/printerlist.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "printertestsupport.h"
 
-#include "settings/documentoptions.h"
+#include "base/settings/documentoptions.h"
 #include "testenv.h"
-#include "watermark/datetimeformat.h"
+#include "base/watermark/datetimeformat.h"
 
 #include <QDir>
 #include <QFileInfo>

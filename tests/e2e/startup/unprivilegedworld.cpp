@@ -2,7 +2,7 @@
 
 #include "testenv.h"
 
-#include "platform/runprogram.h"
+#include "base/platform/runprogram.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,9 +1,9 @@
 #include "chaininprocess.h"
 
-#include "lang/languagestrings.h"
-#include "platform/programfile.h"
-#include "workfolder/exchangefiles.h"
-#include "workfolder/workfolder.h"
+#include "base/lang/languagestrings.h"
+#include "base/platform/programfile.h"
+#include "base/workfolder/exchangefiles.h"
+#include "base/workfolder/workfolder.h"
 
 bool PrepareChainInProcess(QString *error)
 {

@@ -2,11 +2,11 @@
 // windows but not above other programs', and the close question above the progress window.
 #include "desktopfixture.h"
 
-#include "conversion/printerhandshake.h"
+#include "base/conversion/printerhandshake.h"
 #include "gui/mainwindow/tfrmadddirprogressing.h"
-#include "lang/languagestrings.h"
-#include "settings/securityset.h"
-#include "settings/settingssession.h"
+#include "base/lang/languagestrings.h"
+#include "base/settings/securityset.h"
+#include "base/settings/settingssession.h"
 
 #include <QApplication>
 #include <QMessageBox>

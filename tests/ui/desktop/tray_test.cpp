@@ -2,13 +2,13 @@
 // during a run, and the title bar's minimise.
 #include "desktopfixture.h"
 
-#include "conversion/printerhandshake.h"
+#include "base/conversion/printerhandshake.h"
 #include "gui/about/tfrmabout.h"
 #include "gui/mainwindow/tfrmadddirprogressing.h"
-#include "lang/languagestrings.h"
+#include "base/lang/languagestrings.h"
 #include "orvalisentry.h"
-#include "settings/securityset.h"
-#include "settings/settingssession.h"
+#include "base/settings/securityset.h"
+#include "base/settings/settingssession.h"
 #include "testenv.h"
 
 #include <QApplication>

@@ -4,16 +4,16 @@
 // exchange files and the window's own poll reads it.
 #include "mainwindowtestsupport.h"
 
-#include "conversion/conversionturn.h"
-#include "conversion/printerhandshake.h"
+#include "base/conversion/conversionturn.h"
+#include "base/conversion/printerhandshake.h"
 #include "gui/batch/tbatchpanel.h"
 #include "gui/hotdir/thotdirpanel.h"
 #include "gui/mainwindow/statuspanels.h"
-#include "hotdir/hotdirservice.h"
-#include "lang/filltext.h"
-#include "lang/languagestrings.h"
-#include "settings/securityset.h"
-#include "settings/settingssession.h"
+#include "base/hotdir/hotdirservice.h"
+#include "base/lang/filltext.h"
+#include "base/lang/languagestrings.h"
+#include "base/settings/securityset.h"
+#include "base/settings/settingssession.h"
 #include "testenv.h"
 
 #include <gtest/gtest.h>

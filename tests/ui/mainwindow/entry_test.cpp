@@ -5,11 +5,11 @@
 #include "orvalisentry.h"
 
 #include "gui/mainwindow/tfrmadddirprogressing.h"
-#include "conversion/printerhandshake.h"
-#include "lang/languagestrings.h"
-#include "platform/instancechannel.h"
-#include "platform/registry.h"
-#include "platform/singleinstancelock.h"
+#include "base/conversion/printerhandshake.h"
+#include "base/lang/languagestrings.h"
+#include "base/platform/instancechannel.h"
+#include "base/platform/registry.h"
+#include "base/platform/singleinstancelock.h"
 #include "testenv.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 #include "gui/mainwindow/tfrmadddirprogressing.h"
 #include "gui/mainwindow/statuspanels.h"
 #include "gui/batch/tbatchpanel.h"
-#include "lang/filltext.h"
-#include "lang/languagestrings.h"
-#include "settings/securityset.h"
-#include "settings/settingssession.h"
+#include "base/lang/filltext.h"
+#include "base/lang/languagestrings.h"
+#include "base/settings/securityset.h"
+#include "base/settings/settingssession.h"
 
 #include <gtest/gtest.h>
 

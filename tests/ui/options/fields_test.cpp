@@ -2,7 +2,7 @@
 
 #include "gui/options/tfrmoption.h"
 #include "gui/options/updown.h"
-#include "settings/securityset.h"
+#include "base/settings/securityset.h"
 
 #include <QCheckBox>
 #include <QComboBox>

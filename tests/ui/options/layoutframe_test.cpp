@@ -3,7 +3,7 @@
 #include "gui/options/layout/tframelayout.h"
 #include "gui/options/tfrmoption.h"
 #include "render/options/layoutpreview.h"
-#include "settings/appsettings.h"
+#include "base/settings/appsettings.h"
 
 #include <QComboBox>
 #include <QGroupBox>

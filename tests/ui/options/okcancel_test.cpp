@@ -1,13 +1,13 @@
 #include "optionsfixture.h"
 
 #include "gui/options/tfrmoption.h"
-#include "lang/languagestrings.h"
-#include "settings/appsettings.h"
-#include "settings/autorun.h"
-#include "settings/documentoptions.h"
-#include "settings/mergesetting.h"
-#include "settings/securityset.h"
-#include "watermark/watermarkfolder.h"
+#include "base/lang/languagestrings.h"
+#include "base/settings/appsettings.h"
+#include "base/settings/autorun.h"
+#include "base/settings/documentoptions.h"
+#include "base/settings/mergesetting.h"
+#include "base/settings/securityset.h"
+#include "base/watermark/watermarkfolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,7 +22,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "settings/textlines.h"
+#include "base/settings/textlines.h"
 
 namespace {
 

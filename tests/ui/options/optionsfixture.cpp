@@ -1,14 +1,14 @@
 #include "optionsfixture.h"
 
 #include "gui/options/tfrmoption.h"
-#include "lang/languagefile.h"
-#include "lang/languagestrings.h"
-#include "platform/programfile.h"
-#include "settings/settingssession.h"
-#include "watermark/textwatermark.h"
-#include "watermark/watermarkentry.h"
-#include "watermark/watermarkfolder.h"
-#include "watermark/watermarklist.h"
+#include "base/lang/languagefile.h"
+#include "base/lang/languagestrings.h"
+#include "base/platform/programfile.h"
+#include "base/settings/settingssession.h"
+#include "base/watermark/textwatermark.h"
+#include "base/watermark/watermarkentry.h"
+#include "base/watermark/watermarkfolder.h"
+#include "base/watermark/watermarklist.h"
 
 #include <QApplication>
 #include <QDir>

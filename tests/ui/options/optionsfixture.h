@@ -2,7 +2,7 @@
 
 #include "recordingprompt.h"
 #include "gui/options/tfrmoption.h"
-#include "settings/settingssession.h"
+#include "base/settings/settingssession.h"
 
 #include <QList>
 #include <QString>

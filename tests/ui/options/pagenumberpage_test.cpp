@@ -2,7 +2,7 @@
 
 #include "gui/options/previewbox.h"
 #include "gui/options/tfrmoption.h"
-#include "settings/documentoptions.h"
+#include "base/settings/documentoptions.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,17 +1,17 @@
 #include "optionsfixture.h"
 
 #include "gui/options/tfrmoption.h"
-#include "settings/mergesetting.h"
+#include "base/settings/mergesetting.h"
 #include "testenv.h"
-#include "watermark/watermarkentry.h"
-#include "watermark/watermarkfolder.h"
+#include "base/watermark/watermarkentry.h"
+#include "base/watermark/watermarkfolder.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
 
 #include "gui/watermark/tfrmtextset.h"
-#include "lang/languagestrings.h"
+#include "base/lang/languagestrings.h"
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>

@@ -2,12 +2,12 @@
 
 #include "gui/batch/tbatchpanel.h"
 #include "gui/util/browseforfolder.h"
-#include "lang/languagestrings.h"
-#include "platform/printerlist.h"
-#include "platform/programfile.h"
-#include "printer/printernames.h"
-#include "workfolder/exchangefiles.h"
-#include "workfolder/workfolder.h"
+#include "base/lang/languagestrings.h"
+#include "base/platform/printerlist.h"
+#include "base/platform/programfile.h"
+#include "base/printer/printernames.h"
+#include "base/workfolder/exchangefiles.h"
+#include "base/workfolder/workfolder.h"
 
 #include <QDir>
 

@@ -2,7 +2,7 @@
 
 #include "recordingprompt.h"
 #include "gui/mainwindow/tfrmmain.h"
-#include "platform/desktopshell.h"
+#include "base/platform/desktopshell.h"
 #include "printingconversion.h"
 
 #include <QList>

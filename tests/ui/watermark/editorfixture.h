@@ -1,9 +1,9 @@
 #pragma once
 
 #include "recordingprompt.h"
-#include "lang/languagefile.h"
-#include "lang/languagestrings.h"
-#include "platform/programfile.h"
+#include "base/lang/languagefile.h"
+#include "base/lang/languagestrings.h"
+#include "base/platform/programfile.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -2,8 +2,8 @@
 #include "gui/watermark/tfrmimage.h"
 #include "gui/watermark/tfrmtextset.h"
 #include "testenv.h"
-#include "watermark/watermarkentry.h"
-#include "watermark/watermarklist.h"
+#include "base/watermark/watermarkentry.h"
+#include "base/watermark/watermarklist.h"
 
 #include <QDir>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "editorfixture.h"
 #include "gui/watermark/tfrmimage.h"
 #include "testenv.h"
-#include "watermark/watermarkentry.h"
-#include "watermark/watermarklist.h"
+#include "base/watermark/watermarkentry.h"
+#include "base/watermark/watermarklist.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,9 +2,9 @@
 #include "gui/watermark/tfrmtextset.h"
 #include "render/watermark/textwatermarkdrawing.h"
 #include "testenv.h"
-#include "watermark/watermarkentry.h"
-#include "watermark/watermarkfolder.h"
-#include "watermark/watermarklist.h"
+#include "base/watermark/watermarkentry.h"
+#include "base/watermark/watermarkfolder.h"
+#include "base/watermark/watermarklist.h"
 
 #include <QCheckBox>
 #include <QComboBox>

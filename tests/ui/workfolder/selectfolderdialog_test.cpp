@@ -2,12 +2,12 @@
 #include "gui/mainwindow/tfrmmain.h"
 #include "gui/workfolder/createtmpfolder.h"
 #include "gui/workfolder/selectfolderdialog.h"
-#include "lang/languagestrings.h"
-#include "platform/drivemap.h"
-#include "runlog/runlog.h"
+#include "base/lang/languagestrings.h"
+#include "base/platform/drivemap.h"
+#include "base/runlog/runlog.h"
 #include "testenv.h"
-#include "workfolder/exchangefiles.h"
-#include "workfolder/workfolder.h"
+#include "base/workfolder/exchangefiles.h"
+#include "base/workfolder/workfolder.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "batch/batchrun.h"
-#include "batch/documentrow.h"
-#include "conversion/printerhandshake.h"
-#include "lang/languagestrings.h"
+#include "base/batch/batchrun.h"
+#include "base/batch/documentrow.h"
+#include "base/conversion/printerhandshake.h"
+#include "base/lang/languagestrings.h"
 
 #include <QMutex>
 

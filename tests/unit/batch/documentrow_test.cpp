@@ -1,7 +1,7 @@
-#include "batch/documentcompare.h"
-#include "batch/documentlistmodel.h"
-#include "batch/documentrow.h"
-#include "batch/filemask.h"
+#include "base/batch/documentcompare.h"
+#include "base/batch/documentlistmodel.h"
+#include "base/batch/documentrow.h"
+#include "base/batch/filemask.h"
 #include "testenv.h"
 
 #include <QDir>

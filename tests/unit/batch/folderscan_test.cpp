@@ -1,4 +1,4 @@
-#include "batch/folderscan.h"
+#include "base/batch/folderscan.h"
 #include "testenv.h"
 
 #include <QDir>

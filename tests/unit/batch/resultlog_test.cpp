@@ -1,4 +1,4 @@
-#include "batch/resultlog.h"
+#include "base/batch/resultlog.h"
 #include "testenv.h"
 
 #include <gtest/gtest.h>

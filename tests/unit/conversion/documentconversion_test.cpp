@@ -1,10 +1,10 @@
-#include "conversion/documentconversion.h"
-#include "conversion/printerhandshake.h"
-#include "conversion/wordobject.h"
-#include "engine/documentengine.h"
+#include "base/conversion/documentconversion.h"
+#include "base/conversion/printerhandshake.h"
+#include "base/conversion/wordobject.h"
+#include "base/engine/documentengine.h"
 #include "testenv.h"
-#include "workfolder/exchangefiles.h"
-#include "workfolder/workfolder.h"
+#include "base/workfolder/exchangefiles.h"
+#include "base/workfolder/workfolder.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
 // The ePub converter's run: the line in which it names the way it made the book reaches the
 // run log beside the book's path. A script stands in for the converter here, saying what
 // the real one says; the end-to-end suites run the real one.
-#include "conversion/epubconverter.h"
-#include "platform/programfile.h"
-#include "runlog/runlog.h"
+#include "base/conversion/epubconverter.h"
+#include "base/platform/programfile.h"
+#include "base/runlog/runlog.h"
 #include "testenv.h"
-#include "workfolder/workfolder.h"
+#include "base/workfolder/workfolder.h"
 
 #include <QDateTime>
 #include <QDir>

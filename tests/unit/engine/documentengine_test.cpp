@@ -1,6 +1,6 @@
 // The client's handling of engines that never get ready.
 
-#include "engine/documentengine.h"
+#include "base/engine/documentengine.h"
 
 #include <QDir>
 #include <QTemporaryDir>

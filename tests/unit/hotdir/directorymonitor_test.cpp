@@ -1,4 +1,4 @@
-#include "hotdir/directorymonitor.h"
+#include "base/hotdir/directorymonitor.h"
 
 #include "testenv.h"
 

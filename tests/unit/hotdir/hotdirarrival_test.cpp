@@ -1,6 +1,6 @@
-#include "hotdir/directorymonitor.h"
-#include "hotdir/hotdirarrival.h"
-#include "hotdir/hotdirqueue.h"
+#include "base/hotdir/directorymonitor.h"
+#include "base/hotdir/hotdirarrival.h"
+#include "base/hotdir/hotdirqueue.h"
 
 #include "testenv.h"
 

@@ -1,9 +1,9 @@
-#include "hotdir/hotdirconvertfile.h"
-#include "hotdir/hotdiroutputnames.h"
-#include "hotdir/tfilelogs.h"
+#include "base/hotdir/hotdirconvertfile.h"
+#include "base/hotdir/hotdiroutputnames.h"
+#include "base/hotdir/tfilelogs.h"
 
-#include "conversion/printerhandshake.h"
-#include "lang/languagestrings.h"
+#include "base/conversion/printerhandshake.h"
+#include "base/lang/languagestrings.h"
 #include "testenv.h"
 
 #include <QDate>

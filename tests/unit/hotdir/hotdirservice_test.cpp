@@ -1,8 +1,8 @@
-#include "hotdir/hotdirservice.h"
+#include "base/hotdir/hotdirservice.h"
 
-#include "conversion/conversionturn.h"
-#include "conversion/printerhandshake.h"
-#include "lang/languagestrings.h"
+#include "base/conversion/conversionturn.h"
+#include "base/conversion/printerhandshake.h"
+#include "base/lang/languagestrings.h"
 #include "printingconversion.h"
 #include "testenv.h"
 

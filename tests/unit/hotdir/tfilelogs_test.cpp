@@ -1,6 +1,6 @@
-#include "hotdir/tfilelogs.h"
+#include "base/hotdir/tfilelogs.h"
 
-#include "lang/languagestrings.h"
+#include "base/lang/languagestrings.h"
 #include "testenv.h"
 
 #include <QLocale>

@@ -1,6 +1,6 @@
-#include "lang/charset.h"
-#include "lang/languagefont.h"
-#include "util/inifile.h"
+#include "base/lang/charset.h"
+#include "base/lang/languagefont.h"
+#include "base/util/inifile.h"
 
 #include <gtest/gtest.h>
 

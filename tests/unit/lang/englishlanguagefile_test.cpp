@@ -1,6 +1,6 @@
-#include "lang/languagefont.h"
-#include "lang/languagestrings.h"
-#include "util/inifile.h"
+#include "base/lang/languagefont.h"
+#include "base/lang/languagestrings.h"
+#include "base/util/inifile.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>

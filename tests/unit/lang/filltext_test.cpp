@@ -1,4 +1,4 @@
-#include "lang/filltext.h"
+#include "base/lang/filltext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "lang/languagefile.h"
-#include "lang/languagestrings.h"
+#include "base/lang/languagefile.h"
+#include "base/lang/languagestrings.h"
 
-#include "platform/programfile.h"
-#include "platform/registry.h"
+#include "base/platform/programfile.h"
+#include "base/platform/registry.h"
 
 #include "testenv.h"
 

@@ -1,4 +1,4 @@
-#include "lang/languagestrings.h"
+#include "base/lang/languagestrings.h"
 
 #include "testenv.h"
 

@@ -1,4 +1,4 @@
-#include "platform/atomicfile.h"
+#include "base/platform/atomicfile.h"
 
 #include "testenv.h"
 

@@ -1,4 +1,4 @@
-#include "platform/desktopshell.h"
+#include "base/platform/desktopshell.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,5 +1,5 @@
-#include "platform/drivemap.h"
-#include "platform/registry.h"
+#include "base/platform/drivemap.h"
+#include "base/platform/registry.h"
 
 #include "platformtesthelpers.h"
 #include "testenv.h"

@@ -1,4 +1,4 @@
-#include "platform/findghostscript.h"
+#include "base/platform/findghostscript.h"
 
 #include "process_testsupport.h"
 

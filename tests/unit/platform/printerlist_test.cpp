@@ -1,5 +1,5 @@
-#include "platform/printerlist.h"
-#include "platform/registry.h"
+#include "base/platform/printerlist.h"
+#include "base/platform/registry.h"
 
 #include "platformtesthelpers.h"
 #include "testenv.h"

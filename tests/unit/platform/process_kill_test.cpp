@@ -1,4 +1,4 @@
-#include "platform/processes.h"
+#include "base/platform/processes.h"
 
 #include "process_testsupport.h"
 

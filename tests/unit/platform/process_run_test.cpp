@@ -1,4 +1,4 @@
-#include "platform/runprogram.h"
+#include "base/platform/runprogram.h"
 
 #include "process_testsupport.h"
 

@@ -1,6 +1,6 @@
-#include "platform/desktopshell.h"
-#include "platform/process.h"
-#include "platform/programfile.h"
+#include "base/platform/desktopshell.h"
+#include "base/platform/process.h"
+#include "base/platform/programfile.h"
 
 #include "process_testsupport.h"
 

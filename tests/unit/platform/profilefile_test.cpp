@@ -1,4 +1,4 @@
-#include "platform/profilefile.h"
+#include "base/platform/profilefile.h"
 
 #include "platformtesthelpers.h"
 #include "testenv.h"

@@ -1,4 +1,4 @@
-#include "platform/programfile.h"
+#include "base/platform/programfile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "platform/registry.h"
+#include "base/platform/registry.h"
 
 #include "testenv.h"
 

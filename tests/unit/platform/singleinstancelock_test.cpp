@@ -1,4 +1,4 @@
-#include "platform/singleinstancelock.h"
+#include "base/platform/singleinstancelock.h"
 
 #include "platformtesthelpers.h"
 #include "testenv.h"

@@ -1,4 +1,4 @@
-#include "platform/userfolders.h"
+#include "base/platform/userfolders.h"
 
 #include "platformtesthelpers.h"
 #include "testenv.h"

@@ -1,7 +1,7 @@
 #include "pixelprobe.h"
 #include "render/watermark/imagewatermarkdrawing.h"
-#include "watermark/base64stream.h"
-#include "watermark/imagewatermark.h"
+#include "base/watermark/base64stream.h"
+#include "base/watermark/imagewatermark.h"
 
 #include <QBuffer>
 #include <QPainter>

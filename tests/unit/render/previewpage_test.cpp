@@ -1,10 +1,10 @@
 #include "pixelprobe.h"
-#include "platform/programfile.h"
+#include "base/platform/programfile.h"
 #include "render/watermark/previewpage.h"
 #include "testenv.h"
-#include "watermark/base64stream.h"
-#include "watermark/imagewatermark.h"
-#include "watermark/textwatermark.h"
+#include "base/watermark/base64stream.h"
+#include "base/watermark/imagewatermark.h"
+#include "base/watermark/textwatermark.h"
 
 #include <QBuffer>
 #include <QDir>

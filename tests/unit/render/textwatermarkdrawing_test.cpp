@@ -1,7 +1,7 @@
 #include "pixelprobe.h"
 #include "render/watermark/textwatermarkdrawing.h"
 #include "render/watermark/watermarkcolor.h"
-#include "watermark/textwatermark.h"
+#include "base/watermark/textwatermark.h"
 
 #include <QFontMetrics>
 

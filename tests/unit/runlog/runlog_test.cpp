@@ -1,6 +1,6 @@
-#include "runlog/runlog.h"
+#include "base/runlog/runlog.h"
 #include "testenv.h"
-#include "workfolder/workfolder.h"
+#include "base/workfolder/workfolder.h"
 
 #include <QDir>
 #include <QSet>

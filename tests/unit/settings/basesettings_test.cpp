@@ -1,7 +1,7 @@
 #include "settingstestsupport.h"
 
-#include "settings/mergesetting.h"
-#include "settings/securityset.h"
+#include "base/settings/mergesetting.h"
+#include "base/settings/securityset.h"
 
 #include <QLocale>
 

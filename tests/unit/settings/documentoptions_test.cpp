@@ -1,8 +1,8 @@
 #include "settingstestsupport.h"
 
-#include "settings/autorun.h"
-#include "settings/documentoptions.h"
-#include "settings/passwordscrambler.h"
+#include "base/settings/autorun.h"
+#include "base/settings/documentoptions.h"
+#include "base/settings/passwordscrambler.h"
 
 #include "testenv.h"
 

@@ -1,4 +1,4 @@
-#include "settings/passwordscrambler.h"
+#include "base/settings/passwordscrambler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "settingstestsupport.h"
 
-#include "settings/appsettings.h"
-#include "settings/mergesetting.h"
-#include "settings/pdfwatermarksettings.h"
-#include "settings/securityset.h"
+#include "base/settings/appsettings.h"
+#include "base/settings/mergesetting.h"
+#include "base/settings/pdfwatermarksettings.h"
+#include "base/settings/securityset.h"
 
 #include <QCoreApplication>
 

@@ -1,11 +1,11 @@
 #include "settingstestsupport.h"
 #include "testenv.h"
 
-#include "settings/appsettings.h"
-#include "settings/mergesetting.h"
-#include "settings/pdfwatermarksettings.h"
-#include "settings/securityset.h"
-#include "settings/settingssession.h"
+#include "base/settings/appsettings.h"
+#include "base/settings/mergesetting.h"
+#include "base/settings/pdfwatermarksettings.h"
+#include "base/settings/securityset.h"
+#include "base/settings/settingssession.h"
 
 #include <QCoreApplication>
 #include <QDir>

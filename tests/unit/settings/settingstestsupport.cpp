@@ -1,6 +1,6 @@
 #include "settingstestsupport.h"
 
-#include "settings/autorun.h"
+#include "base/settings/autorun.h"
 #include "testenv.h"
 
 #include <QDir>

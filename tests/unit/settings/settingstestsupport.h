@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/registry.h"
-#include "settings/publishedproperties.h"
+#include "base/platform/registry.h"
+#include "base/settings/publishedproperties.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "shellverb/desktopverb.h"
-#include "shellverb/popmenu.h"
-#include "shellverb/regop.h"
+#include "base/shellverb/desktopverb.h"
+#include "base/shellverb/popmenu.h"
+#include "base/shellverb/regop.h"
 
 #include <gtest/gtest.h>
 

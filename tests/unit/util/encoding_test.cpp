@@ -1,4 +1,4 @@
-#include "util/encoding.h"
+#include "base/util/encoding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "util/filetime.h"
+#include "base/util/filetime.h"
 
 #include "testenv.h"
 

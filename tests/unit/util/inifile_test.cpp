@@ -1,4 +1,4 @@
-#include "util/inifile.h"
+#include "base/util/inifile.h"
 
 #include <gtest/gtest.h>
 

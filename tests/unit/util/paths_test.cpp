@@ -1,4 +1,4 @@
-#include "util/paths.h"
+#include "base/util/paths.h"
 
 #include <gtest/gtest.h>
 

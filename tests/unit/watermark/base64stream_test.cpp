@@ -1,4 +1,4 @@
-#include "watermark/base64stream.h"
+#include "base/watermark/base64stream.h"
 
 #include <gtest/gtest.h>
 

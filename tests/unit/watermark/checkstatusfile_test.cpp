@@ -1,5 +1,5 @@
 #include "testenv.h"
-#include "watermark/checkstatusfile.h"
+#include "base/watermark/checkstatusfile.h"
 
 #include <gtest/gtest.h>
 

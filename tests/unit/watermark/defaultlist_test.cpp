@@ -1,8 +1,8 @@
 #include "watermarktesthelpers.h"
 
 #include "testenv.h"
-#include "watermark/imagewatermark.h"
-#include "watermark/textwatermark.h"
+#include "base/watermark/imagewatermark.h"
+#include "base/watermark/textwatermark.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "watermark/myrtti.h"
-#include "watermark/textwatermark.h"
+#include "base/watermark/myrtti.h"
+#include "base/watermark/textwatermark.h"
 
 #include <gtest/gtest.h>
 

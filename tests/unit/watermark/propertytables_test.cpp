@@ -1,8 +1,8 @@
-#include "watermark/imagewatermark.h"
-#include "watermark/livewatermark.h"
-#include "watermark/pdfwatermark.h"
-#include "watermark/shapewatermark.h"
-#include "watermark/textwatermark.h"
+#include "base/watermark/imagewatermark.h"
+#include "base/watermark/livewatermark.h"
+#include "base/watermark/pdfwatermark.h"
+#include "base/watermark/shapewatermark.h"
+#include "base/watermark/textwatermark.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "platform/programfile.h"
-#include "platform/userfolders.h"
+#include "base/platform/programfile.h"
+#include "base/platform/userfolders.h"
 #include "testenv.h"
-#include "watermark/watermarkfolder.h"
+#include "base/watermark/watermarkfolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #include "watermarktesthelpers.h"
 
 #include "testenv.h"
-#include "watermark/imagewatermark.h"
-#include "watermark/livewatermark.h"
-#include "watermark/myrtti.h"
-#include "watermark/pdfwatermark.h"
-#include "watermark/shapewatermark.h"
-#include "watermark/textwatermark.h"
-#include "watermark/watermarkfile.h"
+#include "base/watermark/imagewatermark.h"
+#include "base/watermark/livewatermark.h"
+#include "base/watermark/myrtti.h"
+#include "base/watermark/pdfwatermark.h"
+#include "base/watermark/shapewatermark.h"
+#include "base/watermark/textwatermark.h"
+#include "base/watermark/watermarkfile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "watermarktesthelpers.h"
 
 #include "testenv.h"
-#include "watermark/textwatermark.h"
-#include "watermark/watermarkliststore.h"
+#include "base/watermark/textwatermark.h"
+#include "base/watermark/watermarkliststore.h"
 
 #include <gtest/gtest.h>
 

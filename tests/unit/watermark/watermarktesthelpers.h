@@ -1,8 +1,8 @@
 #pragma once
 
-#include "settings/publishedproperties.h"
-#include "watermark/watermarkentry.h"
-#include "watermark/watermarklist.h"
+#include "base/settings/publishedproperties.h"
+#include "base/watermark/watermarkentry.h"
+#include "base/watermark/watermarklist.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "platform/userfolders.h"
+#include "base/platform/userfolders.h"
 #include "testenv.h"
-#include "workfolder/cleanfolder.h"
-#include "workfolder/converterfolders.h"
+#include "base/workfolder/cleanfolder.h"
+#include "base/workfolder/converterfolders.h"
 
 #include <QDir>
 #include <QFile>

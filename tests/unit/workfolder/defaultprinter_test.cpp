@@ -1,5 +1,5 @@
-#include "conversion/defaultprinter.h"
-#include "platform/profilefile.h"
+#include "base/conversion/defaultprinter.h"
+#include "base/platform/profilefile.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

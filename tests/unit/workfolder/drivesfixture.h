@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/drivemap.h"
-#include "workfolder/workfolder.h"
+#include "base/platform/drivemap.h"
+#include "base/workfolder/workfolder.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 #include "drivesfixture.h"
 
-#include "platform/findghostscript.h"
-#include "platform/programfile.h"
+#include "base/platform/findghostscript.h"
+#include "base/platform/programfile.h"
 #include "testenv.h"
-#include "workfolder/converterfolders.h"
-#include "workfolder/exchangefiles.h"
+#include "base/workfolder/converterfolders.h"
+#include "base/workfolder/exchangefiles.h"
 
 #include <QFileInfo>
 

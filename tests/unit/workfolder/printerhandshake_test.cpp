@@ -1,8 +1,8 @@
-#include "conversion/printerhandshake.h"
-#include "lang/languagestrings.h"
-#include "runlog/runlog.h"
+#include "base/conversion/printerhandshake.h"
+#include "base/lang/languagestrings.h"
+#include "base/runlog/runlog.h"
 #include "testenv.h"
-#include "workfolder/workfolder.h"
+#include "base/workfolder/workfolder.h"
 
 #include <stdexcept>
 #include <QTemporaryDir>

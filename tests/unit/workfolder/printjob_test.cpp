@@ -1,4 +1,4 @@
-#include "printer/printjob.h"
+#include "base/printer/printjob.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "testenv.h"
-#include "workfolder/exchangefiles.h"
+#include "base/workfolder/exchangefiles.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "drivesfixture.h"
 
 #include "testenv.h"
-#include "workfolder/exchangefiles.h"
+#include "base/workfolder/exchangefiles.h"
 
 #include <QFileInfo>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
-#include "workfolder/workfolderusers.h"
+#include "base/workfolder/workfolderusers.h"
 
-#include "platform/filelock.h"
+#include "base/platform/filelock.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "gui/options/keyfilter.h"
 #include "render/options/layoutpreview.h"
-#include "settings/appsettings.h"
+#include "base/settings/appsettings.h"
 #include "ui_tframelayout.h"
 
 #include <QImage>

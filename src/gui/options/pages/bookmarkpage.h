@@ -2,7 +2,7 @@
 
 #include "gui/options/pages/optionbindings.h"
 #include "gui/options/pages/toptionpage.h"
-#include "settings/securityset.h"
+#include "base/settings/securityset.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "gui/options/pages/propertiespage.h"
 
-#include "settings/appsettings.h"
-#include "settings/textlines.h"
+#include "base/settings/appsettings.h"
+#include "base/settings/textlines.h"
 #include "ui_propertiespage.h"
 
 #include <QMenu>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/options/pages/toptionpage.h"
-#include "settings/documentoptions.h"
+#include "base/settings/documentoptions.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "gui/options/pages/optionbindings.h"
 #include "gui/options/pages/toptionpage.h"
-#include "settings/documentoptions.h"
+#include "base/settings/documentoptions.h"
 
 #include <memory>
 

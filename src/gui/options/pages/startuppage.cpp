@@ -1,9 +1,9 @@
 #include "gui/options/pages/startuppage.h"
 
 #include "gui/dialogs/userprompt.h"
-#include "lang/languagestrings.h"
-#include "platform/programfile.h"
-#include "settings/autorun.h"
+#include "base/lang/languagestrings.h"
+#include "base/platform/programfile.h"
+#include "base/settings/autorun.h"
 #include "ui_startuppage.h"
 
 TStartUpPage::TStartUpPage(QWidget *parent)

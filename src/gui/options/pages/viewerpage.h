@@ -2,7 +2,7 @@
 
 #include "gui/options/pages/optionbindings.h"
 #include "gui/options/pages/toptionpage.h"
-#include "settings/mergesetting.h"
+#include "base/settings/mergesetting.h"
 
 #include <memory>
 

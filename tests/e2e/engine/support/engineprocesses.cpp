@@ -1,6 +1,6 @@
 #include "engineprocesses.h"
 
-#include "engine/userengine.h"
+#include "base/engine/userengine.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/runprogram.h"
+#include "base/platform/runprogram.h"
 
 #include <QByteArray>
 #include <QProcessEnvironment>
