@@ -6,6 +6,7 @@
 #include "base/engine/documentengine.h"
 #include "base/lang/languagestrings.h"
 #include "base/platform/process.h"
+#include "base/platform/runprogram.h"
 #include "base/platform/programfile.h"
 #include "base/printer/printernames.h"
 #include "base/workfolder/exchangefiles.h"

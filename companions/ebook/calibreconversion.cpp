@@ -2,21 +2,26 @@
 
 #include "bookaccessibility.h"
 #include "bookoptions.h"
-#include "toolrun.h"
+#include "base/platform/runprogram.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-QString DescribeToolFailure(const ToolRun &run, const QString &tool)
+namespace {
+
+// One of calibre's tools within what is left of the conversion's time; what it prints on
+// either channel is kept, its reason for failing being the last line.
+platform::RunResult runTool(const char *tool, const QStringList &arguments, const QDeadlineTimer &deadline)
 {
-    if (!run.started)
-        return tool + " could not be started";
-    if (run.timedOut)
-        return tool + " ran out of time";
-    const QString line = run.lastLine();
-    return tool + " failed" + (line.isEmpty() ? QString() : ": " + line);
+    platform::RunOptions options;
+    options.timeout = std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
+    options.captureOutput = true;
+    options.mergeErrors = true;
+    return platform::RunProgram(QStandardPaths::findExecutable(QString::fromLatin1(tool)), arguments, options);
 }
+
+} // namespace
 
 QString ConvertWithCalibre(const QString &pdf, const QString &book, const QStringList &callerOptions, const CalibreMetadata &metadata,
                            const QString &workFolder, const QDeadlineTimer &deadline)
@@ -30,10 +35,10 @@ QString ConvertWithCalibre(const QString &pdf, const QString &book, const QStrin
         return missing + " is not installed";
 
     const QString pages = QDir(workFolder).filePath("pages.pdf");
-    const ToolRun strip = RunTool(QStandardPaths::findExecutable("qpdf"), {"--empty", "--pages", pdf, "--", pages}, deadline);
+    const platform::RunResult strip = runTool("qpdf", {"--empty", "--pages", pdf, "--", pages}, deadline);
     // qpdf's exit code 3 means it succeeded with warnings.
-    if (!strip.started || strip.timedOut || (strip.exitCode != 0 && strip.exitCode != 3))
-        return DescribeToolFailure(strip, "qpdf");
+    if (!strip.finished() || (strip.exitCode != 0 && strip.exitCode != 3))
+        return strip.describeFailure("qpdf");
 
     // Each value rides in its option's own argument ("--title=--version"): calibre acts on an
     // argument such as "--version" wherever it stands, "--" included.
@@ -55,9 +60,9 @@ QString ConvertWithCalibre(const QString &pdf, const QString &book, const QStrin
     }
     add("--epub-version", QStringLiteral("3"));
 
-    const ToolRun convert = RunTool(QStandardPaths::findExecutable("ebook-convert"), QStringList{pages, book} + arguments, deadline);
+    const platform::RunResult convert = runTool("ebook-convert", QStringList{pages, book} + arguments, deadline);
     if (!convert.succeeded())
-        return DescribeToolFailure(convert, "ebook-convert");
+        return convert.describeFailure("ebook-convert");
     if (QFileInfo(book).size() == 0)
         return QStringLiteral("ebook-convert wrote no book");
     return DeclareAccessibility(book);

@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-#include "toolrun.h"
-
 // The book's metadata the caller did not give, for calibre's options.
 struct CalibreMetadata {
     QString title;
@@ -21,6 +19,3 @@ struct CalibreMetadata {
 // Empty on success, else the reason.
 QString ConvertWithCalibre(const QString &pdf, const QString &book, const QStringList &callerOptions, const CalibreMetadata &metadata,
                            const QString &workFolder, const QDeadlineTimer &deadline);
-
-// "ebook-convert ran out of time", "qpdf failed: <its last line>".
-QString DescribeToolFailure(const ToolRun &run, const QString &tool);

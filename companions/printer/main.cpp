@@ -8,7 +8,8 @@
 #include "base/printer/printjob.h"
 #include "printeranswer.h"
 #include "printjobrun.h"
-#include "toolrunner.h"
+#include "base/platform/atomicfile.h"
+#include "stopsignals.h"
 #include "base/util/paths.h"
 #include "base/workfolder/exchangefiles.h"
 #include "base/workfolder/workfolder.h"
@@ -30,7 +31,7 @@ int reportFailure(const QString &reason)
 
 int main(int argc, char **argv)
 {
-    ToolRunner::InstallStopHandlers();
+    StopSignals::Install();
     QCoreApplication app(argc, argv);
 
     PrintJob job;
@@ -43,7 +44,7 @@ int main(int argc, char **argv)
     WorkFolder.set(util::IncludeTrailingBackslash(QFileInfo(job.workFolder).absoluteFilePath()));
     PrinterAnswer answer(job.workFolder);
     const bool printed = parsed && RunPrintJob(job, &error);
-    if (const int signal = ToolRunner::StopSignal())
+    if (const int signal = StopSignals::Received())
         return 128 + signal;
 
     QString answerError;

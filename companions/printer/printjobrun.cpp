@@ -4,9 +4,9 @@
 #include "base/platform/userfolders.h"
 #include "base/printer/printernames.h"
 #include "base/runlog/runlog.h"
-#include "toolrunner.h"
 #include "base/util/paths.h"
 #include "writtenpdf.h"
+#include "stopsignals.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,25 +35,27 @@ bool fail(QString *error, const QString &reason)
 }
 
 // qpdf answers 3 when it could read the file but had to repair something.
-bool qpdfSucceeded(const ToolRunner::Result &run)
+bool qpdfSucceeded(const platform::RunResult &run)
 {
-    return run.finished && (run.exitCode == 0 || run.exitCode == 3);
+    return run.finished() && (run.exitCode == 0 || run.exitCode == 3);
 }
 
-QString qpdfFailure(const ToolRunner::Result &run)
+// "qpdf ran out of time", "qpdf failed: <its last line>" ...
+QString qpdfFailure(const platform::RunResult &run)
 {
-    return run.error.isEmpty() ? QStringLiteral("exit code %1").arg(run.exitCode) : run.error;
+    return StopSignals::Received() ? QStringLiteral("stopped") : run.describeFailure(QStringLiteral("qpdf"));
 }
 
 int countPages(const QString &pdf, QString *error)
 {
-    const ToolRunner::Result run =
-        ToolRunner::Run(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), pdf}, ReportTimeLimit);
+    const platform::RunResult run =
+        StopSignals::RunTool(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), pdf}, ReportTimeLimit);
     bool ok = false;
     const int pages = run.output.trimmed().toInt(&ok);
     if (!qpdfSucceeded(run) || !ok || pages < 1) {
-        fail(error, QStringLiteral("the job file is not a readable PDF: %1")
-                        .arg(run.error.isEmpty() ? QStringLiteral("no page count") : run.error));
+        fail(error,
+             QStringLiteral("the job file is not a readable PDF: %1")
+                 .arg(qpdfSucceeded(run) ? QStringLiteral("no page count") : qpdfFailure(run)));
         return -1;
     }
     return pages;
@@ -65,9 +67,9 @@ bool reportObjects(const QString &pdf, const QStringList &objects, QByteArray &r
     QStringList arguments{QStringLiteral("--json=2"), QStringLiteral("--json-key=qpdf")};
     for (const QString &object : objects)
         arguments << QStringLiteral("--json-object=") + object;
-    const ToolRunner::Result run = ToolRunner::Run(QStringLiteral("qpdf"), arguments << pdf, ReportTimeLimit);
+    const platform::RunResult run = StopSignals::RunTool(QStringLiteral("qpdf"), arguments << pdf, ReportTimeLimit);
     if (!qpdfSucceeded(run))
-        return fail(error, QStringLiteral("qpdf cannot read the job file: %1").arg(qpdfFailure(run)));
+        return fail(error, QStringLiteral("the job file cannot be read: %1").arg(qpdfFailure(run)));
     report = run.output;
     return true;
 }
@@ -248,9 +250,9 @@ bool rewriteJob(const PrintJob &job, const QString &jobPdf, const QString &parti
         arguments << QStringLiteral("--pages") << QStringLiteral(".") << pageRanges(pages) << QStringLiteral("--");
     arguments << partialPath;
 
-    const ToolRunner::Result run = ToolRunner::Run(QStringLiteral("qpdf"), arguments, WriteTimeLimit);
+    const platform::RunResult run = StopSignals::RunTool(QStringLiteral("qpdf"), arguments, WriteTimeLimit);
     if (!qpdfSucceeded(run))
-        return fail(error, QStringLiteral("qpdf failed: %1").arg(qpdfFailure(run)));
+        return fail(error, qpdfFailure(run));
     *pageCountWritten = int(pages.size());
     return true;
 }
@@ -287,7 +289,7 @@ bool RunPrintJob(const PrintJob &job, QString *error)
     // What was written is checked, not the tool's word for it.
     if (const QString problem = WrittenPdfProblem(partial.path(), expectedPages); !problem.isEmpty())
         return fail(error, writeProblem(target, partial.path(), jobPdf, problem));
-    if (ToolRunner::StopSignal())
+    if (StopSignals::Received())
         return fail(error, QStringLiteral("stopped"));
 
     if (!syncFile(partial.path())

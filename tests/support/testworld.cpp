@@ -3,6 +3,7 @@
 #include "testenv.h"
 
 #include "base/engine/userengine.h"
+#include "base/platform/runprogram.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,18 +55,15 @@ QProcessEnvironment TestWorld::environment(const QProcessEnvironment &base) cons
 
 bool TestWorld::installPrinter(QString *error) const
 {
-    QProcess installer;
-    installer.setProcessEnvironment(environment());
-    installer.start(QStringLiteral(ORVALIS_PROGRAM_DIR "/ConvertToPDF/printerconfig"), {QStringLiteral("install")});
-    const bool done = installer.waitForFinished(60000) && installer.exitStatus() == QProcess::NormalExit
-        && installer.exitCode() == 0;
-    if (!done) {
-        installer.kill();
-        installer.waitForFinished(5000);
-        if (error)
-            *error = QString::fromLocal8Bit(installer.readAllStandardError()).trimmed();
-    }
-    return done;
+    platform::RunOptions options;
+    options.timeout = std::chrono::minutes(1);
+    options.captureErrors = true;
+    options.environment = environment();
+    const platform::RunResult run = platform::RunProgram(
+        QStringLiteral(ORVALIS_PROGRAM_DIR "/ConvertToPDF/printerconfig"), {QStringLiteral("install")}, options);
+    if (!run.succeeded() && error)
+        *error = QString::fromLocal8Bit(run.errors).trimmed();
+    return run.succeeded();
 }
 
 QString TestWorld::workFolder() const

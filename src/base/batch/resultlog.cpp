@@ -1,7 +1,7 @@
 #include "base/batch/resultlog.h"
+#include "base/platform/atomicfile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QFileInfo>
 
 namespace {
@@ -15,23 +15,6 @@ QByteArray Field(const QString &text, bool quoted)
     QString doubled = text;
     doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return '"' + doubled.toUtf8() + '"';
-}
-
-bool WriteWhole(const QString &fileName, const QByteArray &bytes, QString *error)
-{
-    // Written beside and renamed, so a failed write leaves the old file whole.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -57,7 +40,8 @@ QByteArray ResultLogText(const QList<TDocumentRow> &rows, bool quoted)
 
 bool SaveResultLog(const QString &fileName, const QList<TDocumentRow> &rows, QString *error)
 {
-    return WriteWhole(fileName, ResultLogText(rows, QuoteResultLogFor(fileName)), error);
+    return platform::writeFileAtomically(fileName, ResultLogText(rows, QuoteResultLogFor(fileName)), error,
+                                         platform::FileAccess::Usual);
 }
 
 QByteArray ListFileText(const QStringList &paths)
@@ -70,7 +54,7 @@ QByteArray ListFileText(const QStringList &paths)
 
 bool WriteListFile(const QString &fileName, const QStringList &paths, QString *error)
 {
-    return WriteWhole(fileName, ListFileText(paths), error);
+    return platform::writeFileAtomically(fileName, ListFileText(paths), error, platform::FileAccess::Usual);
 }
 
 bool ReadListFile(const QString &fileName, QStringList *paths, QString *error)

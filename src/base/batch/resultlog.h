@@ -12,7 +12,8 @@
 // every double quote inside doubled; the header is never quoted.
 QByteArray ResultLogText(const QList<TDocumentRow> &rows, bool quoted);
 bool QuoteResultLogFor(const QString &fileName);
-// Writes the whole file, replacing it; false with the reason when it cannot be written.
+// Writes the whole file, replacing it atomically; false with "cannot write <file>: <reason>"
+// when it cannot be written.
 bool SaveResultLog(const QString &fileName, const QList<TDocumentRow> &rows, QString *error = nullptr);
 
 // The list file: one full path per line, CR LF after every line.

@@ -4,6 +4,7 @@
 #include "base/platform/process.h"
 #include "base/platform/programfile.h"
 #include "base/platform/runfiles.h"
+#include "base/platform/runprogram.h"
 #include "base/printer/printernames.h"
 #include "base/runlog/runlog.h"
 #include "base/workfolder/converterfolders.h"

@@ -1,7 +1,7 @@
 #include "base/lang/languagefont.h"
 
 #include "base/lang/charset.h"
-#include "base/lang/inifile.h"
+#include "base/util/inifile.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "base/lang/languagestrings.h"
 
-#include "base/lang/inifile.h"
 #include "base/lang/languagefile.h"
+#include "base/util/inifile.h"
 
 InterfaceStrings Strings;
 

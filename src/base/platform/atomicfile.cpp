@@ -4,10 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,28 +15,6 @@
 namespace platform {
 
 namespace {
-
-QString systemError(const QString &what, const QString &path)
-{
-    return QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno)));
-}
-
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        left -= written;
-    }
-    return true;
-}
 
 void syncFolder(const QString &folder)
 {
@@ -47,42 +25,35 @@ void syncFolder(const QString &folder)
     }
 }
 
+// QSaveFile's temporary: the file's name, a dot and six random ASCII letters.
+bool isSaveFileTemporary(const QString &name, const QString &fileName)
+{
+    if (name.size() != fileName.size() + 7 || !name.startsWith(fileName + QLatin1Char('.')))
+        return false;
+    return std::all_of(name.cend() - 6, name.cend(),
+                       [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); });
+}
+
 } // namespace
 
-bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error, FileAccess access)
 {
-    const QString temporary = path + QLatin1String(".tmp-") + QString::number(::getpid());
-    const QByteArray nativeTemporary = QFile::encodeName(temporary);
-    ::unlink(nativeTemporary.constData()); // a leftover of a dead process with our pid
-
-    const int fd = ::open(nativeTemporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    QSaveFile file(path);
+    // QSaveFile gives the new content the old file's mode; a private file stays private
+    // whatever mode it was found with.
+    const bool written = file.open(QIODevice::WriteOnly)
+        && (access == FileAccess::Usual || ::fchmod(file.handle(), 0600) == 0) && file.write(bytes) == bytes.size()
+        && file.commit();
+    if (!written) {
         if (error)
-            *error = systemError(QStringLiteral("cannot create"), temporary);
-        return false;
-    }
-    bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    if (!ok && error)
-        *error = systemError(QStringLiteral("cannot write"), temporary);
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        if (error)
-            *error = systemError(QStringLiteral("cannot write"), temporary);
-    }
-    if (ok && ::rename(nativeTemporary.constData(), QFile::encodeName(path).constData()) != 0) {
-        ok = false;
-        if (error)
-            *error = systemError(QStringLiteral("cannot replace"), path);
-    }
-    if (!ok) {
-        ::unlink(nativeTemporary.constData());
-        return false;
+            *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        return false; // the temporary goes with the unfinished QSaveFile
     }
     syncFolder(QFileInfo(path).absolutePath());
     return true;
 }
 
-bool writeFileInFolder(const QString &path, const QByteArray &bytes, QString *error)
+bool writeFileInFolder(const QString &path, const QByteArray &bytes, QString *error, FileAccess access)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
@@ -90,17 +61,19 @@ bool writeFileInFolder(const QString &path, const QByteArray &bytes, QString *er
             *error = QStringLiteral("cannot create the folder %1").arg(folder);
         return false;
     }
-    return writeFileAtomically(path, bytes, error);
+    return writeFileAtomically(path, bytes, error, access);
 }
 
 void removeStaleTemporaries(const QString &path)
 {
     const QFileInfo info(path);
     QDir folder = info.absoluteDir();
-    const QStringList leftovers = folder.entryList({info.fileName() + QLatin1String(".tmp-*")},
-                                                   QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : leftovers)
-        folder.remove(name);
+    const QStringList candidates =
+        folder.entryList({info.fileName() + QLatin1String(".??????")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : candidates) {
+        if (isSaveFileTemporary(name, info.fileName()))
+            folder.remove(name);
+    }
 }
 
 FileReadResult readWholeFile(const QString &path, QByteArray &bytes, QString *error)

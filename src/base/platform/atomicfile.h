@@ -5,15 +5,27 @@
 
 namespace platform {
 
+// Who may read a file written by writeFileAtomically.
+enum class FileAccess {
+    OwnerOnly, // mode 0600: settings, exchange files, caches
+    Usual,     // the mode the file had, else what the umask allows: files the user handles
+};
+
 // Replaces a file's content so that every reader sees either the old or the new content,
-// even across a crash: the bytes go to "<path>.tmp-<pid>" (mode 0600), are synced, the
-// temporary is renamed over the file and the folder is synced. The folder must exist.
-bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+// even across a crash: QSaveFile writes the bytes beside the file, syncs them and renames
+// them over it; the folder is synced after, so the rename itself survives a crash. The
+// folder must exist. On failure the old file is left as it was and error says
+// "cannot write <path>: <reason>".
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr,
+                         FileAccess access = FileAccess::OwnerOnly);
 
 // writeFileAtomically() after making the file's folder and its missing parents.
-bool writeFileInFolder(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+bool writeFileInFolder(const QString &path, const QByteArray &bytes, QString *error = nullptr,
+                       FileAccess access = FileAccess::OwnerOnly);
 
-// Removes the temporaries that writers of this file left behind when they died mid-write.
+// Removes the temporaries that writers of this file left behind when they died mid-write
+// (QSaveFile names one "<file>.XXXXXX", six letters, where the system cannot keep it
+// unnamed, and for the moment before the rename).
 // Only safe while holding the file's exclusive lock, when no other writer can be busy.
 void removeStaleTemporaries(const QString &path);
 

@@ -2,6 +2,7 @@
 
 #include "base/platform/atomicfile.h"
 #include "base/platform/process.h"
+#include "base/platform/runprogram.h"
 #include "base/platform/userfolders.h"
 #include "base/util/paths.h"
 

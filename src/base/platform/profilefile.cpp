@@ -3,8 +3,8 @@
 #include "base/platform/atomicfile.h"
 #include "base/platform/filelock.h"
 #include "base/platform/userfolders.h"
+#include "base/util/inifile.h"
 
-#include <QByteArrayList>
 #include <QDir>
 #include <QFileInfo>
 
@@ -12,35 +12,16 @@ namespace platform {
 
 namespace {
 
-struct Line {
-    enum Kind { Other, Section, Entry } kind = Other;
-    QString name; // section or key name, trimmed
-    QString value; // entries only, trimmed
-};
+using Line = IniFile::Line;
 
-Line classify(const QString &text)
+bool isSection(const Line &line, const QString &name)
 {
-    const QString t = text.trimmed();
-    Line line;
-    if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
-        line.kind = Line::Section;
-        line.name = t.mid(1, t.size() - 2).trimmed();
-    } else if (const qsizetype eq = t.indexOf(QLatin1Char('=')); eq > 0 && !t.startsWith(QLatin1Char(';'))) {
-        line.kind = Line::Entry;
-        line.name = t.left(eq).trimmed();
-        line.value = t.mid(eq + 1).trimmed();
-    }
-    return line;
+    return line.kind == Line::Kind::Section && line.name.compare(name, Qt::CaseInsensitive) == 0;
 }
 
-QStringList splitLines(const QByteArray &bytes)
+bool isEntry(const Line &line, const QString &key)
 {
-    QString text = QString::fromUtf8(bytes);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    return line.kind == Line::Kind::Entry && line.name.compare(key, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -57,15 +38,10 @@ QString ProfileFile::value(const QString &section, const QString &key, const QSt
     QByteArray bytes;
     if (readWholeFile(m_filePath, bytes) != FileReadResult::Read)
         return defaultValue;
-    bool inSection = false;
-    for (const QString &text : splitLines(bytes)) {
-        const Line line = classify(text);
-        if (line.kind == Line::Section)
-            inSection = line.name.compare(section, Qt::CaseInsensitive) == 0;
-        else if (inSection && line.kind == Line::Entry && line.name.compare(key, Qt::CaseInsensitive) == 0)
-            return line.value;
-    }
-    return defaultValue;
+    IniFile file;
+    file.parse(bytes);
+    const std::optional<QString> found = file.find(section, key);
+    return found ? found->trimmed() : defaultValue;
 }
 
 bool ProfileFile::setValue(const QString &section, const QString &key, const QString &value, QString *error)
@@ -83,7 +59,7 @@ bool ProfileFile::setValue(const QString &section, const QString &key, const QSt
     QByteArray bytes;
     if (readWholeFile(m_filePath, bytes, error) == FileReadResult::Failed)
         return false;
-    QStringList lines = splitLines(bytes);
+    QStringList lines = IniFile::splitLines(bytes);
 
     QString flat = value;
     flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -95,14 +71,14 @@ bool ProfileFile::setValue(const QString &section, const QString &key, const QSt
     qsizetype insertAt = -1;
     bool done = false;
     for (qsizetype i = 0; i < lines.size() && !done; ++i) {
-        const Line line = classify(lines[i]);
-        if (line.kind == Line::Section) {
+        const Line line = IniFile::classify(lines[i]);
+        if (line.kind == Line::Kind::Section) {
             if (sectionAt >= 0)
                 break;
-            if (line.name.compare(section, Qt::CaseInsensitive) == 0)
+            if (isSection(line, section))
                 sectionAt = insertAt = i + 1;
         } else if (sectionAt >= 0) {
-            if (line.kind == Line::Entry && line.name.compare(key, Qt::CaseInsensitive) == 0) {
+            if (isEntry(line, key)) {
                 lines[i] = entry;
                 done = true;
             } else if (!lines[i].trimmed().isEmpty()) {

@@ -4,10 +4,10 @@
 
 namespace platform {
 
-// An INI profile file in the Windows manner: "[section]" lines and "key=value" lines,
-// section and key names compared without regard to case, CR LF line ends, UTF-8. A change
-// keeps every other line as it was and replaces the file atomically under a lock, so
-// other processes reading it never see half a file.
+// An INI profile file in the Windows manner, read as IniFile reads it ("[section]" lines and
+// "key=value" lines, section and key names compared without regard to case, UTF-8) and
+// written with CR LF line ends. A change keeps every other line as it was and replaces the
+// file atomically under a lock, so other processes reading it never see half a file.
 class ProfileFile {
 public:
     explicit ProfileFile(QString filePath);

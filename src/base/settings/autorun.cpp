@@ -1,12 +1,11 @@
 #include "base/settings/autorun.h"
 
+#include "base/platform/atomicfile.h"
 #include "base/platform/registry.h"
 #include "base/platform/userfolders.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -18,25 +17,13 @@ bool isReservedInExec(QChar c)
 
 bool writeDesktopEntry(const QString &programFile, QString *error)
 {
-    const QString path = AutoRunDesktopEntryPath();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        if (error)
-            *error = QStringLiteral("cannot create the folder of %1").arg(path);
-        return false;
-    }
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
                                          "Name=Orvalis\n"
                                          "Exec=%1\n"
                                          "Terminal=false\n")
                               .arg(DesktopEntryExecArgument(programFile));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(entry.toUtf8()) < 0 || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return platform::writeFileInFolder(AutoRunDesktopEntryPath(), entry.toUtf8(), error, platform::FileAccess::Usual);
 }
 
 bool removeDesktopEntry(QString *error)

@@ -1,12 +1,12 @@
 #include "base/shellverb/desktopverb.h"
 
 #include "base/platform/process.h"
+#include "base/platform/atomicfile.h"
+#include "base/platform/runprogram.h"
 #include "base/platform/userfolders.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <chrono>
@@ -101,19 +101,9 @@ bool DesktopVerbEntry::install(const QString &programPath, const QString &captio
 {
     if (isInstalled())
         return true;
-    const QString folder = QFileInfo(filePath()).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        if (error)
-            *error = QStringLiteral("cannot create %1").arg(folder);
+    if (!platform::writeFileInFolder(filePath(), entryText(programPath, caption), error, platform::FileAccess::Usual))
         return false;
-    }
-    QSaveFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(entryText(programPath, caption)) < 0 || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    refreshDesktopDatabase(folder);
+    refreshDesktopDatabase(QFileInfo(filePath()).absolutePath());
     return true;
 }
 

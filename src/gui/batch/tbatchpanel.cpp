@@ -25,6 +25,8 @@
 #include "base/platform/programfile.h"
 #include "base/printer/printerhelpers.h"
 #include "base/settings/securityset.h"
+#include "base/runlog/runlog.h"
+#include "base/workfolder/exchangefiles.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -557,7 +559,7 @@ void TBatchPanel::actSaveLogAsExecute()
         return;
     QString error;
     if (!SaveResultLog(file, m_model->rows(), &error)) {
-        UserPrompt::current().warn(this, Strings[130], file + QStringLiteral(": ") + error);
+        UserPrompt::current().warn(this, Strings[130], error);
         return;
     }
     const auto answer = UserPrompt::current().ask(this, QMessageBox::Question, Strings[157], Strings[156],
@@ -576,7 +578,7 @@ void TBatchPanel::ExportList1Click()
         return;
     QString error;
     if (!WriteListFile(file, paths, &error))
-        UserPrompt::current().warn(this, Strings[130], file + QStringLiteral(": ") + error);
+        UserPrompt::current().warn(this, Strings[130], error);
 }
 
 void TBatchPanel::ImportList1Click()

@@ -1,8 +1,8 @@
 #include "gui/lang/applylanguage.h"
 
-#include "base/lang/inifile.h"
 #include "base/lang/languagefont.h"
 #include "base/lang/languagestrings.h"
+#include "base/util/inifile.h"
 #include "base/util/textsplit.h"
 
 #include <algorithm>

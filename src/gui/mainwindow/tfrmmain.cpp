@@ -26,6 +26,7 @@
 #include "base/platform/findghostscript.h"
 #include "base/platform/printerlist.h"
 #include "base/platform/process.h"
+#include "base/platform/runprogram.h"
 #include "base/platform/programfile.h"
 #include "base/printer/printerhelpers.h"
 #include "base/printer/printernames.h"

@@ -103,8 +103,8 @@ TEST(BatchRunEndToEnd, ConvertsEveryRowThenASecondRunIsCancelledDuringItsThirdDo
         const QString epub = r.subItem(rowfield::OutputFile);
         EXPECT_EQ(QFileInfo(epub).absolutePath(), out);
         ASSERT_TRUE(QFileInfo::exists(epub)) << epub.toStdString();
-        const ToolResult check = EpubCheck(epub);
-        EXPECT_TRUE(check.finished && check.exitCode == 0) << epub.toStdString() << check.out.toStdString();
+        const platform::RunResult check = EpubCheck(epub);
+        EXPECT_TRUE(check.finished() && check.exitCode == 0) << epub.toStdString() << check.output.toStdString();
     }
     EXPECT_EQ(prompt.texts(), QStringList{Strings[129]});
     const QString firstFinish = panel.model()->row(0).subItem(rowfield::FinishTime);

@@ -61,7 +61,7 @@ protected:
 
     static QString Out(const QString &name) { return s_world->root() + "/out/" + name; }
 
-    static ToolResult Convert(const QString &input, const QString &output)
+    static platform::RunResult Convert(const QString &input, const QString &output)
     {
         return RunOrvalis(input, output, Environment());
     }
@@ -83,9 +83,9 @@ struct Expectation {
 void ExpectBookOf(const QString &epub, const Expectation &expected)
 {
     ASSERT_TRUE(QFileInfo(epub).isFile()) << epub.toStdString();
-    const ToolResult check = EpubCheck(epub);
-    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
-    EXPECT_FALSE((check.out + check.err).contains("ERROR")) << check.out.toStdString();
+    const platform::RunResult check = EpubCheck(epub);
+    EXPECT_EQ(check.exitCode, 0) << check.output.toStdString() << check.errors.toStdString();
+    EXPECT_FALSE((check.output + check.errors).contains("ERROR")) << check.output.toStdString();
     const QStringList words = NormalisedWords(EpubText(epub));
     const double score = expected.whole ? SimilarityRatio(expected.words, words) : Coverage(expected.words, words);
     EXPECT_GE(score, 0.98) << "expected: " << expected.words.join(' ').toStdString()
@@ -118,9 +118,9 @@ TEST_P(CorpusBooks, ConvertsIntoAValidBookWithTheDocumentsWords)
 {
     const CorpusDocument &document = GetParam();
     const QString epub = Out(document.testName() + ".epub");
-    const ToolResult run = Convert(Corpus(document.path), epub);
-    ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.exitCode, 8) << run.err.toStdString();
+    const platform::RunResult run = Convert(Corpus(document.path), epub);
+    ASSERT_TRUE(run.finished());
+    EXPECT_EQ(run.exitCode, 8) << run.errors.toStdString();
     ExpectBookOf(epub, {ExpectedCorpusWords(document, QStringLiteral(ORVALIS_CORPUS_DIR)), true});
     EXPECT_FALSE(BookPathInRunLog(RunLog(), epub).isEmpty()) << RunLog().toStdString();
 }
@@ -135,8 +135,8 @@ TEST_F(CommandLine, ATemplateConvertsAsANewDocumentFromIt)
     const QString dot = Out("template.dot");
     QFile::remove(dot);
     ASSERT_TRUE(QFile::copy(Corpus("textract/doc/raw_text.doc"), dot));
-    const ToolResult run = Convert(dot, Out("template.epub"));
-    EXPECT_EQ(run.exitCode, 8) << run.err.toStdString();
+    const platform::RunResult run = Convert(dot, Out("template.epub"));
+    EXPECT_EQ(run.exitCode, 8) << run.errors.toStdString();
     QFile expected(Corpus("textract/doc/raw_text.txt"));
     ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
     ExpectBookOf(Out("template.epub"), {NormalisedWords(QString::fromUtf8(expected.readAll()))});
@@ -154,8 +154,8 @@ TEST_F(CommandLine, HeadingsGiveTheirTextOnceAndAValidBook)
             "\\pard\\s2\\outlinelevel1 Evening Tide\\par\n"
             "\\pard\\s0 Lanterns swayed above the quiet water.\\par}\n");
     f.close();
-    const ToolResult run = Convert(rtf, Out("headings.epub"));
-    EXPECT_EQ(run.exitCode, 8) << run.err.toStdString();
+    const platform::RunResult run = Convert(rtf, Out("headings.epub"));
+    EXPECT_EQ(run.exitCode, 8) << run.errors.toStdString();
     ExpectBookOf(Out("headings.epub"),
                  {NormalisedWords("Harbour Chronicle The lighthouse keeper counted seven ships before dawn. "
                                   "Evening Tide Lanterns swayed above the quiet water.")});
@@ -171,10 +171,11 @@ TEST_F(CommandLine, AwkwardFileNamesAndRelativePathsConvert)
     ASSERT_TRUE(QFile::copy(Corpus("textract/rtf/raw_text.rtf"), input));
 
     // Relative to the caller's current folder.
-    const ToolResult run = RunTool("/bin/sh", {"-c", "cd \"$1\" && exec \"$2\" \"$3\" \"$4\"", "sh", folder, Orvalis(),
-                                              name, "Rapport d'été \"final\" $1.v2.epub"},
-                                   600, Environment());
-    EXPECT_EQ(run.exitCode, 8) << run.err.toStdString();
+    const platform::RunResult run = RunTool("/bin/sh",
+                                            {"-c", "cd \"$1\" && exec \"$2\" \"$3\" \"$4\"", "sh", folder, Orvalis(),
+                                             name, "Rapport d'été \"final\" $1.v2.epub"},
+                                            600, Environment());
+    EXPECT_EQ(run.exitCode, 8) << run.errors.toStdString();
     const QFileInfo book(folder + "/Rapport d'été \"final\" $1.v2.epub");
     EXPECT_TRUE(book.isFile());
     // A book is the user's file like any other, readable as their umask allows.
@@ -231,34 +232,36 @@ TEST_F(CommandLine, FailuresEndWithTheirCodeAndAReason)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.input.toStdString() + " -> " + c.output.toStdString());
-        const ToolResult run = Convert(c.input, c.output);
+        const platform::RunResult run = Convert(c.input, c.output);
         EXPECT_EQ(run.exitCode, c.code);
-        EXPECT_FALSE(run.err.trimmed().isEmpty());
-        EXPECT_TRUE(run.err.contains(c.reason.toUtf8())) << run.err.toStdString();
-        EXPECT_EQ(run.err.trimmed().count('\n'), 0) << run.err.toStdString();
+        EXPECT_FALSE(run.errors.trimmed().isEmpty());
+        EXPECT_TRUE(run.errors.contains(c.reason.toUtf8())) << run.errors.toStdString();
+        EXPECT_EQ(run.errors.trimmed().count('\n'), 0) << run.errors.toStdString();
         EXPECT_FALSE(QFileInfo(c.output).exists());
     }
 
     // Upper-case extension converts.
-    const ToolResult upper = Convert(rtf, Out("UPPER.EPUB"));
-    EXPECT_EQ(upper.exitCode, 8) << upper.err.toStdString();
+    const platform::RunResult upper = Convert(rtf, Out("UPPER.EPUB"));
+    EXPECT_EQ(upper.exitCode, 8) << upper.errors.toStdString();
 }
 
 TEST_F(CommandLine, WithoutGhostscriptTheCodeIsOne)
 {
     if (geteuid() != 0 || QStandardPaths::findExecutable("unshare").isEmpty())
         GTEST_SKIP() << "hiding Ghostscript needs a private mount namespace (root)";
-    const ToolResult run = RunTool("unshare", {"-m", "/bin/sh", "-c", "mount --bind /dev/null \"$(command -v gs)\" && exec \"$@\"",
-                                               "sh", Orvalis(), Corpus("textract/rtf/raw_text.rtf"), Out("nogs.epub")},
-                                   120, Environment());
-    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
-    EXPECT_FALSE(run.err.trimmed().isEmpty());
+    const platform::RunResult run =
+        RunTool("unshare",
+                {"-m", "/bin/sh", "-c", "mount --bind /dev/null \"$(command -v gs)\" && exec \"$@\"", "sh", Orvalis(),
+                 Corpus("textract/rtf/raw_text.rtf"), Out("nogs.epub")},
+                120, Environment());
+    EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
+    EXPECT_FALSE(run.errors.trimmed().isEmpty());
 }
 
 TEST_F(CommandLine, TheRunLogHoldsTheConversionsLines)
 {
-    const ToolResult run = Convert(Corpus("textract/rtf/raw_text.rtf"), Out("logged.epub"));
-    ASSERT_EQ(run.exitCode, 8) << run.err.toStdString();
+    const platform::RunResult run = Convert(Corpus("textract/rtf/raw_text.rtf"), Out("logged.epub"));
+    ASSERT_EQ(run.exitCode, 8) << run.errors.toStdString();
     const QString log = RunLog();
     for (const char *line : {"Orvalis:-WordObject Create OK ", "Orvalis:-WordObject Open DOC: ",
                              "Orvalis:-Set Dest PDF name to save(noext) : raw_text OK ",

@@ -15,7 +15,7 @@ QString CorpusPath(const QString &relative)
     return QStringLiteral(ORVALIS_CORPUS_DIR "/") + relative;
 }
 
-ToolResult RunOrvalis(const QString &input, const QString &output, const QProcessEnvironment &environment)
+platform::RunResult RunOrvalis(const QString &input, const QString &output, const QProcessEnvironment &environment)
 {
     return RunTool(OrvalisProgram(), {input, output}, 600, environment);
 }
@@ -35,9 +35,9 @@ QString BookPathInRunLog(const QString &runLog, const QString &epub)
 
 void ExpectEpubCheckClean(const QString &epub)
 {
-    const ToolResult check = EpubCheck(epub);
-    const QString said = QString::fromUtf8(check.out + check.err);
-    EXPECT_TRUE(check.finished);
+    const platform::RunResult check = EpubCheck(epub);
+    const QString said = QString::fromUtf8(check.output + check.errors);
+    EXPECT_TRUE(check.finished());
     EXPECT_EQ(check.exitCode, 0) << said.toStdString();
     EXPECT_FALSE(said.contains("ERROR")) << said.toStdString();
     EXPECT_FALSE(said.contains("WARNING")) << said.toStdString();

@@ -11,7 +11,7 @@ QString OrvalisProgram();
 QString CorpusPath(const QString &relative);
 
 // `orvalis IN OUT`.
-ToolResult RunOrvalis(const QString &input, const QString &output, const QProcessEnvironment &environment);
+platform::RunResult RunOrvalis(const QString &input, const QString &output, const QProcessEnvironment &environment);
 
 // The line of the run log that names the path that made the book ("ebook: path: …"),
 // without the time stamp and the "Orvalis:-" prefix and the book's name after it; the

@@ -39,7 +39,8 @@ protected:
     // The world's environment: no display, no platform named.
     static QProcessEnvironment Environment() { return s_world->environment(); }
 
-    static ToolResult Orvalis(const QStringList &arguments, const QProcessEnvironment &environment = Environment())
+    static platform::RunResult Orvalis(const QStringList &arguments,
+                                       const QProcessEnvironment &environment = Environment())
     {
         return RunTool(OrvalisProgram(), arguments, 600, environment);
     }
@@ -71,11 +72,11 @@ TEST_F(HonestOutcomes, WithoutADisplayTheWindowsStartsSayWhatTheyNeed)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        const ToolResult run = Orvalis(c.arguments, c.environment);
+        const platform::RunResult run = Orvalis(c.arguments, c.environment);
         // Ended by itself, not by Qt's abort.
-        ASSERT_TRUE(run.finished);
+        ASSERT_TRUE(run.finished());
         EXPECT_EQ(run.exitCode, 13);
-        const QString said = QString::fromLocal8Bit(run.err);
+        const QString said = QString::fromLocal8Bit(run.errors);
         EXPECT_TRUE(said.contains(c.said)) << said.toStdString();
         EXPECT_TRUE(said.contains("give the document and the book: orvalis <document> <book>.epub")) << said.toStdString();
     }
@@ -87,13 +88,13 @@ TEST_F(HonestOutcomes, HelpPrintsTheUsageWithOrWithoutADisplay)
     offscreen.insert("QT_QPA_PLATFORM", "offscreen");
     for (const QProcessEnvironment &environment : {Environment(), offscreen}) {
         for (const char *word : {"--help", "-h"}) {
-            const ToolResult run = Orvalis({word}, environment);
-            ASSERT_TRUE(run.finished) << word;
+            const platform::RunResult run = Orvalis({word}, environment);
+            ASSERT_TRUE(run.finished()) << word;
             EXPECT_EQ(run.exitCode, 0) << word;
-            const QString usage = QString::fromUtf8(run.out);
+            const QString usage = QString::fromUtf8(run.output);
             EXPECT_TRUE(usage.contains("orvalis \"<document>\" \"<book>.epub\"")) << usage.toStdString();
             EXPECT_TRUE(usage.contains("13  there is no display")) << usage.toStdString();
-            EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+            EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
         }
     }
 }
@@ -104,8 +105,8 @@ TEST_F(HonestOutcomes, NamesAreTakenAsTheyAreGiven)
 {
     const QString leading = out(" lead.rtf");
     ASSERT_TRUE(QFile::copy(Document(), leading));
-    const ToolResult converted = Orvalis({leading, out(" lead.epub")});
-    EXPECT_EQ(converted.exitCode, 8) << converted.err.toStdString();
+    const platform::RunResult converted = Orvalis({leading, out(" lead.epub")});
+    EXPECT_EQ(converted.exitCode, 8) << converted.errors.toStdString();
     EXPECT_TRUE(QFileInfo(out(" lead.epub")).isFile());
     EXPECT_FALSE(QFileInfo::exists(out("lead.epub")));
 
@@ -121,19 +122,20 @@ TEST_F(HonestOutcomes, NamesAreTakenAsTheyAreGiven)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.input.toStdString() + " -> " + c.output.toStdString());
-        const ToolResult run = Orvalis({c.input, c.output});
+        const platform::RunResult run = Orvalis({c.input, c.output});
         EXPECT_EQ(run.exitCode, c.code);
-        EXPECT_TRUE(QString::fromLocal8Bit(run.err).contains(c.said)) << run.err.toStdString();
+        EXPECT_TRUE(QString::fromLocal8Bit(run.errors).contains(c.said)) << run.errors.toStdString();
     }
     EXPECT_TRUE(QDir(out("y.epub")).isEmpty());
 
     // "café.rtf" in Latin-1: its name is not UTF-8.
-    const ToolResult latin1 = RunTool("/bin/sh",
-                                      {"-c", "name=\"$2/$(printf 'caf\\351.rtf')\"; cp \"$1\" \"$name\" && exec \"$3\" \"$name\" \"$2/cafe.epub\"",
-                                       "sh", Document(), m_out.path(), OrvalisProgram()},
-                                      600, Environment());
-    EXPECT_EQ(latin1.exitCode, 5) << latin1.err.toStdString();
-    EXPECT_TRUE(latin1.err.contains("is not valid UTF-8")) << latin1.err.toStdString();
+    const platform::RunResult latin1 = RunTool(
+        "/bin/sh",
+        {"-c", "name=\"$2/$(printf 'caf\\351.rtf')\"; cp \"$1\" \"$name\" && exec \"$3\" \"$name\" \"$2/cafe.epub\"",
+         "sh", Document(), m_out.path(), OrvalisProgram()},
+        600, Environment());
+    EXPECT_EQ(latin1.exitCode, 5) << latin1.errors.toStdString();
+    EXPECT_TRUE(latin1.errors.contains("is not valid UTF-8")) << latin1.errors.toStdString();
     // Qt cannot name that file to remove it either.
     RunTool("/bin/sh", {"-c", "rm -f \"$1/$(printf 'caf\\351.rtf')\"", "sh", m_out.path()});
 }
@@ -146,15 +148,15 @@ TEST_F(HonestOutcomes, AFullDiskEndsWithTheConvertersOwnReason)
     const QString full = out("full");
     ASSERT_TRUE(QDir().mkpath(full));
     // A 64 KB disk, filled up to its last block, mounted where the book goes.
-    const ToolResult run = RunTool(
+    const platform::RunResult run = RunTool(
         "unshare",
         {"-m", "/bin/sh", "-c",
          "mount -t tmpfs -o size=64k tmpfs \"$1\" && { dd if=/dev/zero of=\"$1/filler\" bs=4k 2>/dev/null; true; } && "
          "shift && exec \"$@\"",
          "sh", full, OrvalisProgram(), Document(), full + "/book.epub"},
         600, Environment());
-    EXPECT_EQ(run.exitCode, 7) << run.err.toStdString();
-    const QString said = QString::fromLocal8Bit(run.err);
+    EXPECT_EQ(run.exitCode, 7) << run.errors.toStdString();
+    const QString said = QString::fromLocal8Bit(run.errors);
     EXPECT_TRUE(said.contains("the ePub converter failed (exit code 1): ")) << said.toStdString();
     EXPECT_TRUE(said.contains("No space left on device")) << said.toStdString();
     EXPECT_TRUE(s_world->runLog().contains("No space left on device")) << s_world->runLog().toStdString();
@@ -192,13 +194,13 @@ TEST(HonestOutcomesOfAUser, AReadOnlyOutputFolderIsRefusedBeforeTheDocumentIsOpe
                         Document(), books + "/book.epub"};
     if (root)
         command = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--"} + command;
-    const ToolResult run = RunTool(root ? "setpriv" : command.takeFirst(), command, 600, environment);
+    const platform::RunResult run = RunTool(root ? "setpriv" : command.takeFirst(), command, 600, environment);
 
-    EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
-    EXPECT_EQ(run.err.trimmed().toStdString(),
+    EXPECT_EQ(run.exitCode, 3) << run.errors.toStdString();
+    EXPECT_EQ(run.errors.trimmed().toStdString(),
               ("orvalis: the output folder " + books + " cannot be written: Permission denied").toStdString());
     // Nothing was prepared for a conversion: no work folder, so no document was opened.
-    EXPECT_FALSE(QFileInfo::exists(world.filePath("data/Korvena/C/$VELL"))) << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(world.filePath("data/Korvena/C/$VELL"))) << run.errors.toStdString();
     QFile::setPermissions(books, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 

@@ -154,7 +154,9 @@ protected:
             const QString pdf = LibreOfficeConvert(s_documents->value("docx"), "pdf", "pages");
             for (int page = 1; page <= PdfPageCount(pdf); ++page)
                 s_pages->append(QString::fromUtf8(
-                    RunTool("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), "-enc", "UTF-8", pdf, "-"}).out));
+                    RunTool("pdftotext",
+                            {"-f", QString::number(page), "-l", QString::number(page), "-enc", "UTF-8", pdf, "-"})
+                        .output));
         }
     }
     static void TearDownTestSuite()
@@ -180,13 +182,14 @@ protected:
         const QString folder = s_folder->filePath(subfolder);
         QDir().mkpath(folder);
         const QString profile = QUrl::fromLocalFile(s_folder->filePath("office-profile")).toString();
-        const ToolResult made = RunTool("soffice", {"-env:UserInstallation=" + profile, "--headless", "--convert-to",
-                                                    format, "--outdir", folder, source},
-                                        300);
+        const platform::RunResult made = RunTool(
+            "soffice",
+            {"-env:UserInstallation=" + profile, "--headless", "--convert-to", format, "--outdir", folder, source},
+            300);
         const QString result = folder + "/" + QFileInfo(source).completeBaseName() + "." + format;
-        EXPECT_TRUE(made.finished && made.exitCode == 0 && QFileInfo(result).isFile())
+        EXPECT_TRUE(made.finished() && made.exitCode == 0 && QFileInfo(result).isFile())
             << "LibreOffice could not store " << source.toStdString() << " as " << format.toStdString() << ": "
-            << made.err.toStdString();
+            << made.errors.toStdString();
         return QFileInfo(result).isFile() ? result : QString();
     }
 
@@ -216,9 +219,9 @@ protected:
         const QString epub = s_folder->filePath("books/" + name + ".epub");
         QDir().mkpath(QFileInfo(epub).path());
         QFile::remove(epub);
-        const ToolResult run = RunOrvalis(document, epub, Environment());
-        EXPECT_TRUE(run.finished);
-        EXPECT_EQ(run.exitCode, 8) << run.err.toStdString();
+        const platform::RunResult run = RunOrvalis(document, epub, Environment());
+        EXPECT_TRUE(run.finished());
+        EXPECT_EQ(run.exitCode, 8) << run.errors.toStdString();
         EXPECT_TRUE(QFileInfo(epub).isFile());
         ExpectEpubCheckClean(epub);
         const QString log = TestWorld::process().runLog();

@@ -82,10 +82,11 @@ QProcessEnvironment localeEnvironment(const QString &lang)
 
 void expectValidBook(const QString &epub)
 {
-    const ToolResult check = EpubCheck(epub);
-    EXPECT_TRUE(check.finished);
-    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
-    EXPECT_FALSE((check.out + check.err).contains("ERROR")) << check.out.toStdString() << check.err.toStdString();
+    const platform::RunResult check = EpubCheck(epub);
+    EXPECT_TRUE(check.finished());
+    EXPECT_EQ(check.exitCode, 0) << check.output.toStdString() << check.errors.toStdString();
+    EXPECT_FALSE((check.output + check.errors).contains("ERROR"))
+        << check.output.toStdString() << check.errors.toStdString();
 }
 
 // 400 copies of that PDF's pages without its structure tree: calibre's route, and long enough
@@ -115,9 +116,10 @@ TEST(Ebook, BookFromOutlinedPdfIsValidAndHoldsTheTextOnce)
     const QString epub = root.filePath("out/garden.epub");
     QDir().mkpath(root.filePath("out"));
 
-    const ToolResult run = RunTool(kEbook, {pdf, epub, "--no-default-epub-cover"}, 600, localeEnvironment("C.UTF-8"));
-    ASSERT_TRUE(run.finished);
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const platform::RunResult run =
+        RunTool(kEbook, {pdf, epub, "--no-default-epub-cover"}, 600, localeEnvironment("C.UTF-8"));
+    ASSERT_TRUE(run.finished());
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(folderEntries(root.filePath("out")), QStringList{"garden.epub"});
     expectValidBook(epub);
 
@@ -159,8 +161,9 @@ TEST(Ebook, TitleAndLanguage)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.book.toStdString());
         const QString epub = root.filePath(c.book);
-        const ToolResult run = RunTool(kEbook, QStringList{c.pdf, epub} + c.extra, 600, localeEnvironment(c.lang));
-        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const platform::RunResult run =
+            RunTool(kEbook, QStringList{c.pdf, epub} + c.extra, 600, localeEnvironment(c.lang));
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
         EXPECT_EQ(EpubMetadata(epub, "title"), c.title);
         EXPECT_EQ(EpubMetadata(epub, "language"), c.language);
         expectValidBook(epub);
@@ -190,10 +193,10 @@ TEST(Ebook, FailureLeavesNoBook)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const ToolResult run = RunTool(kEbook, c.arguments, 600);
-        ASSERT_TRUE(run.finished);
+        const platform::RunResult run = RunTool(kEbook, c.arguments, 600);
+        ASSERT_TRUE(run.finished());
         EXPECT_NE(run.exitCode, 0);
-        const QString reason = QString::fromUtf8(run.err).trimmed();
+        const QString reason = QString::fromUtf8(run.errors).trimmed();
         EXPECT_TRUE(reason.startsWith("ebook: ")) << reason.toStdString();
         EXPECT_FALSE(reason.contains('\n')) << reason.toStdString();
         EXPECT_EQ(folderEntries(out), QStringList{"book.epub"});
@@ -210,10 +213,10 @@ TEST(Ebook, ConversionPastItsTimeLimitIsStopped)
     const QString out = root.filePath("out");
     QDir().mkpath(out);
 
-    const ToolResult run = RunTool(kEbook, {big, QDir(out).filePath("big.epub"), "--time-limit=1"}, 600);
-    ASSERT_TRUE(run.finished);
+    const platform::RunResult run = RunTool(kEbook, {big, QDir(out).filePath("big.epub"), "--time-limit=1"}, 600);
+    ASSERT_TRUE(run.finished());
     EXPECT_NE(run.exitCode, 0);
-    EXPECT_TRUE(run.err.contains("ran out of time")) << run.err.toStdString();
+    EXPECT_TRUE(run.errors.contains("ran out of time")) << run.errors.toStdString();
     EXPECT_TRUE(folderEntries(out).isEmpty()) << folderEntries(out).join(", ").toStdString();
 
     // Nothing of that conversion runs on: no process names the book's folder.
@@ -238,10 +241,11 @@ TEST(Ebook, MetadataThatLooksLikeOptionsIsOnlyMetadata)
     const QString epub = root.filePath("out/options.epub");
     QDir().mkpath(root.filePath("out"));
 
-    const ToolResult run = RunTool(kEbook, {pdf, epub, "--no-default-epub-cover"}, 600, localeEnvironment("C.UTF-8"));
-    ASSERT_TRUE(run.finished);
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains("ebook: path: calibre")) << run.err.toStdString();
+    const platform::RunResult run =
+        RunTool(kEbook, {pdf, epub, "--no-default-epub-cover"}, 600, localeEnvironment("C.UTF-8"));
+    ASSERT_TRUE(run.finished());
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains("ebook: path: calibre")) << run.errors.toStdString();
     EXPECT_EQ(EpubMetadata(epub, "title"), QString("--version"));
     EXPECT_EQ(EpubMetadata(epub, "creator"), QString("--help"));
     EXPECT_TRUE(NormalisedWords(EpubText(epub)).contains("lanterns"));

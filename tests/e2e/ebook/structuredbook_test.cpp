@@ -31,10 +31,11 @@ QString ExportPdf(const QString &document, const QString &folder, const QString 
 {
     QDir().mkpath(folder);
     const QString profile = QUrl::fromLocalFile(QDir(folder).filePath("profile")).toString();
-    const ToolResult run = RunTool("soffice", {"--headless", "--norestore", "-env:UserInstallation=" + profile, "--convert-to", filter,
-                                               "--outdir", folder, document},
-                                   300);
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const platform::RunResult run = RunTool("soffice",
+                                            {"--headless", "--norestore", "-env:UserInstallation=" + profile,
+                                             "--convert-to", filter, "--outdir", folder, document},
+                                            300);
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     return QDir(folder).filePath(QFileInfo(document).completeBaseName() + ".pdf");
 }
 
@@ -96,9 +97,9 @@ QStringList Texts(const QList<EpubBook::Element> &elements)
 }
 
 struct Conversion {
-    ToolResult run;
+    platform::RunResult run;
     QString epub;
-    QStringList errorLines() const { return QString::fromUtf8(run.err).split('\n', Qt::SkipEmptyParts); }
+    QStringList errorLines() const { return QString::fromUtf8(run.errors).split('\n', Qt::SkipEmptyParts); }
 };
 
 class StructuredBook : public ::testing::Test
@@ -141,20 +142,21 @@ std::unique_ptr<Conversion> StructuredBook::book;
 
 TEST_F(StructuredBook, TaggedPdfTakesTheStructurePathAndSaysSoOnce)
 {
-    ASSERT_TRUE(book->run.finished);
-    ASSERT_EQ(book->run.exitCode, 0) << book->run.err.toStdString();
+    ASSERT_TRUE(book->run.finished());
+    ASSERT_EQ(book->run.exitCode, 0) << book->run.errors.toStdString();
     const QStringList lines = book->errorLines();
-    ASSERT_EQ(lines.size(), 1) << book->run.err.toStdString();
+    ASSERT_EQ(lines.size(), 1) << book->run.errors.toStdString();
     EXPECT_TRUE(lines[0].startsWith("ebook: path: structure (tagged PDF, 9 headings, ")) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].endsWith(")")) << lines[0].toStdString();
 }
 
 TEST_F(StructuredBook, PassesEpubcheckWithoutErrorsOrWarnings)
 {
-    const ToolResult check = EpubCheck(book->epub);
-    ASSERT_TRUE(check.finished);
-    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
-    EXPECT_TRUE((check.out + check.err).contains("0 fatals / 0 errors / 0 warnings")) << check.out.toStdString() << check.err.toStdString();
+    const platform::RunResult check = EpubCheck(book->epub);
+    ASSERT_TRUE(check.finished());
+    EXPECT_EQ(check.exitCode, 0) << check.output.toStdString() << check.errors.toStdString();
+    EXPECT_TRUE((check.output + check.errors).contains("0 fatals / 0 errors / 0 warnings"))
+        << check.output.toStdString() << check.errors.toStdString();
 }
 
 // Every heading is an h1 or h2 at its level, one file per chapter, and an entry of the
@@ -418,8 +420,8 @@ TEST_F(StructuredBook, MetadataComesFromTheDocumentInformation)
 TEST_F(StructuredBook, CallerOptionsWin)
 {
     const Conversion own = convert(taggedPdf, "own.epub", {"--title", "Notes from the Wall", "--authors=Bea Digger & Cy Sower", "--language=fr"});
-    ASSERT_EQ(own.run.exitCode, 0) << own.run.err.toStdString();
-    EXPECT_TRUE(own.errorLines().value(0).startsWith("ebook: path: structure")) << own.run.err.toStdString();
+    ASSERT_EQ(own.run.exitCode, 0) << own.run.errors.toStdString();
+    EXPECT_TRUE(own.errorLines().value(0).startsWith("ebook: path: structure")) << own.run.errors.toStdString();
     const EpubBook epub(own.epub);
     EXPECT_EQ(epub.metadata("title"), QStringList{"Notes from the Wall"});
     EXPECT_EQ(epub.metadata("creator"), (QStringList{"Bea Digger", "Cy Sower"}));
@@ -438,22 +440,23 @@ TEST_F(StructuredBook, UntaggedPdfStillGoesToCalibre)
 {
     const QString untagged = ExportPdf(kFixture, root->filePath("untagged"), "pdf");
     const Conversion calibre = convert(untagged, "calibre.epub", {"--no-default-epub-cover"});
-    ASSERT_EQ(calibre.run.exitCode, 0) << calibre.run.err.toStdString();
+    ASSERT_EQ(calibre.run.exitCode, 0) << calibre.run.errors.toStdString();
     EXPECT_EQ(calibre.errorLines(), QStringList{"ebook: path: calibre (the PDF has no structure tree)"});
     const EpubBook epub(calibre.epub);
     EXPECT_EQ(epub.metadata("title"), QStringList{"The Walled Garden Field Guide"});
     EXPECT_EQ(epub.metadata("subject"), (QStringList{"Gardening", "compost", "sowing"}));
-    const ToolResult check = EpubCheck(calibre.epub);
-    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
+    const platform::RunResult check = EpubCheck(calibre.epub);
+    EXPECT_EQ(check.exitCode, 0) << check.output.toStdString() << check.errors.toStdString();
 
     // A tree that covers only part of the text (tagged pages followed by untagged ones) is
     // not the document either.
     const QString mixed = root->filePath("untagged/mixed.pdf");
     ASSERT_EQ(RunTool("qpdf", {taggedPdf, "--pages", taggedPdf, "1-2", untagged, "1-4", "--", mixed}).exitCode, 0);
     const Conversion partly = convert(mixed, "mixed.epub", {"--no-default-epub-cover"});
-    ASSERT_EQ(partly.run.exitCode, 0) << partly.run.err.toStdString();
+    ASSERT_EQ(partly.run.exitCode, 0) << partly.run.errors.toStdString();
     ASSERT_EQ(partly.errorLines().size(), 1);
-    EXPECT_TRUE(partly.errorLines()[0].startsWith("ebook: path: calibre (the structure tree covers only ")) << partly.run.err.toStdString();
+    EXPECT_TRUE(partly.errorLines()[0].startsWith("ebook: path: calibre (the structure tree covers only "))
+        << partly.run.errors.toStdString();
 }
 
 // A tagged PDF that cannot be read ends with one line of reason and no book.
@@ -476,10 +479,10 @@ TEST_F(StructuredBook, UnreadablePdfEndsWithAReasonAndNoBook)
     QDir().mkpath(out);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.pdf.toStdString());
-        const ToolResult run = RunTool(kEbook, {c.pdf, QDir(out).filePath("book.epub")}, 120);
-        ASSERT_TRUE(run.finished);
+        const platform::RunResult run = RunTool(kEbook, {c.pdf, QDir(out).filePath("book.epub")}, 120);
+        ASSERT_TRUE(run.finished());
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(QString::fromUtf8(run.err).trimmed(), c.reason);
+        EXPECT_EQ(QString::fromUtf8(run.errors).trimmed(), c.reason);
         EXPECT_TRUE(QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 }

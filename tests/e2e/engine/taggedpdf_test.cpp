@@ -21,7 +21,8 @@ const QStringList kHeadingKinds{"/H1", "/H2"};
 QString PageText(const QString &pdf, int page)
 {
     return QString::fromUtf8(
-        RunTool("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), "-enc", "UTF-8", pdf, "-"}).out);
+        RunTool("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), "-enc", "UTF-8", pdf, "-"})
+            .output);
 }
 
 // One engine for the file, the fixture open in it, and its whole rendering.

@@ -142,8 +142,8 @@ TEST(HotdirServiceEndToEnd, ConvertsWhatArrivesOnceInArrivalOrderAndDeletesOnlyC
     for (const QString &book : books) {
         const QString epub = out + QLatin1Char('/') + book;
         ASSERT_TRUE(QFileInfo::exists(epub)) << epub.toStdString();
-        const ToolResult check = EpubCheck(epub);
-        EXPECT_TRUE(check.finished && check.exitCode == 0) << epub.toStdString() << check.out.toStdString();
+        const platform::RunResult check = EpubCheck(epub);
+        EXPECT_TRUE(check.finished() && check.exitCode == 0) << epub.toStdString() << check.output.toStdString();
     }
 
     // The converted sources are gone; the failed one and what was never queued stay.

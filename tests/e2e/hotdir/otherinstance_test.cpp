@@ -83,8 +83,8 @@ TEST(HotdirOtherInstance, AnUnrelatedOrvalisOfOtherSettingsDoesNotStopTheHotDire
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(book); }, 240000))
         << "the document waited while an unrelated Orvalis ran";
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(book).size() > 0; }, 60000));
-    const ToolResult check = EpubCheck(book);
-    EXPECT_TRUE(check.finished && check.exitCode == 0) << check.out.toStdString();
+    const platform::RunResult check = EpubCheck(book);
+    EXPECT_TRUE(check.finished() && check.exitCode == 0) << check.output.toStdString();
 
     EXPECT_EQ(TestEnvironment::endProgram(instance), 0);
     EXPECT_EQ(TestEnvironment::endProgram(other), 0);

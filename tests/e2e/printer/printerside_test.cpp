@@ -63,9 +63,10 @@ class PrintedPages : public PrinterSideFixture, public ::testing::WithParamInter
 TEST_P(PrintedPages, TmpPdfHoldsExactlyTheRequestedPages)
 {
     const PageCase &c = GetParam();
-    const ToolResult run = RunPrinterSide(QStringList{"--work-folder", workFolder()} + c.options + QStringList{SixPageJob()});
-    ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const platform::RunResult run =
+        RunPrinterSide(QStringList{"--work-folder", workFolder()} + c.options + QStringList{SixPageJob()});
+    ASSERT_TRUE(run.finished());
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(answer(), QByteArray("0\r\n"));
     ASSERT_EQ(PdfPageCount(printed()), c.pages.size());
     for (int i = 0; i < c.pages.size(); ++i)
@@ -122,8 +123,8 @@ TEST_P(DocumentInformation, ComesFromThePropertiesKey)
     properties.Keywords = "sales; 2024";
     ASSERT_TRUE(SaveDocumentProperties(properties));
 
-    const ToolResult run = RunPrinterSide({"--work-folder", workFolder(), "--page-type", "2", c.job()});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const platform::RunResult run = RunPrinterSide({"--work-folder", workFolder(), "--page-type", "2", c.job()});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(PdfInfoValue(printed(), "Title"), properties.Title);
     EXPECT_EQ(PdfInfoValue(printed(), "Subject"), properties.Subject);
     EXPECT_EQ(PdfInfoValue(printed(), "Keywords"), properties.Keywords);
@@ -141,8 +142,8 @@ INSTANTIATE_TEST_SUITE_P(Jobs, DocumentInformation,
 
 TEST_F(PrinterSideFixture, WithoutPropertiesTheJobKeepsItsOwnInformation)
 {
-    const ToolResult run = RunPrinterSide({"--work-folder", workFolder(), SixPageJob()});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const platform::RunResult run = RunPrinterSide({"--work-folder", workFolder(), SixPageJob()});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(PdfInfoValue(printed(), "Title"), QString());
     EXPECT_EQ(PdfInfoValue(printed(), "Producer"), PdfInfoValue(SixPageJob(), "Producer"));
 }
@@ -162,8 +163,8 @@ TEST_F(PrinterSideFixture, LigaturesOfTheDocumentEngineStayReadable)
     properties.Title = "Flat fifty";
     ASSERT_TRUE(SaveDocumentProperties(properties));
 
-    const ToolResult run = RunPrinterSide({"--work-folder", workFolder(), "--page-type", "1", job});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const platform::RunResult run = RunPrinterSide({"--work-folder", workFolder(), "--page-type", "1", job});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(answer(), QByteArray("0\r\n"));
     ASSERT_EQ(PdfPageCount(printed()), 2);
     EXPECT_EQ(PageText(printed(), 1), "Truffaut office fixie flannel");
@@ -205,8 +206,8 @@ TEST_F(PrinterSideFixture, ATaggedJobKeepsItsStructureTree)
 {
     ASSERT_FALSE(TaggedJob().isEmpty()) << "LibreOffice could not render the document";
     ASSERT_TRUE(PdfHasStructureTree(TaggedJob()));
-    const ToolResult run = RunPrinterSide({"--work-folder", workFolder(), TaggedJob()});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const platform::RunResult run = RunPrinterSide({"--work-folder", workFolder(), TaggedJob()});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_TRUE(PdfHasStructureTree(printed()));
     EXPECT_EQ(PdfPageCount(printed()), 3);
     EXPECT_EQ(RunLogText(workFolder()), QString());
@@ -220,8 +221,9 @@ TEST_F(PrinterSideFixture, APageSelectionOfATaggedJobDropsItsStructureTreeAndSay
     TDocumentProperties properties;
     properties.Title = "Selected pages";
     ASSERT_TRUE(SaveDocumentProperties(properties));
-    const ToolResult run = RunPrinterSide({"--work-folder", workFolder(), "--from", "2", "--to", "3", TaggedJob()});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const platform::RunResult run =
+        RunPrinterSide({"--work-folder", workFolder(), "--from", "2", "--to", "3", TaggedJob()});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(answer(), QByteArray("0\r\n"));
     EXPECT_FALSE(PdfHasStructureTree(printed()));
     EXPECT_EQ(PdfInfoValue(printed(), "Tagged"), "no");
@@ -247,9 +249,9 @@ TEST_F(PrinterSideFixture, PropertiesMacrosAreExpandedFromTheDocument)
     properties.Keywords = "%FirstFile_Keywords%harbour; 100% %Title%";
     ASSERT_TRUE(SaveDocumentProperties(properties));
     const QDate day = QDate::currentDate();
-    const ToolResult run = RunPrinterSide(
-        {"--work-folder", workFolder(), "--document", "/documents/Port Report.v2.docx", TaggedJob()});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const platform::RunResult run =
+        RunPrinterSide({"--work-folder", workFolder(), "--document", "/documents/Port Report.v2.docx", TaggedJob()});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(PdfInfoValue(printed(), "Title"), "Harbour Chronicle (Port Report.v2)");
     EXPECT_EQ(PdfInfoValue(printed(), "Author"), "Ada Gardener and Harbour Chronicle");
     const QString subject = PdfInfoValue(printed(), "Subject");
@@ -293,14 +295,15 @@ TEST_P(FailedJobs, AnswerOneAndKeepThePreviousPdfWhole)
     if (c.missingJob)
         job = jobs.path() + "/missing.pdf";
 
-    const ToolResult run = RunPrinterSide(QStringList{"--work-folder", workFolder()} + c.options + QStringList{job});
-    ASSERT_TRUE(run.finished);
+    const platform::RunResult run =
+        RunPrinterSide(QStringList{"--work-folder", workFolder()} + c.options + QStringList{job});
+    ASSERT_TRUE(run.finished());
     EXPECT_NE(run.exitCode, 0);
     EXPECT_EQ(answer(), QByteArray("1\r\n"));
-    EXPECT_TRUE(run.err.startsWith("VellConvertToPDF: ")) << run.err.toStdString();
-    EXPECT_EQ(run.err.trimmed().count('\n'), 0) << run.err.toStdString();
+    EXPECT_TRUE(run.errors.startsWith("VellConvertToPDF: ")) << run.errors.toStdString();
+    EXPECT_EQ(run.errors.trimmed().count('\n'), 0) << run.errors.toStdString();
     // The program reads the same reason in the work folder.
-    EXPECT_EQ(readFile(workFolder() + "ProcessReason.dat"), run.err.mid(18).trimmed() + "\r\n");
+    EXPECT_EQ(readFile(workFolder() + "ProcessReason.dat"), run.errors.mid(18).trimmed() + "\r\n");
     EXPECT_EQ(readFile(printed()), previous);
     EXPECT_EQ(workFolderEntries(), QStringList({"ProcessReason.dat", "ProcessResult.dat", "tmp.pdf"}));
 }
@@ -317,8 +320,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PrinterSideFixture, AMissingWorkFolderIsReportedWithoutAnAnswer)
 {
-    const ToolResult run = RunPrinterSide({"--work-folder", workFolder() + "missing", SixPageJob()});
+    const platform::RunResult run = RunPrinterSide({"--work-folder", workFolder() + "missing", SixPageJob()});
     EXPECT_NE(run.exitCode, 0);
-    EXPECT_TRUE(run.err.contains("work folder")) << run.err.toStdString();
+    EXPECT_TRUE(run.errors.contains("work folder")) << run.errors.toStdString();
     EXPECT_EQ(answer(), QByteArray("2\r\n"));
 }

@@ -26,9 +26,9 @@ QString MakeNumberedPdf(const QString &folder, int pageCount, const QString &nam
                  .toLatin1());
     ps.close();
     const QString pdf = folder + "/" + name;
-    const ToolResult made = RunTool("gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite",
-                                           "-sOutputFile=" + pdf, program}, 300);
-    return made.finished && made.exitCode == 0 ? pdf : QString();
+    const platform::RunResult made = RunTool(
+        "gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf, program}, 300);
+    return made.finished() && made.exitCode == 0 ? pdf : QString();
 }
 
 QString MakeRepeatedPdf(const QString &pdf, int copies, const QString &name)
@@ -38,15 +38,15 @@ QString MakeRepeatedPdf(const QString &pdf, int copies, const QString &name)
     for (int i = 0; i < copies; ++i)
         arguments << pdf;
     arguments << "--" << result;
-    const ToolResult made = RunTool("qpdf", arguments, 300);
-    return made.finished && made.exitCode == 0 ? result : QString();
+    const platform::RunResult made = RunTool("qpdf", arguments, 300);
+    return made.finished() && made.exitCode == 0 ? result : QString();
 }
 
 QString MakePdfWithoutInfo(const QString &pdf, const QString &name)
 {
     const QString result = QFileInfo(pdf).absolutePath() + "/" + name;
-    const ToolResult made = RunTool("qpdf", {"--empty", "--pages", pdf, "--", result});
-    return made.finished && made.exitCode == 0 ? result : QString();
+    const platform::RunResult made = RunTool("qpdf", {"--empty", "--pages", pdf, "--", result});
+    return made.finished() && made.exitCode == 0 ? result : QString();
 }
 
 QString MakeLibreOfficePdf(const QString &folder, const QString &baseName, const QByteArray &rtf, bool tagged)
@@ -58,38 +58,41 @@ QString MakeLibreOfficePdf(const QString &folder, const QString &baseName, const
     const QString profile = QUrl::fromLocalFile(folder + "/office-profile").toString();
     const QString format = tagged ? R"(pdf:writer_pdf_Export:{"UseTaggedPDF":{"type":"boolean","value":"true"}})"
                                   : "pdf";
-    const ToolResult made = RunTool("soffice", {"-env:UserInstallation=" + profile, "--headless", "--convert-to", format,
-                                                "--outdir", folder, document.fileName()}, 300);
+    const platform::RunResult made = RunTool("soffice",
+                                             {"-env:UserInstallation=" + profile, "--headless", "--convert-to", format,
+                                              "--outdir", folder, document.fileName()},
+                                             300);
     const QString pdf = folder + "/" + baseName + ".pdf";
-    return made.finished && made.exitCode == 0 && QFileInfo(pdf).isFile() ? pdf : QString();
+    return made.finished() && made.exitCode == 0 && QFileInfo(pdf).isFile() ? pdf : QString();
 }
 
 bool PdfHasStructureTree(const QString &pdf)
 {
-    const ToolResult catalog = RunTool("qpdf", {"--show-object=trailer", pdf});
-    const QString root = QString::fromLatin1(catalog.out).section("/Root ", 1).section(" R", 0, 0).trimmed();
+    const platform::RunResult catalog = RunTool("qpdf", {"--show-object=trailer", pdf});
+    const QString root = QString::fromLatin1(catalog.output).section("/Root ", 1).section(" R", 0, 0).trimmed();
     if (root.isEmpty())
         return false;
-    const ToolResult shown = RunTool("qpdf", {"--show-object=" + root.section(' ', 0, 0), pdf});
-    return shown.out.contains("/StructTreeRoot") && shown.out.contains("/MarkInfo");
+    const platform::RunResult shown = RunTool("qpdf", {"--show-object=" + root.section(' ', 0, 0), pdf});
+    return shown.output.contains("/StructTreeRoot") && shown.output.contains("/MarkInfo");
 }
 
 bool PdfIsSound(const QString &pdf)
 {
-    const ToolResult check = RunTool("qpdf", {"--check", pdf});
-    return check.finished && check.exitCode == 0;
+    const platform::RunResult check = RunTool("qpdf", {"--check", pdf});
+    return check.finished() && check.exitCode == 0;
 }
 
 QString PageText(const QString &pdf, int page)
 {
-    const ToolResult text = RunTool("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
-    return QString::fromUtf8(text.out).simplified();
+    const platform::RunResult text =
+        RunTool("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+    return QString::fromUtf8(text.output).simplified();
 }
 
 QString PdfInfoValue(const QString &pdf, const QString &key)
 {
-    const ToolResult info = RunTool("pdfinfo", {pdf});
-    for (const QByteArray &line : info.out.split('\n')) {
+    const platform::RunResult info = RunTool("pdfinfo", {pdf});
+    for (const QByteArray &line : info.output.split('\n')) {
         const QString text = QString::fromUtf8(line);
         if (text.startsWith(key + ":"))
             return text.mid(key.size() + 1).trimmed();
@@ -97,7 +100,7 @@ QString PdfInfoValue(const QString &pdf, const QString &key)
     return {};
 }
 
-ToolResult RunPrinterSide(const QStringList &arguments, int timeoutSeconds)
+platform::RunResult RunPrinterSide(const QStringList &arguments, int timeoutSeconds)
 {
     return RunTool(PrinterSidePath(), arguments, timeoutSeconds);
 }

@@ -37,4 +37,4 @@ QString PageText(const QString &pdf, int page);
 QString PdfInfoValue(const QString &pdf, const QString &key);
 
 // Runs the printer side with the arguments after its name.
-ToolResult RunPrinterSide(const QStringList &arguments, int timeoutSeconds = 120);
+platform::RunResult RunPrinterSide(const QStringList &arguments, int timeoutSeconds = 120);

@@ -2,11 +2,12 @@
 
 #include "testenv.h"
 
+#include "base/platform/runprogram.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <pwd.h>
@@ -71,23 +72,18 @@ UnprivilegedWorld::Run UnprivilegedWorld::runOrvalis(const QStringList &argument
         env.remove(QString::fromLatin1(name));
 
     const QString orvalis = QStringLiteral(ORVALIS_PROGRAM_DIR "/orvalis");
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(root());
-    if (m_setpriv.isEmpty()) {
-        process.start(orvalis, arguments);
-    } else {
-        process.start(m_setpriv, QStringList{QStringLiteral("--reuid=%1").arg(m_uid), QStringLiteral("--regid=%1").arg(m_gid),
-                                             QStringLiteral("--clear-groups"), QStringLiteral("--"), orvalis}
-                                     + arguments);
-    }
-    Run run;
-    run.finished = process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit;
-    if (!run.finished) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-    run.exitCode = process.exitCode();
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
+    platform::RunOptions options;
+    options.timeout = std::chrono::minutes(2);
+    options.captureErrors = true;
+    options.environment = env;
+    options.workingFolder = root();
+    const platform::RunResult result = m_setpriv.isEmpty()
+        ? platform::RunProgram(orvalis, arguments, options)
+        : platform::RunProgram(m_setpriv,
+                               QStringList{QStringLiteral("--reuid=%1").arg(m_uid),
+                                           QStringLiteral("--regid=%1").arg(m_gid), QStringLiteral("--clear-groups"),
+                                           QStringLiteral("--"), orvalis}
+                                   + arguments,
+                               options);
+    return Run{result.finished(), result.exitCode, QString::fromLocal8Bit(result.errors)};
 }

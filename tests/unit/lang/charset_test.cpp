@@ -1,6 +1,6 @@
 #include "base/lang/charset.h"
-#include "base/lang/inifile.h"
 #include "base/lang/languagefont.h"
+#include "base/util/inifile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "base/lang/inifile.h"
 #include "base/lang/languagefont.h"
 #include "base/lang/languagestrings.h"
+#include "base/util/inifile.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "base/platform/process.h"
+#include "base/platform/runprogram.h"
 
 #include "process_testsupport.h"
 
@@ -94,6 +95,90 @@ TEST(RunAndWait, RunsInTheGivenWorkingFolder)
     const RunResult result = platform::RunProgram("/bin/sh", {"-c", "pwd -P"}, options);
     ASSERT_EQ(result.status, RunResult::Status::Finished);
     EXPECT_EQ(QString::fromUtf8(result.output).trimmed(), QFileInfo(folder).canonicalFilePath());
+}
+
+TEST(RunAndWait, GivenEnvironmentReplacesOurs)
+{
+    QProcessEnvironment environment;
+    environment.insert("ORVALIS_PROBE", "given value");
+    platform::RunOptions options;
+    options.captureOutput = true;
+    options.environment = environment;
+    qputenv("ORVALIS_OURS", "ours");
+    const RunResult result =
+        platform::RunProgram("/bin/sh", {"-c", "printf '%s|%s' \"$ORVALIS_PROBE\" \"$ORVALIS_OURS\""}, options);
+    qunsetenv("ORVALIS_OURS");
+    ASSERT_EQ(result.status, RunResult::Status::Finished);
+    EXPECT_EQ(result.output, QByteArray("given value|"));
+}
+
+TEST(RunAndWait, MergedErrorsKeepTheOrderWritten)
+{
+    platform::RunOptions options;
+    options.captureOutput = true;
+    options.captureErrors = true;
+    options.mergeErrors = true;
+    const RunResult result =
+        platform::RunProgram("/bin/sh", {"-c", "echo one; echo two >&2; echo three; echo four >&2"}, options);
+    ASSERT_EQ(result.status, RunResult::Status::Finished);
+    EXPECT_EQ(result.output, QByteArray("one\ntwo\nthree\nfour\n"));
+    EXPECT_TRUE(result.errors.isEmpty());
+    EXPECT_EQ(result.lastErrorLine(), QString("four"));
+}
+
+TEST(RunAndWait, TellsTheProcessIdOnceTheProgramRuns)
+{
+    qint64 told = 0;
+    platform::RunOptions options;
+    options.captureOutput = true;
+    options.started = [&told](qint64 pid) { told = pid; };
+    const RunResult result = platform::RunProgram("/bin/sh", {"-c", "echo $$"}, options);
+    ASSERT_EQ(result.status, RunResult::Status::Finished);
+    EXPECT_GT(told, 0);
+    EXPECT_EQ(result.output.trimmed().toLongLong(), told);
+}
+
+TEST(RunResult, LastErrorLineIsTheLastNonBlankOneShortened)
+{
+    struct Case {
+        QByteArray errors;
+        QString expected;
+    };
+    const QByteArray longLine(400, 'x');
+    for (const Case &c :
+         {Case{"first\n  last reason \n\n \t\n", "last reason"}, Case{"", ""},
+          Case{"only, no line end", "only, no line end"}, Case{"a\r\nb\r\n", "b"},
+          Case{"caf\xC3\xA9\n", QString::fromUtf8("caf\xC3\xA9")}, Case{longLine + "\n", QString(300, 'x')}}) {
+        SCOPED_TRACE(c.errors.toStdString());
+        RunResult result;
+        result.errors = c.errors;
+        EXPECT_EQ(result.lastErrorLine(), c.expected);
+    }
+}
+
+TEST(RunResult, DescribesEachWayOfFailing)
+{
+    struct Case {
+        const char *script;
+        std::chrono::milliseconds timeout;
+        const char *expected;
+    };
+    for (const Case &c :
+         {Case{"echo progress; echo 'bad input' >&2; echo ' ' >&2; exit 2", 60s, "tool failed: bad input"},
+          Case{"echo only output; exit 2", 60s, "tool failed with exit code 2"},
+          Case{"kill -KILL $$", 60s, "tool crashed"}, Case{"sleep 30", 300ms, "tool ran out of time"}}) {
+        SCOPED_TRACE(c.script);
+        platform::RunOptions options;
+        options.captureOutput = true;
+        options.captureErrors = true;
+        options.timeout = c.timeout;
+        EXPECT_EQ(platform::RunProgram("/bin/sh", {"-c", c.script}, options).describeFailure("tool"),
+                  QString(c.expected));
+    }
+    const RunResult missing =
+        platform::RunProgram(TestEnvironment::root() + "/no/such/program", {}, platform::RunOptions{});
+    EXPECT_TRUE(missing.describeFailure("tool").startsWith("tool could not be started: "))
+        << missing.describeFailure("tool").toStdString();
 }
 
 struct TimeoutCase {

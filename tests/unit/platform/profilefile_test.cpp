@@ -64,6 +64,27 @@ TEST_F(ProfileFileTest, LineBreaksCannotSmuggleInEntries)
     EXPECT_EQ(m_file.value("windows", "device"), "a  [windows] device=b");
 }
 
+// Read as the language file is read: a byte-order mark, blanks around names and values, a
+// note after a section's name, a section written twice.
+TEST_F(ProfileFileTest, ReadsTheFileAsTheLanguageFileIsRead)
+{
+    TestEnvironment::writeFile(m_path,
+                               "\xEF\xBB\xBF[windows] ; printers\r\n"
+                               "  Device =  Vell Writer,VellWriter,VellWriter:  \r\n"
+                               "[other]\r\n"
+                               "[WINDOWS]\r\n"
+                               "spooler=yes\r\n");
+    EXPECT_EQ(m_file.value("windows", "device"), kVell);
+    EXPECT_EQ(m_file.value("windows", "spooler"), "yes");
+    ASSERT_TRUE(m_file.setValue("Windows", "device", "x"));
+    EXPECT_EQ(TestEnvironment::readFile(m_path),
+              "[windows] ; printers\r\n"
+              "device=x\r\n"
+              "[other]\r\n"
+              "[WINDOWS]\r\n"
+              "spooler=yes\r\n");
+}
+
 TEST(ProfileFile, WinIniLivesInTheConfigFolder)
 {
     PlatformTest::ScopedEnv config("XDG_CONFIG_HOME", "/some/where");

@@ -177,12 +177,19 @@ TEST_F(RegistryHiveTest, OnlyRealChangesReplaceTheFile)
     EXPECT_NE(inodeOf(m_path), first);
 }
 
+// A writer that dies between naming its temporary and renaming it leaves "<hive>.XXXXXX";
+// files with other names beside the hive are not the writers' and stay.
 TEST_F(RegistryHiveTest, LeftoversOfDeadWritersAreRemoved)
 {
     ASSERT_TRUE(m_hive.modify([](RegistryData &d) { d.createKey("K"); }));
-    const QString leftover = TestEnvironment::writeFile(m_path + ".tmp-999999", "half a hi");
+    const QString leftover = TestEnvironment::writeFile(m_path + ".aBcDeF", "half a hi");
+    const QStringList kept{TestEnvironment::writeFile(m_path + ".bak", "mine"),
+                           TestEnvironment::writeFile(m_path + ".abc123", "mine"),
+                           TestEnvironment::writeFile(m_path + ".abcdefg", "mine")};
     ASSERT_TRUE(m_hive.modify([](RegistryData &d) { d.createKey("L"); }));
     EXPECT_FALSE(QFileInfo::exists(leftover));
+    for (const QString &path : kept)
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
     EXPECT_TRUE(m_hive.read().keyExists("K"));
 }
 

@@ -102,6 +102,6 @@ TEST(RegistryStress, WriterKilledMidWriteNeverLeavesABrokenHive)
 
     // Whatever temporaries the dead writers left go with the next change.
     ASSERT_TRUE(hive.modify([](RegistryData &d) { d.createKey("After"); }));
-    EXPECT_TRUE(QDir(dir.path() + "/Korvena").entryList({"*.tmp-*"}, QDir::Files).isEmpty());
-    EXPECT_TRUE(QDir(dir.path() + "/Korvena").entryList({"*.corrupt-*"}, QDir::Files).isEmpty());
+    EXPECT_EQ(QDir(dir.path() + "/Korvena").entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList({"HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock"}));
 }

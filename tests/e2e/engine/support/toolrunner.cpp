@@ -3,43 +3,31 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QFileInfo>
 
-ToolResult RunTool(const QString &program, const QStringList &arguments, int timeoutSeconds,
-                   const QProcessEnvironment &environment)
+platform::RunResult RunTool(const QString &program, const QStringList &arguments, int timeoutSeconds,
+                            const std::optional<QProcessEnvironment> &environment)
 {
-    ToolResult result;
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    if (!process.waitForStarted(30000))
-        return result;
-    if (!process.waitForFinished(timeoutSeconds * 1000)) {
-        process.kill();
-        process.waitForFinished(10000);
-        return result;
-    }
-    result.finished = process.exitStatus() == QProcess::NormalExit;
-    result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    platform::RunOptions options;
+    options.timeout = std::chrono::seconds(timeoutSeconds);
+    options.captureOutput = true;
+    options.captureErrors = true;
+    options.environment = environment;
+    return platform::RunProgram(program, arguments, options);
 }
 
 QString PdfText(const QString &pdf)
 {
-    return QString::fromUtf8(RunTool("pdftotext", {"-raw", "-enc", "UTF-8", pdf, "-"}).out);
+    return QString::fromUtf8(RunTool("pdftotext", {"-raw", "-enc", "UTF-8", pdf, "-"}).output);
 }
 
 int PdfPageCount(const QString &pdf)
 {
     static const QRegularExpression pages("^Pages:\\s+(\\d+)", QRegularExpression::MultilineOption);
-    const ToolResult info = RunTool("pdfinfo", {pdf});
-    const QRegularExpressionMatch m = pages.match(QString::fromUtf8(info.out));
+    const platform::RunResult info = RunTool("pdfinfo", {pdf});
+    const QRegularExpressionMatch m = pages.match(QString::fromUtf8(info.output));
     return info.exitCode == 0 && m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
@@ -57,9 +45,9 @@ void collectTitles(const QJsonArray &items, QStringList *titles)
 
 QStringList PdfOutlineTitles(const QString &pdf)
 {
-    const ToolResult json = RunTool("qpdf", {"--json", "--json-key=outlines", pdf});
+    const platform::RunResult json = RunTool("qpdf", {"--json", "--json-key=outlines", pdf});
     QStringList titles;
-    collectTitles(QJsonDocument::fromJson(json.out).object().value("outlines").toArray(), &titles);
+    collectTitles(QJsonDocument::fromJson(json.output).object().value("outlines").toArray(), &titles);
     return titles;
 }
 
@@ -70,7 +58,7 @@ class PdfObjects {
 public:
     explicit PdfObjects(const QString &pdf)
     {
-        const QJsonObject json = QJsonDocument::fromJson(RunTool("qpdf", {"--json=2", pdf}, 300).out).object();
+        const QJsonObject json = QJsonDocument::fromJson(RunTool("qpdf", {"--json=2", pdf}, 300).output).object();
         const QJsonArray parts = json.value("qpdf").toArray();
         m_objects = parts.at(1).toObject();
         for (const QJsonValue &page : json.value("pages").toArray())
@@ -142,10 +130,10 @@ PdfStructureTree ReadStructureTree(const QString &pdf)
 
 QByteArray ZipEntry(const QString &zip, const QString &entry)
 {
-    return RunTool("unzip", {"-p", zip, entry}).out;
+    return RunTool("unzip", {"-p", zip, entry}).output;
 }
 
-ToolResult EpubCheck(const QString &epub)
+platform::RunResult EpubCheck(const QString &epub)
 {
     const QString program = QStandardPaths::findExecutable("epubcheck");
     const QString target = QFileInfo(program).canonicalFilePath();

@@ -1,21 +1,17 @@
 #pragma once
 
+#include "base/platform/runprogram.h"
+
 #include <QByteArray>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
 // Runs the outside tools the checks use (pdftotext, qpdf, unzip, epubcheck, the companions)
-// with an argument vector and a time limit; a tool that runs out of time is killed.
-struct ToolResult {
-    bool finished = false; // ended by itself within the limit
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-ToolResult RunTool(const QString &program, const QStringList &arguments, int timeoutSeconds = 120,
-                   const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+// through the platform layer's runner, keeping both output channels; a tool that runs out of
+// time is ended with the processes it started.
+platform::RunResult RunTool(const QString &program, const QStringList &arguments, int timeoutSeconds = 120,
+                            const std::optional<QProcessEnvironment> &environment = std::nullopt);
 
 // The text pdftotext finds in a PDF, in the order the page draws it (table rows stay rows).
 QString PdfText(const QString &pdf);
@@ -45,4 +41,4 @@ QByteArray ZipEntry(const QString &zip, const QString &entry);
 
 // epubcheck's verdict on a book (Debian ships it as an executable JAR, run through java
 // when the system cannot start JAR files by themselves).
-ToolResult EpubCheck(const QString &epub);
+platform::RunResult EpubCheck(const QString &epub);

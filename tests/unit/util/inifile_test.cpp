@@ -1,4 +1,4 @@
-#include "base/lang/inifile.h"
+#include "base/util/inifile.h"
 
 #include <gtest/gtest.h>
 
@@ -41,4 +41,33 @@ TEST(IniFile, EntriesBeforeAnySectionAndMissingFilesAreNothing)
     EXPECT_EQ(ini.value("A", "orphan"), QString());
     EXPECT_FALSE(ini.load("/nonexistent/folder/file.lng"));
     EXPECT_FALSE(ini.hasSection("A"));
+}
+
+TEST(IniFile, ClassifiesEachLineTheWayItReadsIt)
+{
+    using Kind = IniFile::Line::Kind;
+    struct Case {
+        const char *line;
+        Kind kind;
+        const char *name;
+        const char *value;
+    };
+    for (const Case &c :
+         {Case{"[Windows]", Kind::Section, "Windows", ""}, Case{"  [ Font ] ; note", Kind::Section, "Font", ""},
+          Case{"[open", Kind::Other, "", ""}, Case{"; a=b", Kind::Other, "", ""}, Case{"   ", Kind::Other, "", ""},
+          Case{"no equals", Kind::Other, "", ""}, Case{" Key = a=b ", Kind::Entry, "Key", " a=b "},
+          Case{"=orphan", Kind::Entry, "", "orphan"}}) {
+        SCOPED_TRACE(c.line);
+        const IniFile::Line line = IniFile::classify(QString::fromUtf8(c.line));
+        EXPECT_EQ(line.kind, c.kind);
+        EXPECT_EQ(line.name, QString(c.name));
+        EXPECT_EQ(line.value, QString(c.value));
+    }
+}
+
+TEST(IniFile, SplitsLinesWithoutTheMarkAndTheLineEnds)
+{
+    EXPECT_EQ(IniFile::splitLines("\xEF\xBB\xBF[a]\r\nx=1\n\r\nlast"), QStringList({"[a]", "x=1", "", "last"}));
+    EXPECT_EQ(IniFile::splitLines("[a]\r\n"), QStringList({"[a]"}));
+    EXPECT_TRUE(IniFile::splitLines("").isEmpty());
 }

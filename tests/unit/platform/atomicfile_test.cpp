@@ -1,0 +1,82 @@
+#include "base/platform/atomicfile.h"
+
+#include "testenv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using platform::FileAccess;
+
+namespace {
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 0777;
+}
+
+class AtomicFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir m_dir{TestEnvironment::root() + "/atomic-XXXXXX"};
+    QString m_path = m_dir.path() + "/file.txt";
+};
+
+} // namespace
+
+// Settings and exchange files are the user's alone whatever mode they were found with;
+// files the user handles keep theirs, and new ones get what the umask allows.
+TEST_F(AtomicFileTest, ModeFollowsTheAccessAskedFor)
+{
+    struct Case {
+        FileAccess access;
+        int before; // -1: no file yet
+        mode_t after;
+    };
+    const mode_t mask = ::umask(022);
+    for (const Case c : {Case{FileAccess::OwnerOnly, -1, 0600}, Case{FileAccess::OwnerOnly, 0644, 0600},
+                         Case{FileAccess::Usual, -1, 0644}, Case{FileAccess::Usual, 0640, 0640}}) {
+        SCOPED_TRACE(testing::Message() << "access " << int(c.access) << " before " << c.before);
+        QFile::remove(m_path);
+        if (c.before >= 0) {
+            TestEnvironment::writeFile(m_path, "old");
+            ::chmod(QFile::encodeName(m_path).constData(), mode_t(c.before));
+        }
+        QString error;
+        ASSERT_TRUE(platform::writeFileAtomically(m_path, "new\r\n", &error, c.access)) << error.toStdString();
+        EXPECT_EQ(TestEnvironment::readFile(m_path), QByteArray("new\r\n"));
+        EXPECT_EQ(modeOf(m_path), c.after);
+    }
+    ::umask(mask);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"file.txt"});
+}
+
+TEST_F(AtomicFileTest, MissingFolderIsAFailureUnlessAskedToMakeIt)
+{
+    const QString path = m_dir.path() + "/no/such/folder/file.txt";
+    QString error;
+    EXPECT_FALSE(platform::writeFileAtomically(path, "new", &error));
+    EXPECT_TRUE(error.startsWith("cannot write " + path + ": ")) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(m_dir.path() + "/no"));
+    ASSERT_TRUE(platform::writeFileInFolder(path, "new", &error)) << error.toStdString();
+    EXPECT_EQ(TestEnvironment::readFile(path), QByteArray("new"));
+}
+
+TEST_F(AtomicFileTest, FailureKeepsTheOldContentAndSaysWhy)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into a read-only folder";
+    TestEnvironment::writeFile(m_path, "old");
+    ::chmod(QFile::encodeName(m_dir.path()).constData(), 0500);
+    QString error;
+    const bool written = platform::writeFileAtomically(m_path, "new", &error);
+    ::chmod(QFile::encodeName(m_dir.path()).constData(), 0700);
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(error.startsWith("cannot write " + m_path + ": ")) << error.toStdString();
+    EXPECT_EQ(TestEnvironment::readFile(m_path), QByteArray("old"));
+}
