@@ -21,9 +21,9 @@ constexpr Colour kHolidayColour{18, 200, 75};
 // The members of a book that are pictures.
 QStringList PictureMembers(const QString &epub)
 {
-    const ToolResult listed = RunTool("unzip", {"-Z1", epub});
+    const platform::RunResult listed = RunTool("unzip", {"-Z1", epub});
     QStringList pictures;
-    for (const QString &name : QString::fromUtf8(listed.out).split('\n', Qt::SkipEmptyParts)) {
+    for (const QString &name : QString::fromUtf8(listed.output).split('\n', Qt::SkipEmptyParts)) {
         const QString suffix = QFileInfo(name.trimmed()).suffix().toLower();
         if (QStringList{"png", "jpg", "jpeg", "gif", "svg", "webp", "bmp", "tif", "tiff"}.contains(suffix))
             pictures << name.trimmed();
@@ -56,9 +56,9 @@ TEST(DocumentLimits, APictureLinkedOutsideTheDocumentStaysOutOfTheBook)
                           {{"rIdFile", "image", "file://" + secret},
                            {"rIdWeb", "image", QString("http://127.0.0.1:%1/holiday.png").arg(web.port())}}));
     const QString book = folder.filePath("linked.epub");
-    const ToolResult run = RunOrvalis(document, book, world.environment());
+    const platform::RunResult run = RunOrvalis(document, book, world.environment());
 
-    ASSERT_EQ(run.exitCode, 8) << run.err.toStdString();
+    ASSERT_EQ(run.exitCode, 8) << run.errors.toStdString();
     // The book may show where the pictures would be, not what they show.
     for (const QString &member : PictureMembers(book)) {
         SCOPED_TRACE(member.toStdString());
@@ -82,16 +82,16 @@ TEST(DocumentLimits, ADocumentOverTheEnginesMemoryLimitFailsWithThatReason)
     environment.insert("VELLENGINE_MEMORY_LIMIT_MB", "700");
 
     const QString failedBook = folder.filePath("expanding.epub");
-    const ToolResult failed = RunOrvalis(bomb, failedBook, environment);
-    EXPECT_EQ(failed.exitCode, 5) << failed.err.toStdString();
+    const platform::RunResult failed = RunOrvalis(bomb, failedBook, environment);
+    EXPECT_EQ(failed.exitCode, 5) << failed.errors.toStdString();
     const QString reason = "The document needs more memory than the document engine may use (700 MiB)";
-    EXPECT_TRUE(QString::fromUtf8(failed.err).contains(reason)) << failed.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(failed.errors).contains(reason)) << failed.errors.toStdString();
     EXPECT_TRUE(world.runLog().contains(reason)) << world.runLog().toStdString();
     EXPECT_FALSE(QFileInfo::exists(failedBook));
 
     // The engine that ended is replaced for the next document.
     const QString book = folder.filePath("next.epub");
-    const ToolResult next = RunOrvalis(CorpusPath("textract/rtf/raw_text.rtf"), book, environment);
-    EXPECT_EQ(next.exitCode, 8) << next.err.toStdString();
+    const platform::RunResult next = RunOrvalis(CorpusPath("textract/rtf/raw_text.rtf"), book, environment);
+    EXPECT_EQ(next.exitCode, 8) << next.errors.toStdString();
     EXPECT_TRUE(QFileInfo(book).isFile());
 }

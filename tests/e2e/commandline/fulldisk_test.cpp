@@ -46,8 +46,8 @@ protected:
     {
         // The engine is started and warm before the clock runs: only the printer's part is timed.
         QTemporaryDir out;
-        const ToolResult warm = RunOrvalis(Document(), out.filePath("warm.epub"), World().environment());
-        ASSERT_EQ(warm.exitCode, 8) << warm.err.toStdString();
+        const platform::RunResult warm = RunOrvalis(Document(), out.filePath("warm.epub"), World().environment());
+        ASSERT_EQ(warm.exitCode, 8) << warm.errors.toStdString();
     }
     void TearDown() override { ASSERT_TRUE(SaveDocumentProperties({})); }
 
@@ -73,7 +73,7 @@ TEST_P(FullWorkFolder, IsReportedWithinSecondsWithItsReason)
     // not for the PDF. What the run logged there is copied out before the disk goes.
     QElapsedTimer clock;
     clock.start();
-    const ToolResult run = RunTool(
+    const platform::RunResult run = RunTool(
         "unshare",
         {"-m", "/bin/sh", "-c",
          "work=\"$1\" log=\"$2\"; shift 2; mount -t tmpfs -o size=40k tmpfs \"$work\" || exit 97; "
@@ -82,7 +82,7 @@ TEST_P(FullWorkFolder, IsReportedWithinSecondsWithItsReason)
         PrinterTimeoutSeconds * 3, World().environment());
     const qint64 seconds = clock.elapsed() / 1000;
 
-    const QString said = QString::fromLocal8Bit(run.err);
+    const QString said = QString::fromLocal8Bit(run.errors);
     ASSERT_NE(run.exitCode, 97) << "the small disk could not be mounted";
     EXPECT_EQ(run.exitCode, 9) << said.toStdString();
     EXPECT_LT(seconds, PrinterTimeoutSeconds / 3) << "the program waited for an answer that could not come";

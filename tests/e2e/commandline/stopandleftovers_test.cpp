@@ -156,8 +156,8 @@ TestWorld *StopAndLeftovers::s_world = nullptr;
 
 TEST_F(StopAndLeftovers, ASignalStopsTheConversionAndLeavesNothingBehind)
 {
-    const ToolResult usage = RunTool(OrvalisProgram(), {"--help"}, 60, s_world->environment());
-    EXPECT_TRUE(usage.out.contains("14  the conversion was stopped by SIGTERM or SIGINT (Ctrl+C)")) << usage.out.toStdString();
+    const platform::RunResult usage = RunTool(OrvalisProgram(), {"--help"}, 60, s_world->environment());
+    EXPECT_TRUE(usage.output.contains("14  the conversion was stopped by SIGTERM or SIGINT (Ctrl+C)")) << usage.output.toStdString();
 
     const struct {
         const char *moment;
@@ -228,9 +228,9 @@ TEST_F(StopAndLeftovers, AStartRemovesWhatKilledRunsLeftAndKeepsARunningOnes)
 
     // Any start that gets past the single-instance lock tidies up, even one that fails at once.
     const auto startAgain = [] {
-        const ToolResult run = RunOrvalis(s_world->root() + "/missing.txt", s_world->root() + "/missing.epub",
+        const platform::RunResult run = RunOrvalis(s_world->root() + "/missing.txt", s_world->root() + "/missing.epub",
                                           s_world->environment());
-        EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+        EXPECT_EQ(run.exitCode, 2) << run.errors.toStdString();
     };
     startAgain();
     const QStringList kept = RunFilesLeft(*s_world);

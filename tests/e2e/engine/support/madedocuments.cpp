@@ -290,8 +290,8 @@ qsizetype PdfPixelsOfColour(const QString &pdf, Colour colour)
 {
     QTemporaryDir folder;
     const QString prefix = folder.filePath("page");
-    const ToolResult drawn = RunTool("pdftoppm", {"-r", "30", pdf, prefix});
-    if (!drawn.finished || drawn.exitCode != 0)
+    const platform::RunResult drawn = RunTool("pdftoppm", {"-r", "30", pdf, prefix});
+    if (!drawn.succeeded())
         return -1;
     qsizetype count = 0;
     for (const QString &name : QDir(folder.path()).entryList({"page*.ppm"}, QDir::Files)) {
