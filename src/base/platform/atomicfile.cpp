@@ -41,7 +41,9 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
     QSaveFile file(path);
     // QSaveFile gives the new content the old file's mode; a private file stays private
     // whatever mode it was found with.
-    const bool written = file.open(QIODevice::WriteOnly)
+    // Unbuffered, so a full disk fails the write itself: a buffered write's error at commit
+    // can go unseen and an empty file would take the old one's place.
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
         && (access == FileAccess::Usual || ::fchmod(file.handle(), 0600) == 0) && file.write(bytes) == bytes.size()
         && file.commit();
     if (!written) {

@@ -1,5 +1,6 @@
 #include "base/platform/atomicfile.h"
 
+#include "fulldisk.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -79,4 +80,25 @@ TEST_F(AtomicFileTest, FailureKeepsTheOldContentAndSaysWhy)
     EXPECT_FALSE(written);
     EXPECT_TRUE(error.startsWith("cannot write " + m_path + ": ")) << error.toStdString();
     EXPECT_EQ(TestEnvironment::readFile(m_path), QByteArray("old"));
+}
+
+// A full disk fails the save and leaves the old content, never an empty file in its place.
+TEST_F(AtomicFileTest, AFullDiskKeepsTheOldContent)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a small disk of its own needs a private mount namespace (root)";
+    bool skipped = false;
+    const QString folder = m_dir.path();
+    const QByteArray report = OnASmallDisk(folder, [&] {
+        const QString path = folder + "/settings.reg";
+        TestEnvironment::writeFile(path, "old");
+        FillDisk(folder);
+        QString error;
+        const bool written = platform::writeFileAtomically(path, QByteArray(100, 'n'), &error);
+        return (written ? QByteArray("written") : error.toUtf8()) + "|" + TestEnvironment::readFile(path);
+    }, &skipped);
+    if (skipped)
+        GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_TRUE(report.startsWith("cannot write ")) << report.toStdString();
+    EXPECT_TRUE(report.endsWith("|old")) << report.toStdString();
 }

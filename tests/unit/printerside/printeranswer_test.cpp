@@ -1,5 +1,6 @@
 #include "printeranswer.h"
 
+#include "fulldisk.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -7,11 +8,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using TestEnvironment::readFile;
 using TestEnvironment::writeFile;
@@ -62,51 +58,22 @@ TEST_F(Answers, ARunStoppedBeforeItsAnswerLeavesTheProgramsResultAndNoReason)
 
 namespace {
 
-// Runs the answer in a child process with its own mount namespace, in which the work folder
-// is a 16 KB disk that the job filled to its last byte. Answers what the child found in the
-// work folder then ("<answer>|<reason>|<written>"), or why it could not run.
-QString AnswerOnAFullDisk(const QString &workFolder, bool *skipped)
+// The answer on a work folder whose disk the job filled to its last block: what the folder
+// holds then ("<answer>|<reason>|<written>").
+QByteArray AnswerOnAFullDisk(const QString &workFolder, bool *skipped)
 {
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return "no pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        QByteArray report;
-        const QByteArray folder = QFile::encodeName(workFolder);
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || ::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=16k") != 0) {
-            report = "skip";
-        } else {
-            writeFile(workFolder + "/ProcessResult.dat", "2\r\n");
-            QString error;
-            bool written = false;
-            {
-                PrinterAnswer answer(workFolder);
-                // The job's output takes every block that is left.
-                const int filler = ::open((folder + "/tmp.pdf.part").constData(), O_WRONLY | O_CREAT, 0600);
-                const QByteArray block(4096, 'x');
-                while (::write(filler, block.constData(), block.size()) > 0) {
-                }
-                ::close(filler);
-                written = answer.failed("no space left on device writing tmp.pdf", &error);
-            }
-            report = readFile(workFolder + "/ProcessResult.dat") + "|" + readFile(workFolder + "/ProcessReason.dat")
-                + "|" + (written ? "written" : error.toUtf8());
+    return OnASmallDisk(workFolder, [&] {
+        writeFile(workFolder + "/ProcessResult.dat", "2\r\n");
+        QString error;
+        bool written = false;
+        {
+            PrinterAnswer answer(workFolder);
+            FillDisk(workFolder);
+            written = answer.failed("no space left on device writing tmp.pdf", &error);
         }
-        (void)!::write(channel[1], report.constData(), size_t(report.size()));
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    QByteArray report;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, n);
-    ::close(channel[0]);
-    ::waitpid(child, nullptr, 0);
-    *skipped = report == "skip";
-    return QString::fromUtf8(report);
+        return readFile(workFolder + "/ProcessResult.dat") + "|" + readFile(workFolder + "/ProcessReason.dat") + "|"
+            + (written ? QByteArray("written") : error.toUtf8());
+    }, skipped);
 }
 
 } // namespace
@@ -118,7 +85,7 @@ TEST_F(Answers, AFullDiskStillGetsTheAnswerAndItsReason)
     if (::geteuid() != 0)
         GTEST_SKIP() << "a small disk of its own needs a private mount namespace (root)";
     bool skipped = false;
-    const QString report = AnswerOnAFullDisk(m_work.path(), &skipped);
+    const QByteArray report = AnswerOnAFullDisk(m_work.path(), &skipped);
     if (skipped)
         GTEST_SKIP() << "no private mount namespace here";
     EXPECT_EQ(report.toStdString(), "1\r\n|no space left on device writing tmp.pdf\r\n|written");
