@@ -280,7 +280,7 @@ if start_long_run "$world/out/killed.epub"; then
   kill -KILL -- -$pid
   pkill -KILL -f -- "$world/out/killed.epub"
   pkill -KILL -f -- "$world/tmp/orvalis-0/ebook-"
-  wait $pid 2>/dev/null
+  { wait $pid; } 2>/dev/null
   sleep 1
   before=$(leftovers "$root/mark15" | wc -l)
   run "$corpus/textract/txt/raw_text.txt" "$world/out/after-kill.epub"
