@@ -30,8 +30,9 @@ void ReportEpub(TBatchRunView &view, quint64 id, const EpubResult &result)
         view.rowMarked(id, rowicon::Converted, Strings[113]);
         view.rowResult(id, result.epubPath, FinishTimeText(QDateTime::currentDateTime()));
     } else {
-        const QString reason = result.reason.isEmpty() ? QStringLiteral("no book was made") : result.reason;
-        view.rowMarked(id, rowicon::Failed, QStringLiteral("Failed: the ePub converter: ") + reason);
+        // The converter's reason names it already ("the ePub converter failed …").
+        const QString reason = result.reason.isEmpty() ? QStringLiteral("the ePub converter made no book") : result.reason;
+        view.rowMarked(id, rowicon::Failed, QStringLiteral("Failed: ") + reason);
     }
 }
 

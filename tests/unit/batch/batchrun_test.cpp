@@ -144,7 +144,8 @@ TEST_F(BatchRun, TheConvertersRealOutcomeDecidesTheRowEvenWhenItComesLater)
                     converters.emplace_back([hooks, path, good] {
                         std::this_thread::sleep_for(std::chrono::milliseconds(50));
                         hooks.epubDone(EpubResult{path, QStringLiteral("/out/x.epub"), good,
-                                                  good ? QString() : QStringLiteral("calibre failed")});
+                                                  good ? QString()
+                                                       : QStringLiteral("the ePub converter failed (exit code 1): calibre failed")});
                     });
                 },
                 view, std::chrono::seconds(5));
@@ -153,7 +154,7 @@ TEST_F(BatchRun, TheConvertersRealOutcomeDecidesTheRowEvenWhenItComesLater)
     EXPECT_EQ(view->rows[1].icon, rowicon::Converted);
     EXPECT_EQ(view->rows[1].output, QStringLiteral("/out/x.epub"));
     EXPECT_EQ(view->rows[2].icon, rowicon::Failed);
-    EXPECT_EQ(view->rows[2].status, QStringLiteral("Failed: the ePub converter: calibre failed"));
+    EXPECT_EQ(view->rows[2].status, QStringLiteral("Failed: the ePub converter failed (exit code 1): calibre failed"));
 }
 
 TEST_F(BatchRun, OutputDropsOnlyTheLastExtension)
