@@ -36,6 +36,14 @@ cleanup() { end_engine "$world"; end_engine "$other"; rm -rf "$root"; }
 trap cleanup EXIT
 make_world "$world"
 
+seconds_since() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN {printf "%.1f", b - a}'; }
+# Sets world_env to the command that gives a program user world $1: its XDG folders and
+# temporary folder, no display.
+set_world_env() {
+  world_env=(env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$1/config" XDG_DATA_HOME="$1/data"
+             XDG_RUNTIME_DIR="$1/runtime" TMPDIR="$1/tmp" HOME="$1")
+}
+
 # Runs orvalis in world $1 with the remaining arguments; sets rc, err (stderr) and secs.
 # ORVALIS_AS_USER=1 runs it as the ordinary user "nobody" when this script is root.
 run_in() {
@@ -45,11 +53,10 @@ run_in() {
     prefix=(setpriv --reuid=65534 --regid=65534 --clear-groups)
   fi
   local t0; t0=$(date +%s.%N)
-  err=$(env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
-        XDG_RUNTIME_DIR="$home/runtime" TMPDIR="$home/tmp" HOME="$home" \
-        "${prefix[@]}" "$orvalis" "$@" 2>&1 >/dev/null)
+  set_world_env "$home"
+  err=$("${world_env[@]}" "${prefix[@]}" "$orvalis" "$@" 2>&1 >/dev/null)
   rc=$?
-  secs=$(awk -v a="$t0" -v b="$(date +%s.%N)" 'BEGIN {printf "%.1f", b - a}')
+  secs=$(seconds_since "$t0")
 }
 run() { run_in "$world" "$@"; }
 
@@ -161,7 +168,7 @@ if [ "$(id -u)" = 0 ] && unshare -m true 2>/dev/null; then
       TMPDIR="$1/tmp" HOME="$1" "$3" "$4" "$1/out/full.epub" 2>&1 >/dev/null; echo "exit=$?"
     pkill -f -- "--serve $1/runtime/orvalis-engine.socket"' \
     _ "$small" "$work" "$orvalis" "$corpus/textract/docx/paragraphs_and_tables.docx")
-  secs=$(awk -v a="$t0" -v b="$(date +%s.%N)" 'BEGIN {printf "%.1f", b - a}')
+  secs=$(seconds_since "$t0")
   end_engine "$small"
   code=$(grep -o 'exit=[0-9]*' <<<"$out" | cut -d= -f2)
   reason=$(grep -v '^exit=' <<<"$out")
@@ -243,8 +250,8 @@ leftovers() {
 # Starts a command line converting the long document into BOOK in the background, in its own
 # process group, and waits until its ePub converter runs. Sets pid.
 start_long_run() {
-  env -u DISPLAY XDG_CONFIG_HOME="$world/config" XDG_DATA_HOME="$world/data" XDG_RUNTIME_DIR="$world/runtime" \
-    TMPDIR="$world/tmp" HOME="$world" setsid "$orvalis" "$fx/long.txt" "$1" 2>"$root/long.err" >/dev/null &
+  set_world_env "$world"
+  "${world_env[@]}" setsid "$orvalis" "$fx/long.txt" "$1" 2>"$root/long.err" >/dev/null &
   pid=$!
   for _ in $(seq 600); do
     pgrep -f -- "bin/ebook .*$1" >/dev/null && return 0
@@ -261,7 +268,7 @@ if start_long_run "$world/out/term.epub"; then
   kill -TERM $pid
   t0=$(date +%s.%N)
   wait $pid; rc=$?
-  secs=$(awk -v a="$t0" -v b="$(date +%s.%N)" 'BEGIN {printf "%.1f", b - a}')
+  secs=$(seconds_since "$t0")
   sleep 1
   processes=$(ours_left "$world/out/term.epub")
   left=$(leftovers "$root/mark14" | tr '\n' ' ')
