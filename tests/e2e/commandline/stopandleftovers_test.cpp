@@ -182,7 +182,16 @@ TEST_F(StopAndLeftovers, ASignalStopsTheConversionAndLeavesNothingBehind)
             [&] { return c.reached(s_world->runLog().mid(logBefore.size()), *this) || orvalis.state() == QProcess::NotRunning; },
             300));
         ASSERT_EQ(orvalis.state(), QProcess::Running) << orvalis.readAllStandardError().toStdString();
+        // A converter about to finish could beat the signal: held still, it is surely at work
+        // when the signal comes, and it goes on once the stop has reached it.
+        const qint64 converter = ProcessNamed(*s_world, "ebook");
+        if (converter != 0)
+            ::kill(pid_t(converter), SIGSTOP);
         ::kill(pid_t(orvalis.processId()), c.signal);
+        if (converter != 0) {
+            QThread::msleep(200);
+            ::kill(pid_t(converter), SIGCONT);
+        }
 
         ASSERT_TRUE(orvalis.waitForFinished(30000));
         EXPECT_EQ(orvalis.exitStatus(), QProcess::NormalExit);
