@@ -23,6 +23,12 @@ void End(std::unique_ptr<QProcess> &process)
     process.reset();
 }
 
+// Whether it has ended; QProcess only learns that while it waits on it (no event loop here).
+bool Ended(QProcess &process)
+{
+    return process.state() == QProcess::NotRunning || process.waitForFinished(0);
+}
+
 } // namespace
 
 namespace {
@@ -63,7 +69,7 @@ QProcessEnvironment DesktopSession::environment() const
 }
 
 bool DesktopSession::startProcess(std::unique_ptr<QProcess> &process, const QString &program,
-                                  const QStringList &arguments, QString *error)
+                                  const QStringList &arguments, QString *error, bool keepErrors)
 {
     if (QStandardPaths::findExecutable(program).isEmpty()) {
         *error = program + QStringLiteral(" is not installed (scripts/install-deps.sh installs it)");
@@ -73,7 +79,8 @@ bool DesktopSession::startProcess(std::unique_ptr<QProcess> &process, const QStr
     if (!m_display.isEmpty())
         process->setProcessEnvironment(environment());
     process->setProcessChannelMode(QProcess::SeparateChannels);
-    process->setStandardErrorFile(QProcess::nullDevice());
+    if (!keepErrors)
+        process->setStandardErrorFile(QProcess::nullDevice());
     process->start(program, arguments);
     if (!process->waitForStarted(5000)) {
         *error = program + QStringLiteral(" did not start: ") + process->errorString();
@@ -117,16 +124,29 @@ bool DesktopSession::start(QString *error)
     }
     m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
 
-    if (!startProcess(m_windowManager, QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, error)) {
-        stop();
-        return false;
-    }
-    if (!waitUntil([this] { return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                                       .contains(QLatin1String("window id")); },
-                   60000)) {
-        *error = QStringLiteral("openbox did not take the display");
-        stop();
-        return false;
+    // A display another Xvfb is starting beside it can refuse a client for a moment (the
+    // starting one takes and drops the display's socket file), and openbox then ends at
+    // once: it is started again until it has taken the display.
+    for (int attempt = 1;; ++attempt) {
+        if (!startProcess(m_windowManager, QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, error,
+                          /*keepErrors=*/true)) {
+            stop();
+            return false;
+        }
+        if (waitUntil([this] { return Ended(*m_windowManager)
+                                   || run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                                          .contains(QLatin1String("window id")); },
+                      30000)
+            && m_windowManager->state() == QProcess::Running)
+            break;
+        const QString said = QString::fromLocal8Bit(m_windowManager->readAllStandardError()).trimmed();
+        End(m_windowManager);
+        if (attempt == 5) {
+            *error = QStringLiteral("openbox did not take the display") + (said.isEmpty() ? QString() : QStringLiteral(": ") + said);
+            stop();
+            return false;
+        }
+        QThread::msleep(200);
     }
     // trayer now and then gives up when it comes too early after the window manager: it is
     // started again then.
@@ -143,7 +163,7 @@ bool DesktopSession::start(QString *error)
             return false;
         }
         // The tray is there once the window manager lists its window.
-        if (waitUntil([this] { return m_tray->state() == QProcess::NotRunning
+        if (waitUntil([this] { return Ended(*m_tray)
                                    || (!run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--class"),
                                                                       QStringLiteral("trayer")})
                                             .trimmed()

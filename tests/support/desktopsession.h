@@ -44,8 +44,9 @@ public:
     QList<quint64> stacking() const;
 
 private:
+    // keepErrors: its standard error can be read (a quiet program only: nobody drains it).
     bool startProcess(std::unique_ptr<QProcess> &process, const QString &program, const QStringList &arguments,
-                      QString *error);
+                      QString *error, bool keepErrors = false);
     bool waitUntil(const std::function<bool()> &ready, int milliseconds) const;
 
     QString m_display;

@@ -120,12 +120,20 @@ TEST_F(HonestOutcomes, NamesAreTakenAsTheyAreGiven)
         {out("x.docx"), out("x.epub"), 5, out("x.docx") + " is a folder, not a document"},
         {Document(), out("y.epub"), 3, "the book's path " + out("y.epub") + " is a folder"},
     };
+    // Started from a folder of the user's own: the refusal goes to the run log of the work
+    // folder, never into the folder the program was started from.
+    QTemporaryDir startedIn;
+    ASSERT_TRUE(startedIn.isValid());
     for (const auto &c : cases) {
         SCOPED_TRACE(c.input.toStdString() + " -> " + c.output.toStdString());
-        const platform::RunResult run = Orvalis({c.input, c.output});
+        const platform::RunResult run =
+            RunTool("/bin/sh", {"-c", "cd \"$1\" && shift && exec \"$@\"", "sh", startedIn.path(), OrvalisProgram(), c.input, c.output},
+                    600, Environment());
         EXPECT_EQ(run.exitCode, c.code);
         EXPECT_TRUE(QString::fromLocal8Bit(run.errors).contains(c.said)) << run.errors.toStdString();
+        EXPECT_TRUE(s_world->runLog().contains(c.said)) << s_world->runLog().toStdString();
     }
+    EXPECT_TRUE(QDir(startedIn.path()).isEmpty());
     EXPECT_TRUE(QDir(out("y.epub")).isEmpty());
 
     // "café.rtf" in Latin-1: its name is not UTF-8.
