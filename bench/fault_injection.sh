@@ -17,6 +17,8 @@ command -v python3 >/dev/null || { echo "python3 is needed to make the fixtures"
 
 root=$(mktemp -d /tmp/orvalis-faults.XXXXXX)
 chmod 755 "$root"
+# Cases run from the scratch folder: nothing a case writes lands in the tree.
+cd "$root"
 failures=0
 
 # A user world: XDG folders, a temporary folder, an output folder. $1 = its folder.

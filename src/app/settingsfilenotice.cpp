@@ -24,11 +24,10 @@ SettingsFileNotice::SettingsFileNotice(const SettingsFileProblem &problem, bool 
     }
 
     const QString line = QStringLiteral("Orvalis:-") + problem.logLine();
-    const QString workFolder = WorkFolder.get().isEmpty() ? FindWorkFolder() : WorkFolder.get();
-    if (workFolder.isEmpty())
+    if (RunLogFolder().isEmpty())
         m_pendingLogLine = line;
     else
-        WriteRunLogIn(workFolder, line);
+        WriteRunLog(line);
 }
 
 SettingsFileNotice::~SettingsFileNotice()

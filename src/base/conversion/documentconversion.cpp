@@ -226,13 +226,7 @@ int Fail(int code, const QString &reason)
 {
     const QByteArray line = QStringLiteral("orvalis: %1\n").arg(reason).toLocal8Bit();
     std::fputs(line.constData(), stderr);
-    // A path refused before the work folder was prepared still goes to the run log of the
-    // work folder that exists.
-    const QString found = WorkFolder.get().isEmpty() ? FindWorkFolder() : QString();
-    if (found.isEmpty())
-        WriteRunLog(QStringLiteral("Orvalis:-") + reason);
-    else
-        WriteRunLogIn(util::IncludeTrailingBackslash(found), QStringLiteral("Orvalis:-") + reason);
+    WriteRunLog(QStringLiteral("Orvalis:-") + reason);
     return code;
 }
 

@@ -47,6 +47,12 @@ bool writeAll(int fd, const QByteArray &bytes)
 
 } // namespace
 
+QString RunLogFolder()
+{
+    const QString inUse = WorkFolder.get();
+    return inUse.isEmpty() ? FindWorkFolder() : inUse;
+}
+
 QString RunLogFilePath(const QString &workFolder, const QDateTime &when)
 {
     const QString date = when.isValid() ? when.toString(QStringLiteral("yyyy_MM_dd")) : QString();
@@ -79,15 +85,10 @@ void appendRunLogLine(const QString &workFolder, const QDateTime &when, const QS
 
 void WriteRunLogAt(const QDateTime &when, const QString &message)
 {
-    appendRunLogLine(WorkFolder.get(), when, message);
+    appendRunLogLine(RunLogFolder(), when, message);
 }
 
 void WriteRunLog(const QString &message)
 {
     WriteRunLogAt(QDateTime::currentDateTime(), message);
-}
-
-void WriteRunLogIn(const QString &workFolder, const QString &message)
-{
-    appendRunLogLine(workFolder, QDateTime::currentDateTime(), message);
 }

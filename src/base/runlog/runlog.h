@@ -4,8 +4,13 @@
 #include <QString>
 
 // The run log: one file a day in the work folder, "Korvena yyyy_MM_dd.log", one line per
-// message, "yyyy-MM-dd hh:mm:ss: message" with CR LF. Before the work folder is known the
-// file lies in the current folder.
+// message, "yyyy-MM-dd hh:mm:ss: message" with CR LF. Before the exchange files name the
+// work folder in use, the file lies in the work folder that exists; only without one in the
+// current folder.
+
+// The folder the run log goes to now: the work folder in use, else the one that exists;
+// empty when there is none yet.
+QString RunLogFolder();
 
 // The day's file for a moment.
 QString RunLogFilePath(const QString &workFolder, const QDateTime &when);
@@ -18,6 +23,3 @@ QByteArray RunLogLine(const QDateTime &when, const QString &message);
 // lost.
 void WriteRunLog(const QString &message);
 void WriteRunLogAt(const QDateTime &when, const QString &message);
-// The same into the run log of a given work folder, for a line written before the work
-// folder in use is set.
-void WriteRunLogIn(const QString &workFolder, const QString &message);

@@ -65,14 +65,21 @@ TEST_F(RunLog, WithoutAValidTimeTheNameAndStampFallBack)
     EXPECT_EQ(RunLogFilePath(m_dir.path(), at(2024, 1, 31, 0, 0, 0)), folder() + "Korvena 2024_01_31.log");
 }
 
-TEST_F(RunLog, BeforeTheWorkFolderIsKnownLinesGoToTheCurrentFolder)
+// Before the exchange files name the work folder in use, a line goes to the work folder
+// that exists, and only without one to the current folder.
+TEST_F(RunLog, BeforeTheWorkFolderIsKnownLinesGoToTheOneThatExistsElseTheCurrentFolder)
 {
     WorkFolder.set(QString());
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
     WriteRunLogAt(at(2024, 7, 8, 1, 2, 3), "early");
+    const QString onC = WorkFolderOnDrive(QLatin1Char('C'));
+    ASSERT_TRUE(QDir().mkpath(onC));
+    WriteRunLogAt(at(2024, 7, 8, 1, 2, 4), "found");
     QDir::setCurrent(previous);
     EXPECT_EQ(readFile(folder() + "Korvena 2024_07_08.log"), QByteArray("2024-07-08 01:02:03: early\r\n"));
+    EXPECT_EQ(readFile(onC + "Korvena 2024_07_08.log"), QByteArray("2024-07-08 01:02:04: found\r\n"));
+    QDir(onC).removeRecursively();
 }
 
 TEST_F(RunLog, AMissingWorkFolderLosesTheLineSilently)
