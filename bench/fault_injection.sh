@@ -286,10 +286,12 @@ pkill -KILL -f -- "$world/out/term.epub" 2>/dev/null
 touch "$root/mark15"
 if start_long_run "$world/out/killed.epub"; then
   # the whole run at once: the program, its converter (a process group of its own) and calibre
+  # disowned first: bash then reports no "Killed" job notice in the middle of the table
+  disown $pid
   kill -KILL -- -$pid
   pkill -KILL -f -- "$world/out/killed.epub"
   pkill -KILL -f -- "$world/tmp/orvalis-0/ebook-"
-  { wait $pid; } 2>/dev/null
+  for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
   sleep 1
   before=$(leftovers "$root/mark15" | wc -l)
   run "$corpus/textract/txt/raw_text.txt" "$world/out/after-kill.epub"
