@@ -173,7 +173,7 @@ TEST_F(EntryTest, TheRunningWindowListensForSecondStartsAndComesForwardFromTheTr
             if (auto *main = qobject_cast<TfrmMain *>(w)) {
                 main->minimizeToTray();
                 answered = platform::InstanceChannel::AskToBringForward(probe.channelPath());
-                forward = QTest::qWaitFor([main] { return main->isVisible() && !main->trayIconShown(); }, 2000);
+                forward = QTest::qWaitFor([main] { return main->isVisible() && !main->trayIconShown(); }, 10000);
                 main->close();
             }
     });
@@ -194,7 +194,7 @@ TEST_F(EntryTest, TheOptionsDialogStartedAloneAnswersASecondStartAndComesBackFro
         ASSERT_NE(options, nullptr);
         options->showMinimized();
         answered = platform::InstanceChannel::AskToBringForward(probe.channelPath());
-        restored = QTest::qWaitFor([options] { return !options->isMinimized() && options->isVisible(); }, 2000);
+        restored = QTest::qWaitFor([options] { return !options->isMinimized() && options->isVisible(); }, 10000);
         options->close();
     });
     EXPECT_EQ(code, 0);

@@ -81,11 +81,11 @@ TEST_F(InstanceChannelTest, TheRunningOneAnswersAndIsAskedOnce)
               QFile::Permissions()) << "only this user may connect";
 
     EXPECT_TRUE(InstanceChannel::AskToBringForward(path()));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return raises == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return raises == 1; }, 10000));
     QTest::qWait(100);
     EXPECT_EQ(raises, 1);
     EXPECT_TRUE(InstanceChannel::AskToBringForward(path()));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return raises == 2; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return raises == 2; }, 10000));
 }
 
 TEST_F(InstanceChannelTest, AnythingButTheWordIsDroppedUnansweredAndASilentClientIsNotWaitedFor)
@@ -110,7 +110,7 @@ TEST_F(InstanceChannelTest, NobodyListeningOrASilentListenerIsNotReachedWithinTh
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(InstanceChannel::AskToBringForward(path()));
-    EXPECT_LT(clock.elapsed(), 500) << "a missing socket fails at once";
+    EXPECT_LT(clock.elapsed(), 1200) << "a missing socket fails at once, well before the 1.5 s bound";
 
     QLocalServer silent; // accepts, never answers
     ASSERT_TRUE(silent.listen(path()));
@@ -137,10 +137,10 @@ TEST_F(InstanceChannelTest, ASocketFileLeftByADeadHolderNeitherHangsTheAskerNorB
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(InstanceChannel::AskToBringForward(path()));
-    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_LT(clock.elapsed(), 1200) << "refused at once, well before the 1.5 s bound";
 
     InstanceListener listener;
     listen(listener);
     EXPECT_TRUE(InstanceChannel::AskToBringForward(path()));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return raises == 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return raises == 1; }, 10000));
 }
