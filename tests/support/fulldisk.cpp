@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-QByteArray OnASmallDisk(const QString &folder, const std::function<QByteArray()> &work, bool *skipped)
+namespace {
+
+QByteArray InAMountNamespace(const QString &folder, const std::function<bool(const char *)> &mountFolder,
+                             const std::function<QByteArray()> &work, bool *skipped)
 {
     *skipped = false;
     int channel[2];
@@ -20,7 +23,7 @@ QByteArray OnASmallDisk(const QString &folder, const std::function<QByteArray()>
         QByteArray report = "\x01skip";
         const QByteArray path = QFile::encodeName(folder);
         if (::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-            && ::mount("tmpfs", path.constData(), "tmpfs", 0, "size=16k") == 0)
+            && mountFolder(path.constData()))
             report = work();
         (void)!::write(channel[1], report.constData(), size_t(report.size()));
         ::_exit(0);
@@ -37,6 +40,25 @@ QByteArray OnASmallDisk(const QString &folder, const std::function<QByteArray()>
         return {};
     }
     return report;
+}
+
+} // namespace
+
+QByteArray OnASmallDisk(const QString &folder, const std::function<QByteArray()> &work, bool *skipped)
+{
+    return InAMountNamespace(
+        folder, [](const char *path) { return ::mount("tmpfs", path, "tmpfs", 0, "size=16k") == 0; }, work, skipped);
+}
+
+QByteArray OnAReadOnlyFolder(const QString &folder, const std::function<QByteArray()> &work, bool *skipped)
+{
+    return InAMountNamespace(
+        folder,
+        [](const char *path) {
+            return ::mount(path, path, nullptr, MS_BIND, nullptr) == 0
+                && ::mount(nullptr, path, nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+        },
+        work, skipped);
 }
 
 void FillDisk(const QString &folder)

@@ -70,15 +70,28 @@ TEST_F(AtomicFileTest, MissingFolderIsAFailureUnlessAskedToMakeIt)
 
 TEST_F(AtomicFileTest, FailureKeepsTheOldContentAndSaysWhy)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into a read-only folder";
     TestEnvironment::writeFile(m_path, "old");
-    ::chmod(QFile::encodeName(m_dir.path()).constData(), 0500);
-    QString error;
-    const bool written = platform::writeFileAtomically(m_path, "new", &error);
-    ::chmod(QFile::encodeName(m_dir.path()).constData(), 0700);
-    EXPECT_FALSE(written);
-    EXPECT_TRUE(error.startsWith("cannot write " + m_path + ": ")) << error.toStdString();
+    const auto save = [this] {
+        QString error;
+        const bool written = platform::writeFileAtomically(m_path, "new", &error);
+        return (written ? QByteArray("written") : error.toUtf8()) + "|" + TestEnvironment::readFile(m_path);
+    };
+    QByteArray report;
+    if (::geteuid() == 0) {
+        // Root writes into a read-only folder: the folder is a read-only mount instead.
+        bool skipped = false;
+        report = OnAReadOnlyFolder(m_dir.path(), save, &skipped);
+        if (skipped)
+            GTEST_SKIP() << "no private mount namespace here";
+    } else {
+        ::chmod(QFile::encodeName(m_dir.path()).constData(), 0500);
+        report = save();
+        ::chmod(QFile::encodeName(m_dir.path()).constData(), 0700);
+    }
+    const QList<QByteArray> parts = report.split('|');
+    ASSERT_EQ(parts.size(), 2) << report.toStdString();
+    EXPECT_TRUE(parts[0].startsWith(("cannot write " + m_path + ": ").toUtf8())) << report.toStdString();
+    EXPECT_EQ(parts[1], QByteArray("old"));
     EXPECT_EQ(TestEnvironment::readFile(m_path), QByteArray("old"));
 }
 
