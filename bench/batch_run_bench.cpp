@@ -5,7 +5,6 @@
 #include "base/conversion/printerhandshake.h"
 #include "base/engine/documentengine.h"
 #include "base/lang/languagestrings.h"
-#include "base/platform/process.h"
 #include "base/platform/runprogram.h"
 #include "base/platform/programfile.h"
 #include "base/printer/printernames.h"

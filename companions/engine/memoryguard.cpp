@@ -62,13 +62,14 @@ QByteArray reasonText()
         .toUtf8();
 }
 
-} // namespace
-
+// The limit when none is given: half the machine's memory, at most 2 GiB.
 qint64 DefaultLimitBytes()
 {
     const qint64 physical = qint64(::sysconf(_SC_PHYS_PAGES)) * ::sysconf(_SC_PAGESIZE);
     return physical > 0 ? std::clamp(physical / 2, 512 * kMiB, kLargestDefault) : kLargestDefault;
 }
+
+} // namespace
 
 qint64 LimitBytes(const QString &option)
 {

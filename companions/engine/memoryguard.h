@@ -14,8 +14,6 @@ class EngineChannel;
 // looks, and an allocation that fails there ends the engine the same way.
 namespace MemoryGuard {
 
-// The limit when none is given: half the machine's memory, at most 2 GiB.
-qint64 DefaultLimitBytes();
 // The limit the engine was given, in MiB: its --memory-limit option, else the
 // VELLENGINE_MEMORY_LIMIT_MB environment variable, else the default. 0 when the text is not
 // a positive number.

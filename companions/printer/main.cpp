@@ -8,10 +8,8 @@
 #include "base/printer/printjob.h"
 #include "printeranswer.h"
 #include "printjobrun.h"
-#include "base/platform/atomicfile.h"
 #include "stopsignals.h"
 #include "base/util/paths.h"
-#include "base/workfolder/exchangefiles.h"
 #include "base/workfolder/workfolder.h"
 
 #include <QCoreApplication>

@@ -6,8 +6,6 @@
 
 #include <QFile>
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -16,22 +14,12 @@ namespace {
 // Room enough for any reason the printer side gives.
 constexpr off_t ReasonRoom = 4096;
 
-QString systemReason()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
 // Writes bytes over a file's content in place and cuts it to their length: no new room is
 // needed as long as the file already held as many bytes, or had them set aside.
-bool overwriteInPlace(int fd, const QByteArray &bytes, QString *error)
+bool overwriteInPlace(int fd, const QByteArray &bytes)
 {
-    if (::pwrite(fd, bytes.constData(), size_t(bytes.size()), 0) != bytes.size() || ::ftruncate(fd, bytes.size()) != 0
-        || ::fsync(fd) != 0) {
-        if (error)
-            *error = systemReason();
-        return false;
-    }
-    return true;
+    return ::pwrite(fd, bytes.constData(), size_t(bytes.size()), 0) == bytes.size() && ::ftruncate(fd, bytes.size()) == 0
+        && ::fsync(fd) == 0;
 }
 
 } // namespace
@@ -64,7 +52,7 @@ bool PrinterAnswer::failed(const QString &reason, QString *error)
 {
     const QByteArray bytes = ExchangeFileBytes({reason.simplified()}).left(ReasonRoom);
     // The reason is read only after the answer, so writing it in place is safe.
-    m_reasonGiven = (m_reasonFd >= 0 && overwriteInPlace(m_reasonFd, bytes, nullptr))
+    m_reasonGiven = (m_reasonFd >= 0 && overwriteInPlace(m_reasonFd, bytes))
         || platform::writeFileAtomically(m_reasonPath, bytes);
     return writeAnswer(ResultFailed, error);
 }
@@ -77,7 +65,7 @@ bool PrinterAnswer::writeAnswer(const char *answer, QString *error)
         return true;
     // The program wrote "2" there before it started the job: as many bytes as the answer.
     const int fd = ::open(QFile::encodeName(m_resultPath).constData(), O_WRONLY | O_CLOEXEC);
-    const bool written = fd >= 0 && overwriteInPlace(fd, bytes, nullptr);
+    const bool written = fd >= 0 && overwriteInPlace(fd, bytes);
     if (fd >= 0)
         ::close(fd);
     if (!written && error)

@@ -8,7 +8,6 @@
 #include "writtenpdf.h"
 #include "stopsignals.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>

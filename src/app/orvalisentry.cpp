@@ -83,7 +83,6 @@ int RunWindows(const QStringList &arguments, const MainWindowServices &services,
     // Orvalis ends only through the main window's close path, whatever window closes last
     // (the about box opened from the tray, for one).
     QApplication::setQuitOnLastWindowClosed(false);
-    PrepareProgramStart();
     TfrmMain main(services);
     int exitCode = 0;
     QObject::connect(&main, &TfrmMain::programEndRequested, &main, [&exitCode](int code) {
@@ -147,8 +146,8 @@ int RunOrvalis(const QStringList &arguments, const MainWindowServices &services)
     RemoveWhatEndedRunsLeft();
     // Whatever way this run ends below, the files it made for itself go with it.
     const auto removeRunFiles = qScopeGuard([] { platform::RunFiles::removeAll(); });
+    PrepareProgramStart();
     if (HasConversionPaths(arguments)) {
-        PrepareProgramStart();
         // SIGTERM or Ctrl+C stop the conversion; the settings are saved on the way out.
         TerminationSignals terminations;
         // The paths as given: the conversion decides what their blanks mean.

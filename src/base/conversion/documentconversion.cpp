@@ -8,7 +8,6 @@
 #include "base/lang/languagestrings.h"
 #include "base/platform/findghostscript.h"
 #include "base/platform/printerlist.h"
-#include "base/platform/process.h"
 #include "base/platform/runprogram.h"
 #include "base/platform/programfile.h"
 #include "base/printer/printerhelpers.h"
@@ -16,6 +15,7 @@
 #include "base/runlog/runlog.h"
 #include "base/settings/securityset.h"
 #include "base/util/paths.h"
+#include "base/util/reasontext.h"
 #include "base/workfolder/exchangefiles.h"
 #include "base/workfolder/workfolder.h"
 #include "base/workfolder/workfolderusers.h"
@@ -101,7 +101,7 @@ void PrepareEngine()
 QString CouldNotOpenText(const QString &engineReason)
 {
     const QString reason = engineReason.simplified();
-    return reason.isEmpty() ? Strings[118] : Strings[118] + QStringLiteral(": ") + reason;
+    return util::WithReason(Strings[118], reason);
 }
 
 bool IsAcceptedDocument(const QString &path)
@@ -426,8 +426,7 @@ int ConvertFromCommandLine(const QString &inputArgument, const QString &outputAr
     }
     if (code == PrinterFailed) {
         RestoreDefaultPrinter();
-        const QString failed = QStringLiteral("the virtual printer could not print %1").arg(input);
-        return Fail(code, printerFailure.isEmpty() ? failed : failed + QStringLiteral(": ") + printerFailure);
+        return Fail(code, util::WithReason(QStringLiteral("the virtual printer could not print %1").arg(input), printerFailure));
     }
     const EpubResult book = RunEpubConversion(workFolder, output, EpubConversionTimeLimit);
     WriteRunLog(QStringLiteral("Orvalis:- command Create output file ...") + output);

@@ -1,7 +1,6 @@
 #include "base/conversion/epubconverter.h"
 
 #include "base/conversion/printerhandshake.h"
-#include "base/platform/process.h"
 #include "base/platform/programfile.h"
 #include "base/platform/runfiles.h"
 #include "base/platform/runprogram.h"

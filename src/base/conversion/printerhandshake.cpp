@@ -3,6 +3,7 @@
 #include "base/conversion/printeranswerwatch.h"
 #include "base/lang/languagestrings.h"
 #include "base/runlog/runlog.h"
+#include "base/util/reasontext.h"
 #include "base/workfolder/exchangefiles.h"
 #include "base/workfolder/workfolder.h"
 
@@ -29,8 +30,7 @@ QString PrinterFailureReason(const QString &workFolder, bool endedWithoutAnswer)
     const QString said = ReadProcessReasonIn(workFolder);
     if (!endedWithoutAnswer)
         return said;
-    const QString ended = QStringLiteral("the virtual printer ended without answering");
-    return said.isEmpty() ? ended : ended + QStringLiteral(": ") + said;
+    return util::WithReason(QStringLiteral("the virtual printer ended without answering"), said);
 }
 
 QString PrinterPollIn(const QString &workFolder, bool printerSideEnded)
@@ -46,8 +46,7 @@ QString PrinterPollIn(const QString &workFolder, bool printerSideEnded)
     } else if (failed || (printerSideEnded && PrinterWaiting)) {
         // The reason goes beside the printer's failure text, which stays what it is.
         const QString reason = PrinterFailureReason(workFolder, !failed);
-        LastStatusText.set(reason.isEmpty() ? Strings[PrinterFailedText]
-                                            : Strings[PrinterFailedText] + QStringLiteral(": ") + reason);
+        LastStatusText.set(util::WithReason(Strings[PrinterFailedText], reason));
         PrinterSucceeded = false;
         PrinterWaiting = false;
         WriteRunLog(QStringLiteral("Orvalis:-Get G_CreatePdf Failed MSG ") + reason);

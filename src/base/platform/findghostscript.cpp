@@ -1,7 +1,6 @@
 #include "base/platform/findghostscript.h"
 
 #include "base/platform/atomicfile.h"
-#include "base/platform/process.h"
 #include "base/platform/runprogram.h"
 #include "base/platform/userfolders.h"
 #include "base/util/paths.h"

@@ -1,6 +1,5 @@
 #include "base/shellverb/desktopverb.h"
 
-#include "base/platform/process.h"
 #include "base/platform/atomicfile.h"
 #include "base/platform/runprogram.h"
 #include "base/platform/userfolders.h"

@@ -25,8 +25,6 @@
 #include "base/platform/programfile.h"
 #include "base/printer/printerhelpers.h"
 #include "base/settings/securityset.h"
-#include "base/runlog/runlog.h"
-#include "base/workfolder/exchangefiles.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -25,7 +25,6 @@
 #include "base/platform/desktopshell.h"
 #include "base/platform/findghostscript.h"
 #include "base/platform/printerlist.h"
-#include "base/platform/process.h"
 #include "base/platform/runprogram.h"
 #include "base/platform/programfile.h"
 #include "base/printer/printerhelpers.h"

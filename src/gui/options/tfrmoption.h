@@ -9,7 +9,6 @@
 #include <memory>
 
 class TBookmarkPage;
-class TOptionPage;
 class TPageNumberPage;
 class TPageSettingPage;
 class TPropertiesPage;

@@ -24,15 +24,6 @@ TUpDown::TUpDown(QWidget *parent)
     setFixedWidth(16);
 }
 
-TUpDown::TUpDown(QWidget *parent, int minimum, int maximum, int increment)
-    : TUpDown(parent)
-{
-    setMinimum(minimum);
-    setMaximum(maximum);
-    m_increment = increment;
-    m_position = m_minimum;
-}
-
 void TUpDown::setMinimum(int minimum)
 {
     m_minimum = std::max(minimum, -32768);

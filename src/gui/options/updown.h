@@ -17,7 +17,6 @@ class TUpDown : public QWidget {
 public:
     // Range 0 to 100, steps of 1, until set otherwise.
     explicit TUpDown(QWidget *parent = nullptr);
-    TUpDown(QWidget *parent, int minimum, int maximum, int increment = 1);
 
     void setBuddy(QLineEdit *edit);
     QLineEdit *buddy() const { return m_edit; }

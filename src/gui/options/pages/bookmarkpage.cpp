@@ -32,8 +32,6 @@ void TBookmarkPage::applyEnabling()
 {
     // The level follows the switch.
     const bool enabled = ui->chkBookmark->isChecked();
-    for (QWidget *control : std::initializer_list<QWidget *>{ui->lblMaxLevel, ui->cmbMaxLevel}) {
-        if (control->isEnabled() != enabled)
-            control->setEnabled(enabled);
-    }
+    for (QWidget *control : std::initializer_list<QWidget *>{ui->lblMaxLevel, ui->cmbMaxLevel})
+        setEnabledIfChanged(control, enabled);
 }

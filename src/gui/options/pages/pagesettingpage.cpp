@@ -85,14 +85,10 @@ bool TPageSettingPage::save(QStringList &)
 
 void TPageSettingPage::applyEnabling()
 {
-    auto setEnabled = [](QWidget *widget, bool enabled) {
-        if (widget->isEnabled() != enabled)
-            widget->setEnabled(enabled);
-    };
-    setEnabled(ui->edtFrom, !ui->rbAllPages->isChecked());
-    setEnabled(ui->edtTo, !ui->rbAllPages->isChecked());
+    setEnabledIfChanged(ui->edtFrom, !ui->rbAllPages->isChecked());
+    setEnabledIfChanged(ui->edtTo, !ui->rbAllPages->isChecked());
     for (QWidget *control : std::as_const(m_governed))
-        setEnabled(control, ui->chkApplyPageSetting->isChecked());
+        setEnabledIfChanged(control, ui->chkApplyPageSetting->isChecked());
 }
 
 void TPageSettingPage::leavePageRange()
@@ -103,12 +99,8 @@ void TPageSettingPage::leavePageRange()
     if (!fromOk || !toOk) {
         ui->udFrom->setPosition(1);
         ui->udTo->setPosition(100);
-        ui->edtFrom->setText(QStringLiteral("1"));
-        ui->edtTo->setText(QStringLiteral("100"));
         return;
     }
     ui->udFrom->setPosition(std::min(from, to));
     ui->udTo->setPosition(std::max(from, to));
-    ui->edtFrom->setText(QString::number(ui->udFrom->position()));
-    ui->edtTo->setText(QString::number(ui->udTo->position()));
 }

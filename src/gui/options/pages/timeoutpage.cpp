@@ -34,7 +34,6 @@ void TTimeoutPage::leaveTimeout()
 {
     bool ok = false;
     const int value = ui->edtTimeout->text().toInt(&ok);
-    const int held = ok ? std::clamp(value, ui->udTimeout->minimum(), ui->udTimeout->maximum()) : ui->udTimeout->minimum();
-    ui->udTimeout->setPosition(held);
-    ui->edtTimeout->setText(QString::number(held));
+    // Held within the range; the edit follows.
+    ui->udTimeout->setPosition(ok ? value : ui->udTimeout->minimum());
 }

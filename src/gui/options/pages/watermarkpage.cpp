@@ -84,8 +84,7 @@ void TWatermarkPage::load()
 {
     if (!m_watermarkStore) {
         PrepareWatermarkFolder();
-        m_watermarkFile = WatermarkListFilePath();
-        m_watermarkStore = std::make_unique<WatermarkListStore>(m_watermarkFile);
+        m_watermarkStore = std::make_unique<WatermarkListStore>(WatermarkListFilePath());
     }
     ui->chkwatermark->setChecked(MergeSetting && MergeSetting->ifWatermark);
     loadWatermarkFile();
@@ -104,14 +103,10 @@ bool TWatermarkPage::save(QStringList &failures)
 
 void TWatermarkPage::applyEnabling()
 {
-    auto setEnabled = [](QWidget *widget, bool enabled) {
-        if (widget->isEnabled() != enabled)
-            widget->setEnabled(enabled);
-    };
     const bool watermarks = ui->chkwatermark->isChecked();
-    setEnabled(ui->lvWatermark, watermarks);
-    setEnabled(ui->btnAddTextWm, watermarks);
-    setEnabled(ui->btnAddImageWm, watermarks);
+    setEnabledIfChanged(ui->lvWatermark, watermarks);
+    setEnabledIfChanged(ui->btnAddTextWm, watermarks);
+    setEnabledIfChanged(ui->btnAddImageWm, watermarks);
     if (ui->Panelwmtoolbar->isHidden() == watermarks)
         ui->Panelwmtoolbar->setHidden(!watermarks);
 }
@@ -128,7 +123,7 @@ bool TWatermarkPage::switchedOnWithNothingChecked() const
 
 void TWatermarkPage::loadWatermarkFile()
 {
-    if (!QFileInfo::exists(m_watermarkFile))
+    if (!QFileInfo::exists(m_watermarkStore->Path()))
         return;
     ui->lvWatermark->clear();
     m_watermarks.Clear();
@@ -168,8 +163,7 @@ bool TWatermarkPage::SaveCheckStatus(QString *error)
     QString reason;
     if (WriteCheckStatusFile(WatermarkCheckStatusFilePath(), checked, &reason))
         return true;
-    if (error)
-        *error = QStringLiteral("The check marks of the watermarks were not saved: %1").arg(reason);
+    *error = QStringLiteral("The check marks of the watermarks were not saved: %1").arg(reason);
     return false;
 }
 
@@ -183,7 +177,7 @@ bool TWatermarkPage::SaveWatermarkList(QString *error)
     const bool saved = m_watermarkStore->Save(ordered, &reason);
     ordered.Clear();
     tellSetAside();
-    if (!saved && error)
+    if (!saved)
         *error = QStringLiteral("The watermark list was not saved: %1").arg(reason);
     return saved;
 }

@@ -32,19 +32,18 @@ public:
     bool switchedOnWithNothingChecked() const;
     const TWatermarkList &watermarkList() const { return m_watermarks; }
 
+private:
     void AddWaterMarktoListView(TWaterMark *entry);
     void LoadWaterMarkList();
     // Writes the list file in display order; false, with the reason, when it could not be
     // written (or a file that failed to load could not be set aside first).
-    bool SaveWatermarkList(QString *error = nullptr);
+    bool SaveWatermarkList(QString *error);
     // Writes the check-status file while "Applying Watermark" is on; false, with the
     // reason, when it could not be written.
-    bool SaveCheckStatus(QString *error = nullptr);
+    bool SaveCheckStatus(QString *error);
     void RestoreCheckStatus();
     void RefreshCaptions();
     void MoveListItem(bool up);
-
-private:
     void loadWatermarkFile();
     void addWatermark(int kind);
     void editSelectedWatermark();
@@ -59,5 +58,4 @@ private:
     std::unique_ptr<Ui::TWatermarkPage> ui;
     TWatermarkList m_watermarks;
     std::unique_ptr<WatermarkListStore> m_watermarkStore;
-    QString m_watermarkFile;
 };
