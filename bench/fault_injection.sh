@@ -163,18 +163,17 @@ if [ "$(id -u)" = 0 ] && unshare -m true 2>/dev/null; then
   end_engine "$small"  # the next engine starts inside the namespace and sees the small disk
   work=$(dirname "$(find "$small/data" -name '*.log' -path '*VELL*' | head -n 1)")
   t0=$(date +%s.%N)
+  set_world_env "$small"
   out=$(unshare -m bash -c '
     mount -t tmpfs -o size=128k tmpfs "$2" || exit 99
     dd if=/dev/zero of="$2/filler" bs=4k count=25 2>/dev/null  # room for the exchange files, not the PDF
-    env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$1/config" XDG_DATA_HOME="$1/data" XDG_RUNTIME_DIR="$1/runtime" \
-      TMPDIR="$1/tmp" HOME="$1" "$3" "$4" "$1/out/full.epub" 2>&1 >/dev/null; echo "exit=$?"
-    pkill -f -- "--serve $1/runtime/orvalis-engine.socket"' \
-    _ "$small" "$work" "$orvalis" "$corpus/textract/docx/paragraphs_and_tables.docx")
+    "${@:5}" "$3" "$4" "$1/out/full.epub" 2>&1 >/dev/null; echo "exit=$?"' \
+    _ "$small" "$work" "$orvalis" "$corpus/textract/docx/paragraphs_and_tables.docx" "${world_env[@]}")
   secs=$(seconds_since "$t0")
   end_engine "$small"
   code=$(grep -o 'exit=[0-9]*' <<<"$out" | cut -d= -f2)
   reason=$(grep -v '^exit=' <<<"$out")
-  ok=$([ "$code" != 8 ] && [ "$code" != 99 ] && [ "$code" = 9 ] && grep -qi 'no space left on device' <<<"$reason" && awk -v s="$secs" 'BEGIN {exit !(s < 20)}' && echo 0 || echo 1)
+  ok=$([ "$code" = 9 ] && grep -qi 'no space left on device' <<<"$reason" && awk -v s="$secs" 'BEGIN {exit !(s < 20)}' && echo 0 || echo 1)
   report "4 a full disk under the work folder is reported at once" "$ok" "exit $code, ${secs} s; $(first_line "$reason")"
 else
   skip "4 a full disk under the work folder is reported at once" "needs root for a private mount namespace"

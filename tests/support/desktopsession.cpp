@@ -127,59 +127,48 @@ bool DesktopSession::start(QString *error)
     // A display another Xvfb is starting beside it can refuse a client for a moment (the
     // starting one takes and drops the display's socket file), and openbox then ends at
     // once: it is started again until it has taken the display.
+    if (!startUntilReady(m_windowManager, QStringLiteral("openbox"), {QStringLiteral("--sm-disable")},
+                         [this] { return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                                      .contains(QLatin1String("window id")); },
+                         30000, 5, QStringLiteral("openbox did not take the display"), error))
+        return false;
+    // trayer now and then gives up when it comes too early after the window manager: it is
+    // started again then. The tray is there once the window manager lists its window.
+    return startUntilReady(m_tray, QStringLiteral("trayer"),
+                           {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                            QStringLiteral("left"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
+                            QStringLiteral("--width"), QStringLiteral("64"), QStringLiteral("--heighttype"),
+                            QStringLiteral("pixel"), QStringLiteral("--height"), QStringLiteral("32"),
+                            QStringLiteral("--tint"), QStringLiteral("0x808080"), QStringLiteral("--transparent"),
+                            QStringLiteral("false")},
+                           [this] { return !run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--class"),
+                                                                          QStringLiteral("trayer")})
+                                                .trimmed()
+                                                .isEmpty()
+                                        && !stacking().isEmpty(); },
+                           10000, 3, QStringLiteral("trayer did not come up"), error);
+}
+
+bool DesktopSession::startUntilReady(std::unique_ptr<QProcess> &process, const QString &program,
+                                     const QStringList &arguments, const std::function<bool()> &ready,
+                                     int milliseconds, int attempts, const QString &failure, QString *error)
+{
     for (int attempt = 1;; ++attempt) {
-        if (!startProcess(m_windowManager, QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, error,
-                          /*keepErrors=*/true)) {
+        if (!startProcess(process, program, arguments, error, /*keepErrors=*/true)) {
             stop();
             return false;
         }
-        if (waitUntil([this] { return Ended(*m_windowManager)
-                                   || run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                                          .contains(QLatin1String("window id")); },
-                      30000)
-            && m_windowManager->state() == QProcess::Running)
-            break;
-        const QString said = QString::fromLocal8Bit(m_windowManager->readAllStandardError()).trimmed();
-        End(m_windowManager);
-        if (attempt == 5) {
-            *error = QStringLiteral("openbox did not take the display") + (said.isEmpty() ? QString() : QStringLiteral(": ") + said);
+        if (waitUntil([&] { return Ended(*process) || ready(); }, milliseconds) && process->state() == QProcess::Running)
+            return true;
+        const QString said = QString::fromLocal8Bit(process->readAllStandardError()).trimmed();
+        End(process);
+        if (attempt == attempts) {
+            *error = failure + (said.isEmpty() ? QString() : QStringLiteral(": ") + said);
             stop();
             return false;
         }
         QThread::msleep(200);
     }
-    // trayer now and then gives up when it comes too early after the window manager: it is
-    // started again then.
-    for (int attempt = 1;; ++attempt) {
-        if (!startProcess(m_tray, QStringLiteral("trayer"),
-                          {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                           QStringLiteral("left"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
-                           QStringLiteral("--width"), QStringLiteral("64"), QStringLiteral("--heighttype"),
-                           QStringLiteral("pixel"), QStringLiteral("--height"), QStringLiteral("32"),
-                           QStringLiteral("--tint"), QStringLiteral("0x808080"), QStringLiteral("--transparent"),
-                           QStringLiteral("false")},
-                          error)) {
-            stop();
-            return false;
-        }
-        // The tray is there once the window manager lists its window.
-        if (waitUntil([this] { return Ended(*m_tray)
-                                   || (!run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--class"),
-                                                                      QStringLiteral("trayer")})
-                                            .trimmed()
-                                            .isEmpty()
-                                       && !stacking().isEmpty()); },
-                      10000)
-            && m_tray->state() == QProcess::Running)
-            break;
-        End(m_tray);
-        if (attempt == 3) {
-            *error = QStringLiteral("trayer did not come up");
-            stop();
-            return false;
-        }
-    }
-    return true;
 }
 
 QString DesktopSession::run(const QString &program, const QStringList &arguments) const

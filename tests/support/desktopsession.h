@@ -48,6 +48,12 @@ private:
     bool startProcess(std::unique_ptr<QProcess> &process, const QString &program, const QStringList &arguments,
                       QString *error, bool keepErrors = false);
     bool waitUntil(const std::function<bool()> &ready, int milliseconds) const;
+    // Starts a program until it is ready, at most `attempts` times (each waits up to
+    // `milliseconds`); a start that ends before it is ready is tried again. False with
+    // `failure` and the program's last words when none came up.
+    bool startUntilReady(std::unique_ptr<QProcess> &process, const QString &program, const QStringList &arguments,
+                         const std::function<bool()> &ready, int milliseconds, int attempts, const QString &failure,
+                         QString *error);
 
     QString m_display;
     std::unique_ptr<QProcess> m_xvfb;

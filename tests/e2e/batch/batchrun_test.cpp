@@ -104,7 +104,7 @@ TEST(BatchRunEndToEnd, ConvertsEveryRowThenASecondRunIsCancelledDuringItsThirdDo
         EXPECT_EQ(QFileInfo(epub).absolutePath(), out);
         ASSERT_TRUE(QFileInfo::exists(epub)) << epub.toStdString();
         const platform::RunResult check = EpubCheck(epub);
-        EXPECT_TRUE(check.finished() && check.exitCode == 0) << epub.toStdString() << check.output.toStdString();
+        EXPECT_TRUE(check.succeeded()) << epub.toStdString() << check.output.toStdString();
     }
     EXPECT_EQ(prompt.texts(), QStringList{Strings[129]});
     const QString firstFinish = panel.model()->row(0).subItem(rowfield::FinishTime);

@@ -171,10 +171,8 @@ TEST_F(CommandLine, AwkwardFileNamesAndRelativePathsConvert)
     ASSERT_TRUE(QFile::copy(Corpus("textract/rtf/raw_text.rtf"), input));
 
     // Relative to the caller's current folder.
-    const platform::RunResult run = RunTool("/bin/sh",
-                                            {"-c", "cd \"$1\" && exec \"$2\" \"$3\" \"$4\"", "sh", folder, Orvalis(),
-                                             name, "Rapport d'été \"final\" $1.v2.epub"},
-                                            600, Environment());
+    const platform::RunResult run =
+        RunTool(Orvalis(), {name, "Rapport d'été \"final\" $1.v2.epub"}, 600, Environment(), folder);
     EXPECT_EQ(run.exitCode, 8) << run.errors.toStdString();
     const QFileInfo book(folder + "/Rapport d'été \"final\" $1.v2.epub");
     EXPECT_TRUE(book.isFile());

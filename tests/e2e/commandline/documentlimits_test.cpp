@@ -5,10 +5,10 @@
 #include "commandlinesupport.h"
 #include "countingport.h"
 #include "madedocuments.h"
+#include "testenv.h"
 #include "testworld.h"
 #include "toolrunner.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -38,14 +38,10 @@ TEST(DocumentLimits, APictureLinkedOutsideTheDocumentStaysOutOfTheBook)
     TestWorld world;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString secret = folder.filePath("holiday.png");
-    QFile picture(secret);
-    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
     const QByteArray holiday = OneColourPng(64, 64, kHolidayColour);
     // The check below finds the picture where it is.
     ASSERT_EQ(PngPixelsOfColour(holiday, kHolidayColour), 64 * 64);
-    picture.write(holiday);
-    picture.close();
+    const QString secret = TestEnvironment::writeFile(folder.filePath("holiday.png"), holiday);
     CountingPort web;
     ASSERT_NE(web.port(), 0);
 

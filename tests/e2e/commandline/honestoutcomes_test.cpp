@@ -126,9 +126,7 @@ TEST_F(HonestOutcomes, NamesAreTakenAsTheyAreGiven)
     ASSERT_TRUE(startedIn.isValid());
     for (const auto &c : cases) {
         SCOPED_TRACE(c.input.toStdString() + " -> " + c.output.toStdString());
-        const platform::RunResult run =
-            RunTool("/bin/sh", {"-c", "cd \"$1\" && shift && exec \"$@\"", "sh", startedIn.path(), OrvalisProgram(), c.input, c.output},
-                    600, Environment());
+        const platform::RunResult run = RunTool(OrvalisProgram(), {c.input, c.output}, 600, Environment(), startedIn.path());
         EXPECT_EQ(run.exitCode, c.code);
         EXPECT_TRUE(QString::fromLocal8Bit(run.errors).contains(c.said)) << run.errors.toStdString();
         EXPECT_TRUE(s_world->runLog().contains(c.said)) << s_world->runLog().toStdString();
@@ -198,11 +196,10 @@ TEST(HonestOutcomesOfAUser, AReadOnlyOutputFolderIsRefusedBeforeTheDocumentIsOpe
     environment.insert("HOME", world.path());
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(name);
-    QStringList command{"/bin/sh", "-c", "cd \"$1\" && shift && exec \"$@\"", "sh", world.path(), OrvalisProgram(),
-                        Document(), books + "/book.epub"};
+    QStringList command{OrvalisProgram(), Document(), books + "/book.epub"};
     if (root)
         command = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--"} + command;
-    const platform::RunResult run = RunTool(root ? "setpriv" : command.takeFirst(), command, 600, environment);
+    const platform::RunResult run = RunTool(root ? "setpriv" : command.takeFirst(), command, 600, environment, world.path());
 
     EXPECT_EQ(run.exitCode, 3) << run.errors.toStdString();
     EXPECT_EQ(run.errors.trimmed().toStdString(),

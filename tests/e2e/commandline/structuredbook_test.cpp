@@ -187,7 +187,7 @@ protected:
             {"-env:UserInstallation=" + profile, "--headless", "--convert-to", format, "--outdir", folder, source},
             300);
         const QString result = folder + "/" + QFileInfo(source).completeBaseName() + "." + format;
-        EXPECT_TRUE(made.finished() && made.exitCode == 0 && QFileInfo(result).isFile())
+        EXPECT_TRUE(made.succeeded() && QFileInfo(result).isFile())
             << "LibreOffice could not store " << source.toStdString() << " as " << format.toStdString() << ": "
             << made.errors.toStdString();
         return QFileInfo(result).isFile() ? result : QString();

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -104,6 +105,19 @@ QString longUntaggedPdf(const QString &folder)
 QStringList folderEntries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// The processes whose command line names any of the paths: what of a conversion still runs.
+QStringList ProcessesNaming(const QStringList &paths)
+{
+    QStringList found;
+    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
+        const QByteArray commandLine = TestEnvironment::readFile("/proc/" + entry + "/cmdline");
+        if (std::any_of(paths.cbegin(), paths.cend(),
+                        [&](const QString &path) { return commandLine.contains(QFile::encodeName(path)); }))
+            found << entry;
+    }
+    return found;
 }
 
 } // namespace
@@ -220,10 +234,8 @@ TEST(Ebook, ConversionPastItsTimeLimitIsStopped)
     EXPECT_TRUE(folderEntries(out).isEmpty()) << folderEntries(out).join(", ").toStdString();
 
     // Nothing of that conversion runs on: no process names the book's folder.
-    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
-        const QByteArray commandLine = TestEnvironment::readFile("/proc/" + entry + "/cmdline");
-        EXPECT_FALSE(commandLine.contains(QFile::encodeName(out))) << entry.toStdString();
-    }
+    const QStringList running = ProcessesNaming({out});
+    EXPECT_TRUE(running.isEmpty()) << running.join(", ").toStdString();
 }
 
 // Document information that reads like calibre's options is only the book's metadata:
@@ -297,9 +309,6 @@ TEST(Ebook, AStopSignalEndsCalibreAndLeavesNothingBehind)
         left << it.next();
     EXPECT_TRUE(left.isEmpty()) << left.join('\n').toStdString();
     // Nothing of that conversion runs on: no process names the PDF.
-    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
-        const QByteArray commandLine = TestEnvironment::readFile("/proc/" + entry + "/cmdline");
-        EXPECT_FALSE(commandLine.contains(QFile::encodeName(big)) || commandLine.contains(QFile::encodeName(temp)))
-            << entry.toStdString();
-    }
+    const QStringList running = ProcessesNaming({big, temp});
+    EXPECT_TRUE(running.isEmpty()) << running.join(", ").toStdString();
 }

@@ -2,14 +2,11 @@
 // it links to or includes, not anything from the network.
 
 #include "countingport.h"
-#include "documenttext.h"
 #include "enginetestsupport.h"
 #include "madedocuments.h"
 #include "testenv.h"
 #include "toolrunner.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>

@@ -143,7 +143,7 @@ TEST(HotdirServiceEndToEnd, ConvertsWhatArrivesOnceInArrivalOrderAndDeletesOnlyC
         const QString epub = out + QLatin1Char('/') + book;
         ASSERT_TRUE(QFileInfo::exists(epub)) << epub.toStdString();
         const platform::RunResult check = EpubCheck(epub);
-        EXPECT_TRUE(check.finished() && check.exitCode == 0) << epub.toStdString() << check.output.toStdString();
+        EXPECT_TRUE(check.succeeded()) << epub.toStdString() << check.output.toStdString();
     }
 
     // The converted sources are gone; the failed one and what was never queued stay.

@@ -84,7 +84,7 @@ TEST(HotdirOtherInstance, AnUnrelatedOrvalisOfOtherSettingsDoesNotStopTheHotDire
         << "the document waited while an unrelated Orvalis ran";
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(book).size() > 0; }, 60000));
     const platform::RunResult check = EpubCheck(book);
-    EXPECT_TRUE(check.finished() && check.exitCode == 0) << check.output.toStdString();
+    EXPECT_TRUE(check.succeeded()) << check.output.toStdString();
 
     EXPECT_EQ(TestEnvironment::endProgram(instance), 0);
     EXPECT_EQ(TestEnvironment::endProgram(other), 0);

@@ -28,7 +28,7 @@ QString MakeNumberedPdf(const QString &folder, int pageCount, const QString &nam
     const QString pdf = folder + "/" + name;
     const platform::RunResult made = RunTool(
         "gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf, program}, 300);
-    return made.finished() && made.exitCode == 0 ? pdf : QString();
+    return made.succeeded() ? pdf : QString();
 }
 
 QString MakeRepeatedPdf(const QString &pdf, int copies, const QString &name)
@@ -39,14 +39,14 @@ QString MakeRepeatedPdf(const QString &pdf, int copies, const QString &name)
         arguments << pdf;
     arguments << "--" << result;
     const platform::RunResult made = RunTool("qpdf", arguments, 300);
-    return made.finished() && made.exitCode == 0 ? result : QString();
+    return made.succeeded() ? result : QString();
 }
 
 QString MakePdfWithoutInfo(const QString &pdf, const QString &name)
 {
     const QString result = QFileInfo(pdf).absolutePath() + "/" + name;
     const platform::RunResult made = RunTool("qpdf", {"--empty", "--pages", pdf, "--", result});
-    return made.finished() && made.exitCode == 0 ? result : QString();
+    return made.succeeded() ? result : QString();
 }
 
 QString MakeLibreOfficePdf(const QString &folder, const QString &baseName, const QByteArray &rtf, bool tagged)
@@ -63,7 +63,7 @@ QString MakeLibreOfficePdf(const QString &folder, const QString &baseName, const
                                               "--outdir", folder, document.fileName()},
                                              300);
     const QString pdf = folder + "/" + baseName + ".pdf";
-    return made.finished() && made.exitCode == 0 && QFileInfo(pdf).isFile() ? pdf : QString();
+    return made.succeeded() && QFileInfo(pdf).isFile() ? pdf : QString();
 }
 
 bool PdfHasStructureTree(const QString &pdf)
@@ -79,7 +79,7 @@ bool PdfHasStructureTree(const QString &pdf)
 bool PdfIsSound(const QString &pdf)
 {
     const platform::RunResult check = RunTool("qpdf", {"--check", pdf});
-    return check.finished() && check.exitCode == 0;
+    return check.succeeded();
 }
 
 QString PageText(const QString &pdf, int page)

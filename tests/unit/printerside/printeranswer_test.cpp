@@ -4,7 +4,6 @@
 #include "testenv.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 

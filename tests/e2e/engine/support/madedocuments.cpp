@@ -1,9 +1,12 @@
 #include "madedocuments.h"
 
+#include "pixelprobe.h"
 #include "toolrunner.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -142,23 +145,11 @@ QList<ZipMember> docxParts(const QByteArray &documentXml, const QList<DocxRelati
 
 QByteArray OneColourPng(int width, int height, Colour colour)
 {
-    const auto bigEndian = [](quint32 value) {
-        QByteArray bytes(4, '\0');
-        qToBigEndian(value, bytes.data());
-        return bytes;
-    };
-    const auto chunk = [&](const char *type, const QByteArray &data) {
-        const QByteArray typed = QByteArray(type) + data;
-        return bigEndian(quint32(data.size())) + typed
-            + bigEndian(quint32(crc32(0, reinterpret_cast<const Bytef *>(typed.constData()), uInt(typed.size()))));
-    };
-    // Eight bits a channel, RGB.
-    const QByteArray header = bigEndian(quint32(width)) + bigEndian(quint32(height)) + QByteArray("\x08\x02\0\0\0", 5);
-    QByteArray row(1, '\0'); // no filter
-    for (int x = 0; x < width; ++x)
-        row.append(char(colour.red)).append(char(colour.green)).append(char(colour.blue));
-    const QByteArray pixels = qCompress(row.repeated(height)).mid(4); // a zlib stream without Qt's length
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", pixels) + chunk("IEND", {});
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    PlainPage(width, height, QColor(colour.red, colour.green, colour.blue)).save(&buffer, "PNG");
+    return png;
 }
 
 QByteArray DocxParagraph(const QByteArray &text)
@@ -215,75 +206,24 @@ bool WriteExpandingDocx(const QString &path, qint64 textBytes)
     return writeZip(path, members);
 }
 
+namespace {
+
+// The pixels of the colour, give or take the rounding of a renderer; -1 for no picture.
+qsizetype PixelsOfColour(const QImage &image, Colour colour)
+{
+    if (image.isNull())
+        return -1;
+    return CountPixels(image, [&](QRgb pixel) {
+        return std::abs(qRed(pixel) - colour.red) <= 6 && std::abs(qGreen(pixel) - colour.green) <= 6
+            && std::abs(qBlue(pixel) - colour.blue) <= 6;
+    });
+}
+
+} // namespace
+
 qsizetype PngPixelsOfColour(const QByteArray &png, Colour colour)
 {
-    if (!png.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)))
-        return -1;
-    quint32 width = 0, height = 0;
-    int channels = 0;
-    QByteArray compressed;
-    for (qsizetype at = 8; at + 12 <= png.size();) {
-        const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
-        const QByteArray type = png.mid(at + 4, 4);
-        const QByteArray data = png.mid(at + 8, length);
-        if (type == "IHDR" && data.size() == 13) {
-            width = qFromBigEndian<quint32>(data.constData());
-            height = qFromBigEndian<quint32>(data.constData() + 4);
-            const int depth = data.at(8), colourType = data.at(9), interlace = data.at(12);
-            const int channelsOf[] = {1, 0, 3, 0, 2, 0, 4};
-            channels = depth == 8 && interlace == 0 && colourType >= 0 && colourType <= 6 ? channelsOf[colourType] : 0;
-        } else if (type == "IDAT") {
-            compressed += data;
-        }
-        at += 12 + length;
-    }
-    if (channels == 0 || width == 0 || height == 0 || width > 20000 || height > 20000)
-        return -1;
-    const qsizetype stride = qsizetype(width) * channels;
-    QByteArray raw((stride + 1) * height, '\0');
-    uLongf rawSize = uLongf(raw.size());
-    if (uncompress(reinterpret_cast<Bytef *>(raw.data()), &rawSize,
-                   reinterpret_cast<const Bytef *>(compressed.constData()), uLong(compressed.size()))
-            != Z_OK
-        || rawSize != uLongf(raw.size()))
-        return -1;
-    // Undo each row's filter against the row above (zeros above the first).
-    QByteArray previous(stride, '\0');
-    qsizetype count = 0;
-    for (quint32 y = 0; y < height; ++y) {
-        const int filter = raw.at(y * (stride + 1));
-        QByteArray row = raw.mid(y * (stride + 1) + 1, stride);
-        for (qsizetype x = 0; x < stride; ++x) {
-            const int left = x >= channels ? quint8(row.at(x - channels)) : 0;
-            const int up = quint8(previous.at(x));
-            const int upLeft = x >= channels ? quint8(previous.at(x - channels)) : 0;
-            int predicted = 0;
-            switch (filter) {
-            case 0: break;
-            case 1: predicted = left; break;
-            case 2: predicted = up; break;
-            case 3: predicted = (left + up) / 2; break;
-            case 4: {
-                const int p = left + up - upLeft, pa = std::abs(p - left), pb = std::abs(p - up),
-                          pc = std::abs(p - upLeft);
-                predicted = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
-                break;
-            }
-            default: return -1;
-            }
-            row[x] = char(quint8(row.at(x)) + predicted);
-        }
-        for (qsizetype x = 0; x + channels <= stride; x += channels) {
-            const bool grey = channels <= 2;
-            const int red = quint8(row.at(x)), green = quint8(row.at(grey ? x : x + 1)),
-                      blue = quint8(row.at(grey ? x : x + 2));
-            if (std::abs(red - colour.red) <= 6 && std::abs(green - colour.green) <= 6
-                && std::abs(blue - colour.blue) <= 6)
-                ++count;
-        }
-        previous = row;
-    }
-    return count;
+    return PixelsOfColour(QImage::fromData(png, "PNG"), colour);
 }
 
 qsizetype PdfPixelsOfColour(const QString &pdf, Colour colour)
@@ -295,21 +235,10 @@ qsizetype PdfPixelsOfColour(const QString &pdf, Colour colour)
         return -1;
     qsizetype count = 0;
     for (const QString &name : QDir(folder.path()).entryList({"page*.ppm"}, QDir::Files)) {
-        QFile page(folder.filePath(name));
-        if (!page.open(QIODevice::ReadOnly))
+        const qsizetype onPage = PixelsOfColour(QImage(folder.filePath(name)), colour);
+        if (onPage < 0)
             return -1;
-        // "P6\n<width> <height>\n255\n" then RGB triples.
-        const QByteArray bytes = page.readAll();
-        qsizetype at = 0;
-        for (int line = 0; line < 3 && at >= 0; ++line)
-            at = bytes.indexOf('\n', at) + 1;
-        for (qsizetype i = at; i + 2 < bytes.size(); i += 3) {
-            const auto near = [&](qsizetype index, int value) {
-                return std::abs(int(quint8(bytes.at(index))) - value) <= 6;
-            };
-            if (near(i, colour.red) && near(i + 1, colour.green) && near(i + 2, colour.blue))
-                ++count;
-        }
+        count += onPage;
     }
     return count;
 }

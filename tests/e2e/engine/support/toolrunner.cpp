@@ -8,13 +8,14 @@
 #include <QFileInfo>
 
 platform::RunResult RunTool(const QString &program, const QStringList &arguments, int timeoutSeconds,
-                            const std::optional<QProcessEnvironment> &environment)
+                            const std::optional<QProcessEnvironment> &environment, const QString &workingFolder)
 {
     platform::RunOptions options;
     options.timeout = std::chrono::seconds(timeoutSeconds);
     options.captureOutput = true;
     options.captureErrors = true;
     options.environment = environment;
+    options.workingFolder = workingFolder;
     return platform::RunProgram(program, arguments, options);
 }
 

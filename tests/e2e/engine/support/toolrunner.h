@@ -9,9 +9,10 @@
 
 // Runs the outside tools the checks use (pdftotext, qpdf, unzip, epubcheck, the companions)
 // through the platform layer's runner, keeping both output channels; a tool that runs out of
-// time is ended with the processes it started.
+// time is ended with the processes it started. Started in workingFolder when one is given.
 platform::RunResult RunTool(const QString &program, const QStringList &arguments, int timeoutSeconds = 120,
-                            const std::optional<QProcessEnvironment> &environment = std::nullopt);
+                            const std::optional<QProcessEnvironment> &environment = std::nullopt,
+                            const QString &workingFolder = {});
 
 // The text pdftotext finds in a PDF, in the order the page draws it (table rows stay rows).
 QString PdfText(const QString &pdf);
