@@ -20,8 +20,10 @@ packages=(
   # asking for the X display before Qt starts, as Qt's xcb platform does
   libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  # document engine
-  libreoffice-writer-nogui libreofficekit-dev
+  # document engine: the full Writer, not -nogui, which leaves out the dialog and window
+  # definitions that LibreOfficeKit builds a view from (without them a document with a
+  # comment does not load)
+  libreoffice-writer libreofficekit-dev
   # printer side and ePub converter (poppler's own classes read tagged PDFs, libzip writes the book)
   ghostscript qpdf calibre libpoppler-private-dev libzip-dev
   # desktop integration and fonts
