@@ -25,6 +25,7 @@
 // Usage: vellengine --profile <folder> --temp <folder> [--office <LibreOffice program folder>]
 //                   [--serve <socket> [--idle <seconds>]] [--memory-limit <MiB>]
 
+#include "acceptedchanges.h"
 #include "enginechannel.h"
 #include "engineserver.h"
 #include "memoryguard.h"
@@ -186,6 +187,7 @@ public:
             QDir(m_documentFolder).removeRecursively();
         m_documentFolder.clear();
         m_source.clear();
+        m_loaded.clear();
     }
 
 private:
@@ -201,13 +203,39 @@ private:
             return false;
         }
         m_documentFolder = QDir(m_temp).filePath(QString("document-%1").arg(++m_serial));
-        const QString copy = MakePrivateCopy(path, m_documentFolder, error);
-        if (copy.isEmpty() || !m_office.load(copy, error)) {
+        m_loaded = MakePrivateCopy(path, m_documentFolder, error);
+        if (m_loaded.isEmpty() || !m_office.load(m_loaded, error) || !acceptTrackedChanges(error)) {
             close();
             return false;
         }
         m_source = path;
         return true;
+    }
+
+    // The book shows the document as it reads with every change accepted, whatever the
+    // document's own display setting. LibreOfficeKit runs an accept command only after the
+    // export has already been made, so the private copy is stored as flat OpenDocument, its
+    // changes are accepted there, and that copy is the one printed.
+    bool acceptTrackedChanges(QString *error)
+    {
+        if (!m_office.hasTrackedChanges())
+            return true;
+        const QString flat = QDir(m_documentFolder).filePath("changes-accepted.fodt");
+        if (!m_office.saveAs(flat, "fodt", error))
+            return false;
+        QFile file(flat);
+        if (!file.open(QIODevice::ReadWrite)) {
+            *error = "The engine's copy of the document cannot be read: " + file.errorString();
+            return false;
+        }
+        const QByteArray accepted = WithChangesAccepted(file.readAll());
+        if (!file.resize(0) || file.write(accepted) != accepted.size() || !file.flush()) {
+            *error = "The engine's copy of the document cannot be written: " + file.errorString();
+            return false;
+        }
+        file.close();
+        m_loaded = flat;
+        return m_office.load(m_loaded, error);
     }
 
     bool exportPdf(const QString &target, int item, const PageSelection &pages, QString *error)
@@ -277,10 +305,9 @@ private:
         }
         pageFile.close();
 
-        const QString copy = QDir(m_documentFolder).filePath(QFileInfo(m_source).fileName());
         const bool rendered = m_office.load(page, error) && renderPdf(pdf, pages, error);
         QString reloadError;
-        if (!m_office.load(copy, &reloadError) && rendered) {
+        if (!m_office.load(m_loaded, &reloadError) && rendered) {
             *error = reloadError;
             return false;
         }
@@ -291,6 +318,7 @@ private:
     const QString m_temp;
     QString m_documentFolder;
     QString m_source;
+    QString m_loaded; // the copy LibreOffice has open
     int m_serial = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "officesession.h"
 
+#include "documentkind.h"
 #include "officeprofile.h"
 
 // The page count (getParts) is in LibreOfficeKit's unstable part.
@@ -7,6 +8,10 @@
 #include <LibreOfficeKit/LibreOfficeKit.hxx>
 
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
@@ -26,6 +31,14 @@ QByteArray fileUrl(const QString &path)
 {
     return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded();
 }
+
+// LibreOfficeKit's own words for any failed load; they say nothing a user can act on.
+constexpr char kEmptyReference[] = "loadComponentFromURL returned an empty reference";
+
+// Writer builds a comment's window from this definition when it lays out the document; an
+// installation without Writer's window definitions (a "nogui" package) cannot load a
+// document with a comment at all.
+constexpr char kCommentWindowDefinition[] = "../share/config/soffice.cfg/modules/swriter/ui/annotation.ui";
 
 } // namespace
 
@@ -77,20 +90,84 @@ bool OfficeSession::start(const QString &installPath, const QString &profileFold
         return false;
     }
     m_office.reset(office);
+    m_installPath = installPath;
+    // Without these a protected document fails to load with no word of why.
+    m_office->setOptionalFeatures(LOK_FEATURE_DOCUMENT_PASSWORD | LOK_FEATURE_DOCUMENT_PASSWORD_TO_MODIFY);
+    m_office->registerCallback(&OfficeSession::takeCallback, this);
     return true;
+}
+
+void OfficeSession::takeCallback(int type, const char *payload, void *data)
+{
+    auto *session = static_cast<OfficeSession *>(data);
+    switch (type) {
+    case LOK_CALLBACK_DOCUMENT_PASSWORD:
+        // No password is known: loading ends.
+        session->m_passwordAsked = true;
+        // The answer is keyed by the URL the load was given; the request itself names the
+        // document in a filter's own way (the binary Word filter gives the bare file name).
+        session->m_office->setDocumentPassword(session->m_loadingUrl.constData(), nullptr);
+        break;
+    case LOK_CALLBACK_DOCUMENT_PASSWORD_TO_MODIFY:
+        // Printing needs no editing: the document opens read-only.
+        session->m_office->setDocumentPassword(session->m_loadingUrl.constData(), nullptr);
+        break;
+    case LOK_CALLBACK_ERROR: {
+        const QJsonObject error = QJsonDocument::fromJson(QByteArray(payload)).object();
+        if (error.value("classification").toString() == "error")
+            session->m_loadError = error.value("message").toString().trimmed();
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 bool OfficeSession::load(const QString &path, QString *error)
 {
     closeDocument();
-    const QByteArray url = fileUrl(path);
-    lok::Document *document = m_office->documentLoad(url.constData(), nullptr);
+    m_passwordAsked = false;
+    m_loadError.clear();
+    m_loadingUrl = fileUrl(path);
+    lok::Document *document = m_office->documentLoad(m_loadingUrl.constData(), nullptr);
     if (!document) {
-        *error = takeError("LibreOffice could not load the document");
+        *error = loadFailure(path);
         return false;
     }
     m_document.reset(document);
     return true;
+}
+
+QString OfficeSession::loadFailure(const QString &path)
+{
+    const QString reported = takeError({});
+    // LibreOffice asks for the password of Word's binary documents; of an encrypted OOXML
+    // package it only says that loading failed.
+    QFile file(path);
+    if (m_passwordAsked || (file.open(QIODevice::ReadOnly) && IsEncryptedOfficePackage(file.readAll())))
+        return "The document is protected by a password";
+    if (!QFileInfo::exists(QDir(m_installPath).filePath(kCommentWindowDefinition)))
+        return "LibreOffice's Writer is installed without its window definitions, which documents with comments "
+               "need (install the package libreoffice-writer instead of libreoffice-writer-nogui)";
+    if (!m_loadError.isEmpty())
+        return "LibreOffice could not read the document: " + m_loadError;
+    if (!reported.isEmpty() && reported != QLatin1String(kEmptyReference))
+        return reported;
+    return QString("LibreOffice could not read the document %1: it is damaged, or not a document of the kind its "
+                   "name says")
+        .arg(QFileInfo(path).fileName());
+}
+
+bool OfficeSession::hasTrackedChanges()
+{
+    if (!m_document)
+        return false;
+    char *values = m_document->getCommandValues(".uno:AcceptTrackedChanges");
+    if (!values)
+        return false;
+    const QJsonObject changes = QJsonDocument::fromJson(QByteArray(values)).object();
+    std::free(values);
+    return !changes.value("redlines").toArray().isEmpty();
 }
 
 bool OfficeSession::saveAs(const QString &path, const char *format, QString *error, const QByteArray &filterOptions)

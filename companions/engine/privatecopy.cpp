@@ -1,5 +1,6 @@
 #include "privatecopy.h"
 
+#include "documentkind.h"
 #include "rtffields.h"
 
 #include <QDir>
@@ -27,46 +28,12 @@ QString fromWindows1252(const QByteArray &bytes)
     return text;
 }
 
-bool isRtfText(const QByteArray &bytes)
-{
-    return bytes.startsWith("{\\rtf") || bytes.startsWith("\xEF\xBB\xBF{\\rtf");
-}
-
 bool isPlainText(const QString &path)
 {
     return QFileInfo(path).suffix().compare("txt", Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
-
-QString DocumentKindProblem(const QString &path, const QByteArray &bytes)
-{
-    if (bytes.isEmpty())
-        return "The document is empty (0 bytes)";
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    static const QByteArray ole2("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    const bool isOle2 = bytes.startsWith(ole2);
-    const bool isRtf = isRtfText(bytes);
-    if (suffix == "docx") {
-        // A Word document is a ZIP package whose main part is word/document.xml.
-        if (!bytes.startsWith("PK\x03\x04") || !bytes.contains("word/document.xml"))
-            return "The document is not a DOCX document (no ZIP package holding word/document.xml)";
-    } else if (suffix == "doc" || suffix == "dot") {
-        // Word's binary format; Word also opens an RTF document saved under a .doc name.
-        if (!isOle2 && !isRtf)
-            return QString("The document is not a Word %1 document (neither Word's binary format nor RTF)")
-                .arg(suffix.toUpper());
-    } else if (suffix == "rtf") {
-        if (!isRtf)
-            return "The document is not an RTF document (it does not begin with {\\rtf)";
-    } else if (suffix == "wri") {
-        const bool writeHeader = bytes.size() >= 6 && (bytes[0] == '\x31' || bytes[0] == '\x32')
-            && bytes[1] == '\xBE' && bytes[2] == 0 && bytes[3] == 0 && bytes[4] == 0 && bytes[5] == '\xAB';
-        if (!writeHeader)
-            return "The document is not a Write document (no Write file header)";
-    }
-    return {};
-}
 
 QByteArray PlainTextAsUtf8(const QByteArray &bytes)
 {
@@ -109,7 +76,7 @@ QString MakePrivateCopy(const QString &source, const QString &folder, QString *e
     if (isPlainText(source))
         bytes = PlainTextAsUtf8(bytes);
     // Whatever the name, LibreOffice reads RTF as RTF.
-    if (isRtfText(bytes))
+    if (IsRtfText(bytes))
         bytes = WithoutOutsideFields(bytes);
 
     // The copy keeps the document's file name: LibreOffice picks the format partly by its

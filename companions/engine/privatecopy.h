@@ -12,9 +12,3 @@ QString MakePrivateCopy(const QString &source, const QString &folder, QString *e
 // order mark. UTF-8 and UTF-16 (with its mark) are kept as they are; anything else is taken
 // as Windows-1252, the code page such files come from.
 QByteArray PlainTextAsUtf8(const QByteArray &bytes);
-
-// Why the bytes cannot be a document of the kind its name says, or empty when they can be:
-// a DOCX is a ZIP package holding word/document.xml, a DOC or DOT Word's binary (OLE2)
-// format or RTF, an RTF begins with "{\rtf", a WRI with Write's file header; a TXT may hold
-// anything. An empty file is no document of any kind.
-QString DocumentKindProblem(const QString &path, const QByteArray &bytes);

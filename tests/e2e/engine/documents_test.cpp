@@ -21,7 +21,7 @@ QStringList folderEntries(const QString &folder)
 
 } // namespace
 
-TEST(EngineDocuments, TruncatedDocxFailsWithLibreOfficesError)
+TEST(EngineDocuments, TruncatedDocxFailsAsDamaged)
 {
     QTemporaryDir folder;
     const QByteArray whole = TestEnvironment::readFile(CorpusFile("textract/docx/raw_text.docx"));
@@ -29,8 +29,7 @@ TEST(EngineDocuments, TruncatedDocxFailsWithLibreOfficesError)
     auto documentEngine = MakeTestEngine();
     QString error;
     EXPECT_FALSE(documentEngine->open(broken, &error));
-    // LibreOffice's own words, not a text of ours.
-    EXPECT_TRUE(error.contains("loadComponentFromURL")) << error.toStdString();
+    EXPECT_TRUE(error.contains("damaged")) << error.toStdString();
     EXPECT_FALSE(documentEngine->exportPdf(folder.filePath("broken.pdf"), 0, &error));
     EXPECT_FALSE(QFile::exists(folder.filePath("broken.pdf")));
     // The engine goes on with the next document.

@@ -2,13 +2,13 @@
 
 #include "pixelprobe.h"
 #include "toolrunner.h"
+#include "zipfile.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <cstdlib>
 #include <zlib.h>
@@ -40,87 +40,6 @@ const char kPackageRelationships[] =
     "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
     "Target=\"word/document.xml\"/></Relationships>";
 
-// One member of a ZIP file as it is stored: raw deflate data, the CRC and size of what it expands to.
-struct ZipMember {
-    QByteArray name;
-    QByteArray compressed;
-    quint32 crc = 0;
-    quint32 size = 0;
-};
-
-// Raw deflate of the bytes; with finish false the data ends on a full flush, so that copies
-// of it can follow one another in one stream.
-QByteArray deflated(const QByteArray &bytes, bool finish)
-{
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&stream, uLong(bytes.size()))) + 64, '\0');
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
-    stream.avail_in = uInt(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, finish ? Z_FINISH : Z_FULL_FLUSH);
-    out.truncate(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
-
-ZipMember member(const QString &name, const QByteArray &bytes)
-{
-    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(bytes.constData()), uInt(bytes.size())));
-    return {name.toUtf8(), deflated(bytes, true), crc, quint32(bytes.size())};
-}
-
-template <typename T> void put(QByteArray &out, T value)
-{
-    const T little = qToLittleEndian(value);
-    out.append(reinterpret_cast<const char *>(&little), sizeof little);
-}
-
-// Writes the members as a ZIP file (every member deflated, all below 4 GiB).
-bool writeZip(const QString &path, const QList<ZipMember> &members)
-{
-    QByteArray local;
-    QByteArray central;
-    for (const ZipMember &m : members) {
-        const quint32 offset = quint32(local.size());
-        for (QByteArray *header : {&local, &central}) {
-            const bool isCentral = header == &central;
-            put<quint32>(*header, isCentral ? 0x02014b50 : 0x04034b50);
-            if (isCentral)
-                put<quint16>(*header, 20);
-            for (const quint16 field : {quint16(20), quint16(0), quint16(8), quint16(0), quint16(0x21)})
-                put<quint16>(*header, field); // version, flags, deflate, time, date
-            put<quint32>(*header, m.crc);
-            put<quint32>(*header, quint32(m.compressed.size()));
-            put<quint32>(*header, m.size);
-            put<quint16>(*header, quint16(m.name.size()));
-            put<quint16>(*header, 0);
-            if (isCentral) {
-                for (int i = 0; i < 3; ++i)
-                    put<quint16>(*header, 0); // comment, disk, internal attributes
-                put<quint32>(*header, 0);
-                put<quint32>(*header, offset);
-            }
-            header->append(m.name);
-            if (!isCentral)
-                header->append(m.compressed);
-        }
-    }
-    QByteArray end;
-    put<quint32>(end, 0x06054b50);
-    put<quint16>(end, 0);
-    put<quint16>(end, 0);
-    put<quint16>(end, quint16(members.size()));
-    put<quint16>(end, quint16(members.size()));
-    put<quint32>(end, quint32(central.size()));
-    put<quint32>(end, quint32(local.size()));
-    put<quint16>(end, 0);
-    QFile file(path);
-    const QByteArray all = local + central + end;
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(all) == all.size();
-}
-
 QByteArray escaped(const QString &text)
 {
     return text.toHtmlEscaped().toUtf8();
@@ -137,8 +56,8 @@ QList<ZipMember> docxParts(const QByteArray &documentXml, const QList<DocxRelati
             + "/>";
     }
     rels += "</Relationships>";
-    return {member("[Content_Types].xml", kContentTypes), member("_rels/.rels", kPackageRelationships),
-            member("word/_rels/document.xml.rels", rels), member("word/document.xml", documentXml)};
+    return {DeflatedMember("[Content_Types].xml", kContentTypes), DeflatedMember("_rels/.rels", kPackageRelationships),
+            DeflatedMember("word/_rels/document.xml.rels", rels), DeflatedMember("word/document.xml", documentXml)};
 }
 
 } // namespace
@@ -174,8 +93,8 @@ bool WriteDocx(const QString &path, const QByteArray &body, const QList<DocxRela
 {
     QList<ZipMember> members = docxParts(kDocumentStart + body + kDocumentEnd, relationships);
     for (const DocxMember &m : media)
-        members.append(member(m.name, m.bytes));
-    return writeZip(path, members);
+        members.append(DeflatedMember(m.name, m.bytes));
+    return WriteZip(path, members);
 }
 
 bool WriteExpandingDocx(const QString &path, qint64 textBytes)
@@ -188,8 +107,8 @@ bool WriteExpandingDocx(const QString &path, qint64 textBytes)
     const QByteArray end(kDocumentEnd);
 
     // The same flushed block again and again is a valid deflate stream of the text repeated.
-    const QByteArray startData = deflated(start, false);
-    const QByteArray blockData = deflated(block, false);
+    const QByteArray startData = Deflated(start, false);
+    const QByteArray blockData = Deflated(block, false);
     QByteArray compressed = startData;
     compressed.reserve(startData.size() + blockData.size() * blocks + 64);
     uLong crc = crc32(0, reinterpret_cast<const Bytef *>(start.constData()), uInt(start.size()));
@@ -197,13 +116,13 @@ bool WriteExpandingDocx(const QString &path, qint64 textBytes)
         compressed += blockData;
         crc = crc32(crc, reinterpret_cast<const Bytef *>(block.constData()), uInt(block.size()));
     }
-    compressed += deflated(end, true);
+    compressed += Deflated(end, true);
     crc = crc32(crc, reinterpret_cast<const Bytef *>(end.constData()), uInt(end.size()));
 
     QList<ZipMember> members = docxParts({}, {});
     members.last() = {"word/document.xml", compressed, quint32(crc),
                       quint32(start.size() + block.size() * blocks + end.size())};
-    return writeZip(path, members);
+    return WriteZip(path, members);
 }
 
 namespace {
