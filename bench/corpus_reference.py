@@ -165,7 +165,7 @@ def main():
             status = "ok"
         except Exception as error:
             status = "timed out after %g s" % seconds if timed_out.is_set() else \
-                (str(getattr(error, "Message", "")) or type(error).__name__).splitlines()[0]
+                (str(getattr(error, "Message", "") or error) or type(error).__name__).splitlines()[0]
             if os.path.exists(target):
                 os.remove(target)
         finally:
