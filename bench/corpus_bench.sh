@@ -37,9 +37,7 @@ orvalis="$build/bin/orvalis"
 command -v soffice >/dev/null || { echo "soffice is missing (scripts/install-deps.sh)" >&2; exit 1; }
 /usr/bin/python3 -c 'import uno' 2>/dev/null || { echo "python3-uno is missing (scripts/install-deps.sh)" >&2; exit 1; }
 epubcheck_jar=$(readlink -f "$(command -v epubcheck)")
-epubcheck=(epubcheck)
-# Java's quick compiler alone: a check of one book starts in a quarter of the time.
-[[ "$epubcheck_jar" == *.jar ]] && epubcheck=(java -XX:TieredStopAtLevel=1 -XX:+UseSerialGC -jar "$epubcheck_jar")
+[[ "$epubcheck_jar" == *.jar ]] || { echo "epubcheck's jar is missing (scripts/install-deps.sh)" >&2; exit 1; }
 
 documents=()
 while IFS= read -r -d '' doc; do documents+=("$doc"); done < <(find "$dir" -maxdepth 1 -type f \
@@ -58,8 +56,8 @@ end_engine() {
   for _ in $(seq 50); do kill -0 $pids 2>/dev/null || return 0; sleep 0.1; done
   kill -9 $pids 2>/dev/null || true
 }
-trap 'end_engine; rm -rf "$home"' EXIT
-mkdir -p "$home"/{config,data,runtime,tmp} "$out"/{books,libreoffice,epubcheck}
+trap 'end_engine; [ -z "${CHECKER_PID:-}" ] || kill "$CHECKER_PID" 2>/dev/null; rm -rf "$home"' EXIT
+mkdir -p "$home"/{config,data,runtime,tmp} "$out"/{books,libreoffice}
 chmod 700 "$home/runtime"
 export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/runtime" TMPDIR="$home/tmp"
 unset DISPLAY WAYLAND_DISPLAY
@@ -78,16 +76,22 @@ done < <("$bench/corpus_reference.py" "$out/libreoffice" "$out/libreoffice-profi
 printf 'warm\n' >"$home/warm.txt"
 timeout -k 30 "$limit" "$orvalis" "$home/warm.txt" "$home/warm.epub" >/dev/null 2>&1 || true
 
-# epubcheck's findings as "errors warnings" (fatal ones count as errors), each place it names once.
-count_findings() {
-  python3 -c '
-import json, sys
-counts = {"ERROR": 0, "FATAL": 0, "WARNING": 0}
-for message in json.load(open(sys.argv[1])).get("messages", []):
-    if message.get("severity") in counts:
-        counts[message["severity"]] += max(1, len(message.get("locations") or []))
-print(counts["ERROR"] + counts["FATAL"], counts["WARNING"])' "$1"
+# One Java start checks every book (bench/EpubcheckCounts.java); one that hangs is ended and the
+# checker started anew. Java's quick compiler alone: it starts in a quarter of the time.
+start_checker() {
+  coproc CHECKER { exec java -XX:TieredStopAtLevel=1 -XX:+UseSerialGC -cp "$epubcheck_jar" "$bench/EpubcheckCounts.java"; }
 }
+# epubcheck's errors and warnings for one book into $errors and $warnings, "-" when it could not tell.
+check_book() {
+  errors=- warnings=-
+  if ! { echo "$1" >&"${CHECKER[1]}" && read -r -t "$limit" errors warnings <&"${CHECKER[0]}"; } 2>/dev/null; then
+    errors=- warnings=-
+    kill "$CHECKER_PID" 2>/dev/null || true
+    wait "$CHECKER_PID" 2>/dev/null || true
+    start_checker
+  fi
+}
+start_checker
 
 tsv="$out/corpus.tsv"
 printf 'document\tresult\tseconds\tepubcheck errors\tepubcheck warnings\tsimilarity\treference words\tbook words\tmethod\tlibreoffice pdf\treference\n' >"$tsv"
@@ -115,9 +119,7 @@ for doc in "${documents[@]}"; do
 
   errors=- warnings=- similarity=- words=- book_words=- method=-
   if [ "$result" = book ]; then
-    json="$out/epubcheck/$name.json"
-    timeout -k 30 "$limit" "${epubcheck[@]}" --json "$json" "$book" >/dev/null 2>&1 || true
-    [ -s "$json" ] && read -r errors warnings < <(count_findings "$json")
+    check_book "$book"
     reference="$out/libreoffice/$name.txt"
     if [ -f "$reference" ]; then
       line=$(timeout -k 10 "$limit" python3 "$bench/corpus_similarity.py" "$reference" "$book" 2>/dev/null \
