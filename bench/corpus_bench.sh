@@ -4,9 +4,10 @@
 # would be; one line per document with "book" or the exit code and the one-line reason, the
 # seconds taken, epubcheck's errors and warnings for the book, the similarity of the book's words
 # to a reference text of the same document, and whether LibreOffice itself converts the document
-# to PDF. Then the totals: books made, failures by
-# reason, books with epubcheck errors or warnings, the similarity in bands and the ten worst, and
-# the documents LibreOffice converts but we made no book for (the list that should be empty).
+# to PDF. Then the totals: books made, failures by reason, books with epubcheck errors or
+# warnings, the similarity in bands and the ten worst, and the documents LibreOffice converts but
+# we made no book for (the list that should be empty). One running epubcheck checks every book
+# (bench/EpubcheckCounts.java).
 #
 # LibreOffice's side comes from one listening soffice with a private profile in OUT
 # (bench/corpus_reference.py), which loads each document hidden and stores it as PDF, as
@@ -18,7 +19,7 @@
 # normalised words, 2 * matching words / (both word counts), in sequence; above 100,000 words,
 # or when the sequence takes longer than the time limit, as bags of words ("bag" in the table).
 #
-# Every step of a document has a time limit (SECONDS, 300 by default), so the run always ends.
+# Every step of a document has a time limit (SECONDS_PER_DOCUMENT, 300 by default), so the run always ends.
 # Writes OUT/corpus.tsv (one row a document), the books, references and PDFs; OUT is a new
 # temporary folder when not given, and its path is printed.
 # Needs soffice with Debian's python3-uno, epubcheck and python3 (scripts/install-deps.sh).
