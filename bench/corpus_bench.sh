@@ -114,7 +114,7 @@ for doc in "${documents[@]}"; do
       reason=$(grep -v '^[[:space:]]*$' "$out/books/$name.err" | tail -1 | tr '\t' ' ' || true)
     fi
     # The paths differ from document to document; the reasons are grouped without them.
-    reason=${reason//"$doc"/DOCUMENT}; reason=${reason//"$book"/BOOK}
+    reason=${reason//"$doc"/DOCUMENT}; reason=${reason//"$book"/BOOK}; reason=${reason//"$name"/DOCUMENT}
     result="exit $code: ${reason:-no reason given}"
   fi
 
