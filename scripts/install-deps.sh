@@ -30,8 +30,9 @@ packages=(
   xdg-utils fonts-dejavu-core
   # checking outputs in tests; zlib packs the documents the tests make
   poppler-utils epubcheck unzip zlib1g-dev
-  # the fault-injection script makes its fixtures (zip bomb, linked picture) with python3
-  python3
+  # the fault-injection script makes its fixtures (zip bomb, linked picture) with python3;
+  # the corpus benchmark drives LibreOffice through python3-uno for its reference texts
+  python3 python3-uno
   # the desktop tests: a display of their own, a window manager, a notification area,
   # a user's clicks and keys, window stacking (xprop) and another program's window (xmessage)
   xvfb openbox trayer xdotool x11-utils
