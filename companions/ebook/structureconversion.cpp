@@ -3,6 +3,7 @@
 #include "bookbuilder.h"
 #include "booklayout.h"
 #include "figureimages.h"
+#include "linktargets.h"
 #include "pagecontent.h"
 #include "pdfsource.h"
 #include "structuretree.h"
@@ -44,7 +45,7 @@ StructureReading ReadStructuredBook(PdfSource &pdf, const QString &workFolder, c
     }
     FigureImages images(pdf.document(), QDir(workFolder).filePath("images"), deadline);
     BookCounts counts;
-    reading.book = BuildBook(pdf.document(), tree, content, images, &counts);
+    reading.book = BuildBook(tree, content, ReadLinkTargets(pdf.document(), tree, content), images, &counts);
     if (deadline.hasExpired()) {
         reading.outcome = StructureReading::Outcome::OutOfTime;
         return reading;
