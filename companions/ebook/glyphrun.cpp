@@ -6,16 +6,17 @@
 
 namespace {
 
-enum class Direction { LeftToRight, RightToLeft, Neutral };
+enum class Direction { LeftToRight, RightToLeft, Number, Neutral };
 
 Direction DirectionOf(QStringView text)
 {
     for (const QChar c : text) {
         switch (c.direction()) {
         case QChar::DirL:
+            return Direction::LeftToRight;
         case QChar::DirEN:
         case QChar::DirAN: // digits read left to right in either script
-            return Direction::LeftToRight;
+            return Direction::Number;
         case QChar::DirR:
         case QChar::DirAL:
             return Direction::RightToLeft;
@@ -26,19 +27,20 @@ Direction DirectionOf(QStringView text)
     return Direction::Neutral;
 }
 
-// Reverses, in `order`, every stretch of glyphs of direction `against` (with the neutral
+// Reverses, in `order`, every stretch of glyphs that `against` accepts (with the neutral
 // glyphs between two of them).
-void ReverseStretches(std::vector<size_t> &order, const std::vector<Direction> &directions, Direction against)
+template<typename Against>
+void ReverseStretches(std::vector<size_t> &order, const std::vector<Direction> &directions, Against against)
 {
     size_t i = 0;
     while (i < order.size()) {
-        if (directions[order[i]] != against) {
+        if (!against(directions[order[i]])) {
             ++i;
             continue;
         }
         size_t end = i + 1;
         for (size_t j = i + 1; j < order.size(); ++j) {
-            if (directions[order[j]] == against)
+            if (against(directions[order[j]]))
                 end = j + 1;
             else if (directions[order[j]] != Direction::Neutral)
                 break;
@@ -53,18 +55,19 @@ std::vector<size_t> ReadingOrder(const QString &drawn, const std::vector<Glyph> 
 {
     std::vector<size_t> order(glyphs.size());
     std::vector<Direction> directions(glyphs.size());
-    Direction base = Direction::Neutral;
+    // Drawn from the left, a right-to-left line may well start with a Latin word: the run
+    // reads in the direction most of its letters do.
+    int balance = 0;
     for (size_t i = 0; i < glyphs.size(); ++i) {
         order[i] = i;
         directions[i] = DirectionOf(QStringView(drawn).mid(glyphs[i].begin, glyphs[i].end - glyphs[i].begin));
-        if (base == Direction::Neutral)
-            base = directions[i];
+        balance += directions[i] == Direction::RightToLeft ? 1 : directions[i] == Direction::LeftToRight ? -1 : 0;
     }
-    if (base == Direction::RightToLeft) {
+    if (balance > 0) {
         std::reverse(order.begin(), order.end());
-        ReverseStretches(order, directions, Direction::LeftToRight);
+        ReverseStretches(order, directions, [](Direction d) { return d == Direction::LeftToRight || d == Direction::Number; });
     } else {
-        ReverseStretches(order, directions, Direction::RightToLeft);
+        ReverseStretches(order, directions, [](Direction d) { return d == Direction::RightToLeft; });
     }
     return order;
 }

@@ -21,7 +21,7 @@ struct RunText {
 };
 
 // `drawn` holds the glyphs' characters in the order they were drawn, left to right. A run
-// whose first strong character is right-to-left (Arabic, Hebrew) is read from its right end,
+// whose letters are mostly right-to-left (Arabic, Hebrew) is read from its right end,
 // numbers and left-to-right words inside it still from their left; a right-to-left word
 // inside a left-to-right run likewise. A gap is a word space when it is wider than the
 // spacing of the glyphs around it (letter-spaced text keeps wide, even gaps), never between

@@ -247,7 +247,10 @@ void InlineCollector::insertSeparator(const QString &separator, const TextStyle 
 {
     if (separator.isEmpty())
         return;
-    if (Inline *last = lastText(); last && flat.back().mark == Flat::Mark::Item && &flat.back().item == last) {
+    Inline *last = lastText();
+    // A blank between passages in two languages belongs to neither.
+    const bool betweenLanguages = last && last->style.language != style.language;
+    if (last && !betweenLanguages && flat.back().mark == Flat::Mark::Item && &flat.back().item == last) {
         last->text += separator;
         return;
     }
@@ -257,6 +260,8 @@ void InlineCollector::insertSeparator(const QString &separator, const TextStyle 
     Flat item;
     item.item.text = separator;
     item.item.style = style;
+    if (betweenLanguages)
+        item.item.style.language.clear();
     flat.insert(at, item);
 }
 

@@ -33,6 +33,7 @@ StructureReading ReadStructuredBook(PdfSource &pdf, const QString &workFolder, c
         reading.reason = QStringLiteral("the PDF has no structure tree");
         return reading;
     }
+    reading.language = tree.language();
     DocumentContent content;
     if (!ReadDocumentContent(pdf.document(), deadline, &content)) {
         reading.outcome = StructureReading::Outcome::OutOfTime;
