@@ -193,6 +193,10 @@ int Builder::enclosingNote(int node) const
 // destination's top on its page, else the first on a later page.
 int Builder::nodeAt(int page, double y)
 {
+    // A destination may point a little below the top of its element's first line (points).
+    constexpr double kLandingSlack = 4;
+    // Elements starting within this many points of each other start together: the outer one wins.
+    constexpr float kSameTopSlack = 0.5f;
     if (anchorablesByPage.empty()) {
         anchorablesByPage.resize(content.pages.size());
         for (size_t i = 0; i < tree.nodes.size(); ++i) {
@@ -209,9 +213,9 @@ int Builder::nodeAt(int page, double y)
         int best = -1;
         float bestTop = 0;
         for (const auto &[top, node] : anchorablesByPage[size_t(p)]) {
-            if (p == page && top < y - 4)
+            if (p == page && top < y - kLandingSlack)
                 continue;
-            if (best < 0 || top < bestTop - 0.5f) {
+            if (best < 0 || top < bestTop - kSameTopSlack) {
                 best = node;
                 bestTop = top;
             }

@@ -16,9 +16,6 @@ namespace {
 // Text whose baseline lies within this share of the font size of the text before is on the
 // same line; raised and lowered text (superscripts, subscripts) stays well inside it.
 constexpr float kSameLineShare = 0.6f;
-// Glyphs may reach back over the text before by up to this share of the font size (kerning,
-// italic overhangs) and still follow it on the line.
-constexpr float kBackStepShare = 0.5f;
 // Text smaller than this share of its line's main size, set off its baseline, is raised or
 // lowered (a superscript, a subscript) ...
 constexpr float kSmallTextShare = 0.85f;

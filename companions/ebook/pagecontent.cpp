@@ -1,6 +1,7 @@
 #include "pagecontent.h"
 
 #include "pdfsource.h"
+#include "wordgaps.h"
 
 #include <poppler/Dict.h>
 #include <poppler/GfxFont.h>
@@ -13,6 +14,16 @@
 #include <cmath>
 
 namespace {
+
+// A glyph continues the run before it when it is drawn in the same font at a size within
+// this share of the run's (rounding in the text matrix) ...
+constexpr float kRunSizeShare = 0.1f;
+// ... on a baseline within this share of the size (a superscript starts a run of its own) ...
+constexpr float kRunBaselineShare = 0.2f;
+// ... and no further right of it than this many font sizes: beyond lies another column.
+constexpr float kRunReachShare = 2.5f;
+// The ascent of a glyph above its baseline, as a share of its size, for the bounds drawn.
+constexpr double kAscentShare = 0.8;
 
 QString BaseFontName(const GfxFont *font)
 {
@@ -200,12 +211,12 @@ private:
         }
         const Extent at = ExtentOf(state, x, y, dx, dy);
         const float size = at.size;
-        content->drawn |= QRectF(at.left, at.baseline - size * 0.8, std::max(0.1f, at.right - at.left), size);
+        content->drawn |= QRectF(at.left, at.baseline - size * kAscentShare, std::max(0.1f, at.right - at.left), size);
 
         TextPiece *last = content->pieces.empty() ? nullptr : &content->pieces.back();
         const bool sameRun = last && !last->glyphs.empty() && last->font == currentStyle && last->face == currentFont
-            && std::abs(last->size - size) <= 0.1f * size && std::abs(last->baseline - at.baseline) <= 0.2f * size
-            && at.left >= last->right - 0.5f * size && at.left <= last->right + 2.5f * size;
+            && std::abs(last->size - size) <= kRunSizeShare * size && std::abs(last->baseline - at.baseline) <= kRunBaselineShare * size
+            && at.left >= last->right - kBackStepShare * size && at.left <= last->right + kRunReachShare * size;
         if (!sameRun) {
             TextPiece piece;
             piece.font = currentStyle;

@@ -7,6 +7,10 @@
 // of an em in most faces, while kerning and rounding move glyphs by less than a tenth.
 constexpr float kWordGapShare = 0.15f;
 
+// Glyphs may reach back over the text before them by up to this share of the font size
+// (kerning, italic overhangs) and still follow it on its line.
+constexpr float kBackStepShare = 0.5f;
+
 // Whether a character belongs to a script that writes its words without blanks between
 // them (Chinese, Japanese, Thai, Lao, Khmer, Myanmar), or is the punctuation such text
 // uses: no gap between two of these is a blank, nor the break between two lines. Korean
