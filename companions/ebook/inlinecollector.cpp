@@ -103,6 +103,21 @@ void ClearLanguage(std::vector<Inline> &inlines, const QString &language)
     }
 }
 
+// The first and the last glyph run an element draws, in the tree's order.
+void DrawnRuns(const StructureTree &tree, const DocumentContent &content, int node, const TextPiece *&firstRun,
+                      const TextPiece *&lastRun)
+{
+    for (const StructureKid &kid : tree.nodes[size_t(node)].kids) {
+        if (kid.node >= 0) {
+            DrawnRuns(tree, content, kid.node, firstRun, lastRun);
+        } else if (const MarkedContent *marked = content.find(kid.content); marked && !marked->pieces.empty()) {
+            if (!firstRun)
+                firstRun = &marked->pieces.front();
+            lastRun = &marked->pieces.back();
+        }
+    }
+}
+
 } // namespace
 
 void InlineCollector::addContent(const StructureContent &c, const TextStyle &style)
@@ -260,21 +275,6 @@ void InlineCollector::insertSeparator(const QString &separator, const TextStyle 
     if (betweenLanguages)
         item.item.style.language.clear();
     flat.insert(at, item);
-}
-
-// The first and the last glyph run an element draws, in the tree's order.
-static void DrawnRuns(const StructureTree &tree, const DocumentContent &content, int node, const TextPiece *&firstRun,
-                      const TextPiece *&lastRun)
-{
-    for (const StructureKid &kid : tree.nodes[size_t(node)].kids) {
-        if (kid.node >= 0) {
-            DrawnRuns(tree, content, kid.node, firstRun, lastRun);
-        } else if (const MarkedContent *marked = content.find(kid.content); marked && !marked->pieces.empty()) {
-            if (!firstRun)
-                firstRun = &marked->pieces.front();
-            lastRun = &marked->pieces.back();
-        }
-    }
 }
 
 // An element's replacement text (a soft hyphen, a ligature spelled out) stands where its
