@@ -2,15 +2,11 @@
 
 #include "booklayout.h"
 #include "figureimages.h"
-#include "linejoin.h"
-#include "linktargets.h"
+#include "inlinecollector.h"
 #include "listlabels.h"
+#include "structureroles.h"
 
-#include <poppler/PDFDoc.h>
-
-#include <QHash>
 #include <QRegularExpression>
-#include <QSet>
 
 #include <cmath>
 #include <map>
@@ -23,88 +19,26 @@ using book::Block;
 using book::Inline;
 using book::TextStyle;
 
-enum class Role {
-    Grouping,
-    Heading,
-    Paragraph,
-    Caption,
-    Inline,
-    List,
-    ListItem,
-    Label,
-    Table,
-    TableSection,
-    TableRow,
-    TableCell,
-    Figure,
-    Note,
-    Quote,
-    Skip,
-};
-
-Role RoleOf(const QString &type)
-{
-    static const QHash<QString, Role> roles{
-        {"Document", Role::Grouping}, {"DocumentFragment", Role::Grouping}, {"Part", Role::Grouping}, {"Art", Role::Grouping},
-        {"Sect", Role::Grouping}, {"Div", Role::Grouping}, {"NonStruct", Role::Grouping}, {"Private", Role::Grouping},
-        {"Aside", Role::Grouping}, {"Index", Role::Grouping}, {"TOC", Role::Grouping}, {"LBody", Role::Grouping},
-        {"H", Role::Heading}, {"H1", Role::Heading}, {"H2", Role::Heading}, {"H3", Role::Heading}, {"H4", Role::Heading},
-        {"H5", Role::Heading}, {"H6", Role::Heading}, {"Title", Role::Heading},
-        {"P", Role::Paragraph}, {"TOCI", Role::Paragraph}, {"BibEntry", Role::Paragraph}, {"WT", Role::Paragraph}, {"WP", Role::Paragraph},
-        {"Caption", Role::Caption},
-        {"Span", Role::Inline}, {"Quote", Role::Inline}, {"Code", Role::Inline}, {"Link", Role::Inline}, {"Reference", Role::Inline},
-        {"Annot", Role::Inline}, {"Em", Role::Inline}, {"Strong", Role::Inline}, {"Sub", Role::Inline}, {"Ruby", Role::Inline},
-        {"RB", Role::Inline}, {"RT", Role::Inline}, {"RP", Role::Inline}, {"Warichu", Role::Inline}, {"Form", Role::Inline},
-        {"L", Role::List}, {"LI", Role::ListItem}, {"Lbl", Role::Label},
-        {"Table", Role::Table}, {"THead", Role::TableSection}, {"TBody", Role::TableSection}, {"TFoot", Role::TableSection},
-        {"TR", Role::TableRow}, {"TH", Role::TableCell}, {"TD", Role::TableCell},
-        {"Figure", Role::Figure}, {"Formula", Role::Figure},
-        {"Note", Role::Note}, {"FENote", Role::Note},
-        {"BlockQuote", Role::Quote},
-        {"Artifact", Role::Skip},
-    };
-    return roles.value(type, Role::Grouping);
-}
-
-bool HasVisibleText(const QString &text)
-{
-    for (const QChar c : text) {
-        if (!c.isSpace())
-            return true;
-    }
-    return false;
-}
-
-// Where an element's content starts: its page and how far down it.
-struct Position {
-    int page = -1;
-    float top = 0;
-    bool valid() const { return page >= 0; }
-    bool operator<(const Position &other) const { return page != other.page ? page < other.page : top < other.top - 1; }
-};
-
-// An inline item while a block is collected; links and note references open and close
-// around their content and are folded into the tree at the end.
-struct Flat {
-    enum class Mark { Item, Open, Close };
-    Mark mark = Mark::Item;
-    Inline item;
-};
-
-class Builder
+class Builder : public InlineSource
 {
 public:
-    Builder(PDFDoc &document, const StructureTree &tree, const DocumentContent &content, FigureImages &images)
-        : doc(document), tree(tree), content(content), images(images), starts(tree.nodes.size()),
+    Builder(const StructureTree &tree, const DocumentContent &content, const std::map<int, LinkTarget> &linkTargets, BookImages &images)
+        : tree(tree), content(content), images(images), linkTargets(linkTargets), starts(tree.nodes.size()),
           anchorOfNode(tree.nodes.size(), -1), noteOfNode(tree.nodes.size(), -1)
     {
     }
 
     book::Book build(BookCounts *counts);
 
-private:
-    class Collector;
+    // What the inline text takes from the book.
+    const StructureTree &structureTree() const override { return tree; }
+    const DocumentContent &documentContent() const override { return content; }
+    std::optional<Inline> linkOf(int node) const override;
+    std::optional<Inline> noteReferenceOf(int node) const override;
+    int inlineImageOf(int node) override;
+    int startPagesUpTo(int page) override;
 
+private:
     // Preparation: where elements start, which elements are notes, where links lead.
     Position startOf(int node);
     std::optional<Position> firstContentPosition(int node);
@@ -124,19 +58,17 @@ private:
     void finishBlocks(std::vector<Block> &blocks);
     std::vector<Inline> inlinesOf(int node);
     QString plainText(int node) const;
-    const TextPiece *firstPiece(int node) const;
     bool hasTextOutside(int node, Role skipped) const;
     void collectDrawings(int node, int page, std::vector<ImageDraw> &draws, QRectF &drawn, bool &text) const;
 
-    PDFDoc &doc;
     const StructureTree &tree;
     const DocumentContent &content;
-    FigureImages &images;
+    BookImages &images;
     book::Book result;
+    const std::map<int, LinkTarget> &linkTargets; // link element -> where it leads
     std::vector<std::optional<std::optional<Position>>> starts;
     std::vector<int> anchorOfNode;
     std::vector<int> noteOfNode;
-    std::map<int, LinkTarget> linkTargets; // link element -> where it leads
     std::map<int, int> linkNotes;          // link element -> note it refers to
     std::map<int, int> linkAnchors;        // link element -> anchor inside the book
     std::map<int, QString> referenceMarks; // note -> the text of its first reference
@@ -145,318 +77,62 @@ private:
     bool trackPages = true;   // off while notes are built: they sit at the page's foot
 };
 
-// Collects the inline content of one block: text with its style, joined across lines.
-class Builder::Collector
+std::optional<Inline> Builder::linkOf(int node) const
 {
-public:
-    explicit Collector(Builder &builder) : b(builder) { }
-
-    void addContent(const StructureContent &c, const TextStyle &style)
-    {
-        if (c.kind != StructureContent::Kind::MarkedContent || c.page < 0 || c.page >= int(b.content.pages.size()))
-            return;
-        if (const MarkedContent *marked = b.content.pages[size_t(c.page)].find(c.mcid)) {
-            for (const TextPiece &piece : marked->pieces)
-                addPiece(piece, style);
-        }
+    Inline open;
+    if (const auto note = linkNotes.find(node); note != linkNotes.end()) {
+        open.kind = Inline::Kind::NoteRef;
+        open.note = note->second;
+        return open;
     }
-
-    void addNode(int node, TextStyle style)
-    {
-        const StructureNode &n = b.tree.nodes[size_t(node)];
-        if (!n.actualText.isEmpty()) {
-            addReplacement(node, n.actualText, style);
-            return;
-        }
-        const Role role = RoleOf(n.type);
-        if (role == Role::Skip)
-            return;
-        if (n.type == "Code")
-            style.code = true;
-        else if (n.type == "Strong")
-            style.bold = true;
-        else if (n.type == "Em")
-            style.italic = true;
-        if (n.baselineShift > 0)
-            style.position = TextStyle::Position::Super;
-        else if (n.baselineShift < 0)
-            style.position = TextStyle::Position::Sub;
-
-        if (role == Role::Note) {
-            addNoteReference(node);
-            return;
-        }
-        if (role == Role::Figure && addImage(node))
-            return;
-        bool opened = false;
-        if (const auto note = b.linkNotes.find(node); note != b.linkNotes.end()) {
-            Flat open{Flat::Mark::Open, {}};
-            open.item.kind = Inline::Kind::NoteRef;
-            open.item.note = note->second;
-            flat.push_back(open);
-            opened = true;
-        } else if (const auto target = b.linkTargets.find(node); target != b.linkTargets.end()) {
-            Flat open{Flat::Mark::Open, {}};
-            open.item.kind = Inline::Kind::Link;
-            if (target->second.inside()) {
-                const auto anchor = b.linkAnchors.find(node);
-                open.item.target = anchor == b.linkAnchors.end() ? -1 : anchor->second;
-            } else {
-                open.item.url = target->second.url;
-            }
-            if (open.item.target >= 0 || !open.item.url.isEmpty()) {
-                flat.push_back(open);
-                opened = true;
-            }
-        }
-        for (const StructureKid &kid : n.kids) {
-            if (kid.node >= 0)
-                addNode(kid.node, style);
-            else
-                addContent(kid.content, style);
-        }
-        if (opened)
-            flat.push_back({Flat::Mark::Close, {}});
+    const auto target = linkTargets.find(node);
+    if (target == linkTargets.end())
+        return std::nullopt;
+    open.kind = Inline::Kind::Link;
+    if (target->second.inside()) {
+        const auto anchor = linkAnchors.find(node);
+        open.target = anchor == linkAnchors.end() ? -1 : anchor->second;
+    } else {
+        open.url = target->second.url;
     }
+    if (open.target < 0 && open.url.isEmpty())
+        return std::nullopt;
+    return open;
+}
 
-    // A note standing inline in the text: its reference goes here, the note itself to the book's notes.
-    void addNoteReference(int node)
-    {
-        const int note = b.noteOfNode[size_t(node)];
-        if (note < 0)
-            return;
-        Flat item;
-        item.item.kind = Inline::Kind::NoteRef;
-        item.item.note = note;
-        item.item.text = b.result.notes[size_t(note)].label;
-        if (item.item.text.isEmpty())
-            item.item.text = QString::number(note + 1);
-        flat.push_back(item);
-    }
+std::optional<Inline> Builder::noteReferenceOf(int node) const
+{
+    const int note = noteOfNode[size_t(node)];
+    if (note < 0)
+        return std::nullopt;
+    Inline reference;
+    reference.kind = Inline::Kind::NoteRef;
+    reference.note = note;
+    reference.text = result.notes[size_t(note)].label;
+    if (reference.text.isEmpty())
+        reference.text = QString::number(note + 1);
+    return reference;
+}
 
-    bool addImage(int node)
-    {
-        std::vector<ImageDraw> draws;
-        QRectF drawn;
-        bool text = false;
-        const Position start = b.startOf(node);
-        b.collectDrawings(node, start.page, draws, drawn, text);
-        if (draws.size() != 1 || draws[0].stencil || draws[0].object == Ref::INVALID())
-            return false;
-        const int image = b.images.take(draws[0].object, b.result);
-        if (image < 0)
-            return false;
-        Flat item;
-        item.item.kind = Inline::Kind::Image;
-        item.item.image = image;
-        item.item.text = b.tree.nodes[size_t(node)].alt;
-        flat.push_back(item);
-        return true;
-    }
+int Builder::startPagesUpTo(int page)
+{
+    if (!trackPages || page <= lastPage)
+        return page + 1;
+    const int from = lastPage + 1;
+    lastPage = page;
+    return from;
+}
 
-    bool empty() const
-    {
-        for (const Flat &f : flat) {
-            if (f.mark != Flat::Mark::Item)
-                continue;
-            if (f.item.kind == Inline::Kind::Image || f.item.kind == Inline::Kind::NoteRef
-                || (f.item.kind == Inline::Kind::Text && HasVisibleText(f.item.text)))
-                return false;
-        }
-        return true;
-    }
-
-    Position start() const { return first; }
-
-    std::vector<Inline> take()
-    {
-        std::vector<Inline> out;
-        std::vector<std::vector<Inline> *> stack{&out};
-        for (Flat &f : flat) {
-            if (f.mark == Flat::Mark::Open) {
-                stack.back()->push_back(f.item);
-                stack.push_back(&stack.back()->back().children);
-            } else if (f.mark == Flat::Mark::Close) {
-                if (stack.size() > 1)
-                    stack.pop_back();
-            } else {
-                std::vector<Inline> &into = *stack.back();
-                if (f.item.kind == Inline::Kind::Text && !into.empty() && into.back().kind == Inline::Kind::Text
-                    && into.back().style == f.item.style)
-                    into.back().text += f.item.text;
-                else
-                    into.push_back(std::move(f.item));
-            }
-        }
-        flat.clear();
-        FinishInlines(out);
-        return out;
-    }
-
-private:
-    // A note reference shows its text; links and text keep theirs with blanks collapsed.
-    static void FinishInlines(std::vector<Inline> &inlines)
-    {
-        for (Inline &item : inlines) {
-            if (item.kind == Inline::Kind::NoteRef && !item.children.empty()) {
-                QString text;
-                for (const Inline &child : item.children)
-                    text += PlainText(child);
-                item.text = text.simplified();
-                item.children.clear();
-            }
-            if (item.kind == Inline::Kind::Text) {
-                static const QRegularExpression blanks("\\s{2,}");
-                item.text.replace(QChar(0xAD), QString()).replace(blanks, QStringLiteral(" "));
-            }
-            FinishInlines(item.children);
-        }
-        // Note references whose text came out empty keep a number.
-        for (Inline &item : inlines) {
-            if (item.kind == Inline::Kind::NoteRef && item.text.isEmpty())
-                item.text = QString::number(item.note + 1);
-        }
-    }
-
-    static QString PlainText(const Inline &item)
-    {
-        QString text = item.text;
-        for (const Inline &child : item.children)
-            text += PlainText(child);
-        return text;
-    }
-
-    // The last text item, where a line's end is joined to the next line.
-    Inline *lastText()
-    {
-        for (auto it = flat.rbegin(); it != flat.rend(); ++it) {
-            if (it->mark == Flat::Mark::Item && it->item.kind == Inline::Kind::Text)
-                return &it->item;
-            if (it->mark == Flat::Mark::Item && it->item.kind != Inline::Kind::PageBreak)
-                return nullptr;
-        }
-        return nullptr;
-    }
-
-    // A blank goes before any link that just opened, so that links do not start with one.
-    void insertSeparator(const QString &separator, const TextStyle &style)
-    {
-        if (separator.isEmpty())
-            return;
-        if (Inline *last = lastText(); last && flat.back().mark == Flat::Mark::Item && &flat.back().item == last) {
-            last->text += separator;
-            return;
-        }
-        auto at = flat.end();
-        while (at != flat.begin() && std::prev(at)->mark == Flat::Mark::Open)
-            --at;
-        Flat item;
-        item.item.text = separator;
-        item.item.style = style;
-        flat.insert(at, item);
-    }
-
-    // An element's replacement text (a soft hyphen, a ligature spelled out) stands where its
-    // first glyph was drawn, or runs on from the text before when nothing was.
-    void addReplacement(int node, const QString &text, const TextStyle &style)
-    {
-        TextPiece piece;
-        if (const TextPiece *drawn = b.firstPiece(node)) {
-            piece = *drawn;
-        } else if (cursor.valid) {
-            piece.page = cursor.page;
-            piece.baseline = cursor.baseline;
-            piece.size = cursor.size;
-            piece.left = piece.right = cursor.right;
-        } else {
-            return;
-        }
-        piece.text = text;
-        addPiece(piece, style);
-    }
-
-    void addPiece(const TextPiece &piece, TextStyle style)
-    {
-        if (!HasVisibleText(piece.text)) {
-            if (cursor.valid && !piece.text.isEmpty())
-                insertSeparator(QStringLiteral(" "), style);
-            return;
-        }
-        style.bold = style.bold || piece.font.bold;
-        style.italic = style.italic || piece.font.italic;
-        style.code = style.code || piece.font.monospace;
-
-        QString text = piece.text;
-        if (cursor.valid) {
-            const float size = std::max(cursor.size, piece.size);
-            const bool sameLine = piece.page == cursor.page && std::abs(piece.baseline - cursor.baseline) < 0.6f * size
-                && piece.left >= cursor.right - 0.5f * size;
-            if (sameLine) {
-                if (piece.left - cursor.right > 0.15f * std::min(cursor.size, piece.size))
-                    insertSeparator(QStringLiteral(" "), style);
-                if (style.position == TextStyle::Position::Baseline && piece.size < 0.85f * cursor.lineSize) {
-                    const float raised = cursor.lineBaseline - piece.baseline;
-                    if (raised > 0.15f * cursor.lineSize)
-                        style.position = TextStyle::Position::Super;
-                    else if (raised < -0.08f * cursor.lineSize)
-                        style.position = TextStyle::Position::Sub;
-                }
-            } else if (Inline *last = lastText()) {
-                const LineJoin join = JoinLines(last->text, text, b.content.words);
-                last->text.chop(join.dropFromEnd);
-                insertSeparator(join.separator, style);
-            } else {
-                insertSeparator(QStringLiteral(" "), style);
-            }
-            if (!sameLine) {
-                cursor.lineBaseline = piece.baseline;
-                cursor.lineSize = piece.size;
-            }
-        } else {
-            first = {piece.page, piece.baseline - piece.size};
-            cursor.lineBaseline = piece.baseline;
-            cursor.lineSize = piece.size;
-        }
-        if (style.position == TextStyle::Position::Baseline && piece.size >= 0.85f * cursor.lineSize) {
-            cursor.lineBaseline = piece.baseline;
-            cursor.lineSize = piece.size;
-        }
-        cursor.valid = true;
-        cursor.page = piece.page;
-        cursor.baseline = piece.baseline;
-        cursor.right = piece.right;
-        cursor.size = piece.size;
-
-        if (b.trackPages && piece.page > b.lastPage) {
-            for (int page = b.lastPage + 1; page <= piece.page; ++page) {
-                Flat marker;
-                marker.item.kind = Inline::Kind::PageBreak;
-                marker.item.page = page;
-                flat.push_back(marker);
-            }
-            b.lastPage = piece.page;
-        }
-        Flat item;
-        item.item.text = text;
-        item.item.style = style;
-        flat.push_back(item);
-    }
-
-    struct Cursor {
-        bool valid = false;
-        int page = 0;
-        float baseline = 0;
-        float right = 0;
-        float size = 0;
-        float lineBaseline = 0;
-        float lineSize = 0;
-    };
-
-    Builder &b;
-    std::vector<Flat> flat;
-    Cursor cursor;
-    Position first;
-};
+int Builder::inlineImageOf(int node)
+{
+    std::vector<ImageDraw> draws;
+    QRectF drawn;
+    bool text = false;
+    collectDrawings(node, startOf(node).page, draws, drawn, text);
+    if (draws.size() != 1 || draws[0].stencil || draws[0].object == Ref::INVALID())
+        return -1;
+    return images.take(draws[0].object, result);
+}
 
 std::optional<Position> Builder::firstContentPosition(int node)
 {
@@ -467,20 +143,17 @@ std::optional<Position> Builder::firstContentPosition(int node)
     for (const StructureKid &kid : tree.nodes[size_t(node)].kids) {
         if (kid.node >= 0) {
             found = firstContentPosition(kid.node);
-        } else if (kid.content.kind == StructureContent::Kind::MarkedContent && kid.content.page >= 0
-                   && kid.content.page < int(content.pages.size())) {
-            if (const MarkedContent *marked = content.pages[size_t(kid.content.page)].find(kid.content.mcid)) {
-                for (const TextPiece &piece : marked->pieces) {
-                    if (HasVisibleText(piece.text)) {
-                        found = Position{piece.page, piece.baseline - piece.size};
-                        break;
-                    }
+        } else if (const MarkedContent *marked = content.find(kid.content)) {
+            for (const TextPiece &piece : marked->pieces) {
+                if (HasVisibleText(piece.text)) {
+                    found = Position{piece.page, piece.baseline - piece.size};
+                    break;
                 }
-                if (!found && !marked->images.empty())
-                    found = Position{kid.content.page, float(marked->images.front().box.top())};
-                if (!found && marked->drawn.isValid())
-                    found = Position{kid.content.page, float(marked->drawn.top())};
             }
+            if (!found && !marked->images.empty())
+                found = Position{kid.content.page, float(marked->images.front().box.top())};
+            if (!found && marked->drawn.isValid())
+                found = Position{kid.content.page, float(marked->drawn.top())};
         }
         if (found)
             break;
@@ -520,6 +193,10 @@ int Builder::enclosingNote(int node) const
 // destination's top on its page, else the first on a later page.
 int Builder::nodeAt(int page, double y)
 {
+    // A destination may point a little below the top of its element's first line (points).
+    constexpr double kLandingSlack = 4;
+    // Elements starting within this many points of each other start together: the outer one wins.
+    constexpr float kSameTopSlack = 0.5f;
     if (anchorablesByPage.empty()) {
         anchorablesByPage.resize(content.pages.size());
         for (size_t i = 0; i < tree.nodes.size(); ++i) {
@@ -536,9 +213,9 @@ int Builder::nodeAt(int page, double y)
         int best = -1;
         float bestTop = 0;
         for (const auto &[top, node] : anchorablesByPage[size_t(p)]) {
-            if (p == page && top < y - 4)
+            if (p == page && top < y - kLandingSlack)
                 continue;
-            if (best < 0 || top < bestTop - 0.5f) {
+            if (best < 0 || top < bestTop - kSameTopSlack) {
                 best = node;
                 bestTop = top;
             }
@@ -551,52 +228,24 @@ int Builder::nodeAt(int page, double y)
 
 void Builder::resolveLinks()
 {
-    for (size_t i = 0; i < tree.nodes.size(); ++i) {
-        const StructureNode &node = tree.nodes[i];
-        if (node.type != "Link" && node.type != "Reference" && node.type != "Annot")
+    for (const auto &[node, target] : linkTargets) {
+        if (!target.inside())
             continue;
-        for (const StructureKid &kid : node.kids) {
-            if (kid.node >= 0 || kid.content.kind != StructureContent::Kind::Object)
-                continue;
-            const LinkTarget target = ResolveLink(doc, content, kid.content.object);
-            if (!target.valid())
-                continue;
-            linkTargets[int(i)] = target;
-            if (target.inside()) {
-                const int landing = nodeAt(target.page, target.y);
-                if (landing < 0)
-                    break;
-                const int note = enclosingNote(landing);
-                if (note >= 0 && enclosingNote(int(i)) != note) {
-                    linkNotes[int(i)] = note;
-                    if (!referenceMarks.count(note))
-                        referenceMarks[note] = plainText(int(i));
-                } else {
-                    int &anchor = anchorOfNode[size_t(landing)];
-                    if (anchor < 0)
-                        anchor = result.anchorCount++;
-                    linkAnchors[int(i)] = anchor;
-                }
-            }
-            break;
+        const int landing = nodeAt(target.page, target.y);
+        if (landing < 0)
+            continue;
+        const int note = enclosingNote(landing);
+        if (note >= 0 && enclosingNote(node) != note) {
+            linkNotes[node] = note;
+            if (!referenceMarks.count(note))
+                referenceMarks[note] = plainText(node);
+        } else {
+            int &anchor = anchorOfNode[size_t(landing)];
+            if (anchor < 0)
+                anchor = result.anchorCount++;
+            linkAnchors[node] = anchor;
         }
     }
-}
-
-const TextPiece *Builder::firstPiece(int node) const
-{
-    for (const StructureKid &kid : tree.nodes[size_t(node)].kids) {
-        if (kid.node >= 0) {
-            if (const TextPiece *piece = firstPiece(kid.node))
-                return piece;
-        } else if (kid.content.kind == StructureContent::Kind::MarkedContent && kid.content.page >= 0
-                   && kid.content.page < int(content.pages.size())) {
-            const MarkedContent *marked = content.pages[size_t(kid.content.page)].find(kid.content.mcid);
-            if (marked && !marked->pieces.empty())
-                return &marked->pieces.front();
-        }
-    }
-    return nullptr;
 }
 
 QString Builder::plainText(int node) const
@@ -605,12 +254,9 @@ QString Builder::plainText(int node) const
     for (const StructureKid &kid : tree.nodes[size_t(node)].kids) {
         if (kid.node >= 0) {
             text += plainText(kid.node);
-        } else if (kid.content.kind == StructureContent::Kind::MarkedContent && kid.content.page >= 0
-                   && kid.content.page < int(content.pages.size())) {
-            if (const MarkedContent *marked = content.pages[size_t(kid.content.page)].find(kid.content.mcid)) {
-                for (const TextPiece &piece : marked->pieces)
-                    text += piece.text;
-            }
+        } else if (const MarkedContent *marked = content.find(kid.content)) {
+            for (const TextPiece &piece : marked->pieces)
+                text += piece.text;
         }
     }
     return text.simplified();
@@ -622,13 +268,10 @@ bool Builder::hasTextOutside(int node, Role skipped) const
         if (kid.node >= 0) {
             if (RoleOf(tree.nodes[size_t(kid.node)].type) != skipped && hasTextOutside(kid.node, skipped))
                 return true;
-        } else if (kid.content.kind == StructureContent::Kind::MarkedContent && kid.content.page >= 0
-                   && kid.content.page < int(content.pages.size())) {
-            if (const MarkedContent *marked = content.pages[size_t(kid.content.page)].find(kid.content.mcid)) {
-                for (const TextPiece &piece : marked->pieces) {
-                    if (HasVisibleText(piece.text))
-                        return true;
-                }
+        } else if (const MarkedContent *marked = content.find(kid.content)) {
+            for (const TextPiece &piece : marked->pieces) {
+                if (HasVisibleText(piece.text))
+                    return true;
             }
         }
     }
@@ -643,10 +286,9 @@ void Builder::collectDrawings(int node, int page, std::vector<ImageDraw> &draws,
                 collectDrawings(kid.node, page, draws, drawn, text);
             continue;
         }
-        if (kid.content.kind != StructureContent::Kind::MarkedContent || kid.content.page != page || page < 0
-            || page >= int(content.pages.size()))
+        if (kid.content.page != page)
             continue;
-        if (const MarkedContent *marked = content.pages[size_t(page)].find(kid.content.mcid)) {
+        if (const MarkedContent *marked = content.find(kid.content)) {
             draws.insert(draws.end(), marked->images.begin(), marked->images.end());
             drawn |= marked->drawn;
             for (const TextPiece &piece : marked->pieces)
@@ -657,7 +299,7 @@ void Builder::collectDrawings(int node, int page, std::vector<ImageDraw> &draws,
 
 std::vector<Inline> Builder::inlinesOf(int node)
 {
-    Collector collector(*this);
+    InlineCollector collector(*this);
     collector.addNode(node, {});
     return collector.take();
 }
@@ -712,12 +354,12 @@ void Builder::buildBlock(int node, std::vector<Block> &out)
                 depth += tree.nodes[size_t(p)].type == "Sect";
             heading.level = std::clamp(depth, 1, 6);
         }
-        Collector collector(*this);
+        InlineCollector collector(*this);
         collector.addNode(node, {});
         if (!collector.empty()) {
-            heading.page = collector.start().page;
-            heading.top = collector.start().top;
-            heading.inlines = collector.take();
+            const int level = heading.level;
+            heading = collector.takeBlock(Block::Kind::Heading, node);
+            heading.level = level;
             DropBlockStyle(heading.inlines);
             out.push_back(std::move(heading));
         }
@@ -730,15 +372,10 @@ void Builder::buildBlock(int node, std::vector<Block> &out)
         buildContainer(node, out, Block::Kind::Caption);
         break;
     case Role::Inline: {
-        Collector collector(*this);
+        InlineCollector collector(*this);
         collector.addNode(node, {});
-        if (!collector.empty()) {
-            Block paragraph;
-            paragraph.page = collector.start().page;
-            paragraph.top = collector.start().top;
-            paragraph.inlines = collector.take();
-            out.push_back(std::move(paragraph));
-        }
+        if (!collector.empty())
+            out.push_back(collector.takeBlock(Block::Kind::Paragraph, node));
         break;
     }
     case Role::List: {
@@ -799,19 +436,15 @@ void Builder::buildContainer(int node, std::vector<Block> &out, Block::Kind para
     const bool paragraphLike = paragraphKind == Block::Kind::Caption || RoleOf(n.type) == Role::Paragraph;
     // A paragraph holding nothing but a picture is the picture.
     const bool figuresInline = paragraphLike && hasTextOutside(node, Role::Figure);
-    auto collector = std::make_unique<Collector>(*this);
+    auto collector = std::make_unique<InlineCollector>(*this);
     auto flush = [&] {
         if (!collector->empty()) {
-            Block paragraph;
-            paragraph.kind = paragraphKind;
-            paragraph.page = collector->start().page;
-            paragraph.top = collector->start().top;
-            paragraph.inlines = collector->take();
+            Block paragraph = collector->takeBlock(paragraphKind, node);
             if (paragraphKind == Block::Kind::Caption)
                 DropBlockStyle(paragraph.inlines);
             out.push_back(std::move(paragraph));
         }
-        collector = std::make_unique<Collector>(*this);
+        collector = std::make_unique<InlineCollector>(*this);
     };
     if (!n.actualText.isEmpty()) {
         collector->addNode(node, {});
@@ -1283,8 +916,8 @@ QString BookCounts::summary() const
     return parts.join(QStringLiteral(", "));
 }
 
-book::Book BuildBook(PDFDoc &document, const StructureTree &tree, const DocumentContent &content, FigureImages &images,
-                     BookCounts *counts)
+book::Book BuildBook(const StructureTree &tree, const DocumentContent &content, const std::map<int, LinkTarget> &linkTargets,
+                     BookImages &images, BookCounts *counts)
 {
-    return Builder(document, tree, content, images).build(counts);
+    return Builder(tree, content, linkTargets, images).build(counts);
 }

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "bookmodel.h"
+#include "linktargets.h"
 #include "pagecontent.h"
 #include "structuretree.h"
 
 #include <QString>
 
-class FigureImages;
-class PDFDoc;
+#include <map>
+
+class BookImages;
 
 // Whether a structure tree carries the document: it exists, and the marked content it
 // refers to holds (nearly) all the text the pages draw outside the page furniture.
@@ -31,7 +33,7 @@ struct BookCounts {
 
 // Turns a usable structure tree and the pages' marked content into the book: elements in
 // the tree's order become headings, paragraphs, lists, tables, figures and notes; links
-// and note references point where the PDF's link annotations lead; a page break marks
-// where each printed page starts.
-book::Book BuildBook(PDFDoc &document, const StructureTree &tree, const DocumentContent &content, FigureImages &images,
-                     BookCounts *counts);
+// and note references point where the PDF's link annotations lead (`linkTargets`, by link
+// element); a page break marks where each printed page starts.
+book::Book BuildBook(const StructureTree &tree, const DocumentContent &content, const std::map<int, LinkTarget> &linkTargets,
+                     BookImages &images, BookCounts *counts);

@@ -16,6 +16,7 @@ struct TextStyle {
     bool code = false;
     enum class Position { Baseline, Super, Sub };
     Position position = Position::Baseline;
+    QString language; // a passage in a language other than its block's
     bool operator==(const TextStyle &) const = default;
 };
 
@@ -57,6 +58,8 @@ struct Block {
     std::vector<Inline> inlines;  // heading, paragraph, and a cell or item with text only
     std::vector<Block> children;  // list items, rows, cells, the blocks of an item, a cell or a quote
     int anchor = -1;              // a link inside the book points here
+    QString language;             // the language of its text, where the document names it
+    bool rightToLeft = false;     // its text reads from right to left (Arabic, Hebrew)
     int page = -1;                // the printed page it starts on
     float top = -1;               // and how far down that page, in points
     // lists

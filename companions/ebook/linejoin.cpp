@@ -1,5 +1,7 @@
 #include "linejoin.h"
 
+#include "wordgaps.h"
+
 namespace {
 
 bool IsHyphen(QChar c)
@@ -50,5 +52,8 @@ LineJoin JoinLines(QStringView endOfLine, QStringView startOfNext, const Documen
     }
     if (IsDash(last) && !before.isEmpty() && !before.back().isSpace())
         return {0, {}};
+    // Chinese, Japanese or Thai breaks its lines anywhere between characters, never at a blank.
+    if (WritesWithoutBlanks(LastCharacter(endOfLine)) && WritesWithoutBlanks(FirstCharacter(startOfNext)))
+        return {};
     return {0, QStringLiteral(" ")};
 }

@@ -23,5 +23,6 @@ struct DocumentWords {
 // hyphen only broke a word and goes. A hyphen between letters goes only when the document
 // writes the joined word elsewhere without one ("gar-" "dening" where "gardening" occurs)
 // and nowhere with one: a word processor marks its own hyphenation as soft, so a plain
-// hyphen is the author's ("post-" "ironic"). Any hyphen or dash stays without a blank.
+// hyphen is the author's ("post-" "ironic"). Any hyphen or dash stays without a blank, and
+// so do two lines of a script that writes no blanks between its words (Chinese, Japanese).
 LineJoin JoinLines(QStringView endOfLine, QStringView startOfNext, const DocumentWords &words);

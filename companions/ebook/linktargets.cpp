@@ -54,3 +54,23 @@ LinkTarget ResolveLink(PDFDoc &document, const DocumentContent &content, Ref ann
     }
     return target;
 }
+
+std::map<int, LinkTarget> ReadLinkTargets(PDFDoc &document, const StructureTree &tree, const DocumentContent &content)
+{
+    std::map<int, LinkTarget> targets;
+    for (size_t i = 0; i < tree.nodes.size(); ++i) {
+        const StructureNode &node = tree.nodes[i];
+        if (node.type != "Link" && node.type != "Reference" && node.type != "Annot")
+            continue;
+        for (const StructureKid &kid : node.kids) {
+            if (kid.node >= 0 || kid.content.kind != StructureContent::Kind::Object)
+                continue;
+            const LinkTarget target = ResolveLink(document, content, kid.content.object);
+            if (target.valid()) {
+                targets[int(i)] = target;
+                break;
+            }
+        }
+    }
+    return targets;
+}

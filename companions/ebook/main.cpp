@@ -130,7 +130,6 @@ int main(int argc, char **argv)
 
     const CallerOptions options = ParseCallerOptions(extra);
     const QString title = BookTitle(options, pdf->title(), input, output.filePath());
-    const QString language = BookLanguage(options, pdf->language());
     const QString authors = options.authors ? *options.authors : pdf->author();
 
     StructureReading structure;
@@ -141,6 +140,9 @@ int main(int argc, char **argv)
         if (structure.outcome == StructureReading::Outcome::OutOfTime)
             return fail("the conversion ran out of time");
     }
+
+    // The document names its language on its catalog, else on its elements; the locale only guesses.
+    const QString language = BookLanguage(options, !pdf->language().isEmpty() ? pdf->language() : structure.language);
 
     QString unwritable;
     const QString bookName = MakeRunFile(output.absolutePath(), "." + output.completeBaseName() + "-", ".epub",

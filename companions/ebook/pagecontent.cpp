@@ -1,6 +1,7 @@
 #include "pagecontent.h"
 
 #include "pdfsource.h"
+#include "wordgaps.h"
 
 #include <poppler/Dict.h>
 #include <poppler/GfxFont.h>
@@ -13,6 +14,16 @@
 #include <cmath>
 
 namespace {
+
+// A glyph continues the run before it when it is drawn in the same font at a size within
+// this share of the run's (rounding in the text matrix) ...
+constexpr float kRunSizeShare = 0.1f;
+// ... on a baseline within this share of the size (a superscript starts a run of its own) ...
+constexpr float kRunBaselineShare = 0.2f;
+// ... and no further right of it than this many font sizes: beyond lies another column.
+constexpr float kRunReachShare = 2.5f;
+// The ascent of a glyph above its baseline, as a share of its size, for the bounds drawn.
+constexpr double kAscentShare = 0.8;
 
 QString BaseFontName(const GfxFont *font)
 {
@@ -74,20 +85,25 @@ public:
     {
         actualText = PdfText(text);
         inActualText = true;
-        actualTextPlaced = false;
+        actualTextPiece = nullptr;
     }
 
-    void endActualText(GfxState *) override { inActualText = false; }
+    void endActualText(GfxState *) override
+    {
+        inActualText = false;
+        actualTextPiece = nullptr;
+    }
 
     void drawChar(GfxState *state, double x, double y, double dx, double dy, double, double, CharCode, int, const Unicode *u, int uLen) override
     {
         if (state->getFont().get() != currentFont)
             updateFont(state);
         if (inActualText) {
-            if (actualTextPlaced)
-                return;
-            actualTextPlaced = true;
-            addText(state, QStringView(actualText), x, y, dx, dy);
+            // The replacement text stands in for all the glyphs: it starts at the first and reaches to the last.
+            if (actualTextPiece)
+                extendLastGlyph(state, x, y, dx, dy);
+            else
+                actualTextPiece = addText(state, QStringView(actualText), x, y, dx, dy);
             return;
         }
         if (!u || uLen <= 0)
@@ -165,7 +181,24 @@ private:
         return &page.marked[mcid];
     }
 
-    void addText(GfxState *state, QStringView text, double x, double y, double dx, double dy)
+    // Where a glyph lands: its left and right edge and its baseline.
+    struct Extent {
+        float left = 0;
+        float right = 0;
+        float baseline = 0;
+        float size = 0;
+    };
+    static Extent ExtentOf(GfxState *state, double x, double y, double dx, double dy)
+    {
+        double px, py, adx, ady;
+        state->transform(x, y, &px, &py);
+        state->transformDelta(dx, dy, &adx, &ady);
+        return {float(std::min(px, px + adx)), float(std::max(px, px + adx)), float(py), float(std::max(0.5, state->getTransformedFontSize()))};
+    }
+
+    // Adds a glyph's text to the run it continues or to a new one; answers the run, null when
+    // the glyph is outside marked content.
+    TextPiece *addText(GfxState *state, QStringView text, double x, double y, double dx, double dy)
     {
         bool artifact = false;
         MarkedContent *content = current(&artifact);
@@ -174,38 +207,40 @@ private:
             for (const QChar c : text)
                 visible += !c.isSpace();
             (artifact ? page.artifactCharacters : page.unmarkedCharacters) += visible;
-            return;
+            return nullptr;
         }
-        double px, py, adx, ady;
-        state->transform(x, y, &px, &py);
-        state->transformDelta(dx, dy, &adx, &ady);
-        const float size = float(std::max(0.5, state->getTransformedFontSize()));
-        const float left = float(std::min(px, px + adx));
-        const float right = float(std::max(px, px + adx));
-        content->drawn |= QRectF(left, py - size * 0.8, std::max(0.1f, right - left), size);
+        const Extent at = ExtentOf(state, x, y, dx, dy);
+        const float size = at.size;
+        content->drawn |= QRectF(at.left, at.baseline - size * kAscentShare, std::max(0.1f, at.right - at.left), size);
 
         TextPiece *last = content->pieces.empty() ? nullptr : &content->pieces.back();
-        const bool sameRun = last && last->font == currentStyle && last->face == currentFont && std::abs(last->size - size) <= 0.1f * size
-            && std::abs(last->baseline - float(py)) <= 0.2f * size && left >= last->right - 0.5f * size
-            && left <= last->right + 2.5f * size;
+        const bool sameRun = last && !last->glyphs.empty() && last->font == currentStyle && last->face == currentFont
+            && std::abs(last->size - size) <= kRunSizeShare * size && std::abs(last->baseline - at.baseline) <= kRunBaselineShare * size
+            && at.left >= last->right - kBackStepShare * size && at.left <= last->right + kRunReachShare * size;
         if (!sameRun) {
             TextPiece piece;
-            piece.text = text.toString();
             piece.font = currentStyle;
             piece.size = size;
-            piece.left = left;
-            piece.right = right;
-            piece.baseline = float(py);
+            piece.left = at.left;
+            piece.right = at.right;
+            piece.baseline = at.baseline;
             piece.page = pageIndex;
             piece.face = currentFont;
             content->pieces.push_back(std::move(piece));
-            return;
+            last = &content->pieces.back();
         }
-        // Some writers leave out the blanks between words and only move the next one along.
-        if (left - last->right > 0.12f * size && !last->text.endsWith(' ') && !text.startsWith(' '))
-            last->text += QLatin1Char(' ');
+        // Blanks between words, and the order of right-to-left words, are settled once the page is read.
+        last->glyphs.push_back({last->text.size(), last->text.size() + text.size(), at.left, at.right});
         last->text += text;
-        last->right = std::max(last->right, right);
+        last->right = std::max(last->right, at.right);
+        return last;
+    }
+
+    void extendLastGlyph(GfxState *state, double x, double y, double dx, double dy)
+    {
+        const Extent at = ExtentOf(state, x, y, dx, dy);
+        actualTextPiece->right = std::max(actualTextPiece->right, at.right);
+        actualTextPiece->glyphs.back().right = std::max(actualTextPiece->glyphs.back().right, at.right);
     }
 
     void addImage(GfxState *state, const Object *ref, bool stencil)
@@ -261,7 +296,7 @@ private:
     FontStyle currentStyle;
     QString actualText;
     bool inActualText = false;
-    bool actualTextPlaced = false;
+    TextPiece *actualTextPiece = nullptr; // where the current replacement text went
 };
 
 bool Expired(void *deadline)
@@ -272,6 +307,19 @@ bool Expired(void *deadline)
 bool SkipAnnotation(Annot *, void *)
 {
     return false;
+}
+
+// Puts each run's text in reading order, with the blanks its gaps make.
+void FinishRuns(PageContent &page)
+{
+    for (auto &[mcid, content] : page.marked) {
+        for (TextPiece &piece : content.pieces) {
+            RunText run = ReadRun(piece.text, piece.glyphs, piece.size);
+            piece.text = std::move(run.text);
+            piece.spacing = run.spacing;
+            piece.glyphs = {};
+        }
+    }
 }
 
 void CollectWords(const PageContent &page, DocumentWords &words)
@@ -320,6 +368,7 @@ bool ReadDocumentContent(PDFDoc &document, const QDeadlineTimer &deadline, Docum
             return false;
         MarkedContentCollector collector(i, content->pages[size_t(i)]);
         document.displayPage(&collector, i + 1, 72, 72, 0, false, true, false, Expired, &timer, SkipAnnotation, nullptr);
+        FinishRuns(content->pages[size_t(i)]);
         CollectWords(content->pages[size_t(i)], content->words);
     }
     return !deadline.hasExpired();

@@ -6,7 +6,9 @@
 #include <QSet>
 #include <QString>
 
+#include "glyphrun.h"
 #include "linejoin.h"
+#include "structuretree.h"
 
 #include <poppler/Object.h>
 
@@ -35,6 +37,8 @@ struct TextPiece {
     float baseline = 0;
     int page = 0;
     const void *face = nullptr; // the font drawn with, to tell two fonts of one style apart
+    float spacing = 0;          // the gap its glyphs keep between each other (wide when letter-spaced)
+    std::vector<Glyph> glyphs;  // while its page is read; `text` is then put in reading order
 };
 
 // An image drawn inside marked content: the image XObject (invalid for an inline image)
@@ -70,6 +74,14 @@ struct PageContent {
 struct DocumentContent {
     std::vector<PageContent> pages;
     DocumentWords words; // as written inside lines, to judge hyphens at their ends
+
+    // The marked content a structure element refers to; null when the PDF has no such page or sequence.
+    const MarkedContent *find(const StructureContent &content) const
+    {
+        if (content.kind != StructureContent::Kind::MarkedContent || content.page < 0 || content.page >= int(pages.size()))
+            return nullptr;
+        return pages[size_t(content.page)].find(content.mcid);
+    }
 };
 
 // Reads every page's content once, collecting the text, fonts, positions and images of

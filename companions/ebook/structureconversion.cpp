@@ -3,6 +3,7 @@
 #include "bookbuilder.h"
 #include "booklayout.h"
 #include "figureimages.h"
+#include "linktargets.h"
 #include "pagecontent.h"
 #include "pdfsource.h"
 #include "structuretree.h"
@@ -32,6 +33,7 @@ StructureReading ReadStructuredBook(PdfSource &pdf, const QString &workFolder, c
         reading.reason = QStringLiteral("the PDF has no structure tree");
         return reading;
     }
+    reading.language = tree.language();
     DocumentContent content;
     if (!ReadDocumentContent(pdf.document(), deadline, &content)) {
         reading.outcome = StructureReading::Outcome::OutOfTime;
@@ -44,7 +46,7 @@ StructureReading ReadStructuredBook(PdfSource &pdf, const QString &workFolder, c
     }
     FigureImages images(pdf.document(), QDir(workFolder).filePath("images"), deadline);
     BookCounts counts;
-    reading.book = BuildBook(pdf.document(), tree, content, images, &counts);
+    reading.book = BuildBook(tree, content, ReadLinkTargets(pdf.document(), tree, content), images, &counts);
     if (deadline.hasExpired()) {
         reading.outcome = StructureReading::Outcome::OutOfTime;
         return reading;

@@ -13,6 +13,7 @@ struct StructureReading {
     enum class Outcome { Usable, Unusable, OutOfTime };
     Outcome outcome = Outcome::Unusable;
     QString reason; // what the book holds, or why the tree does not serve
+    QString language; // the document's language as the tree's elements name it
     book::Book book;
 };
 StructureReading ReadStructuredBook(PdfSource &pdf, const QString &workFolder, const QDeadlineTimer &deadline);

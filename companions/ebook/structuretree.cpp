@@ -9,6 +9,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -199,4 +200,19 @@ StructureTree StructureTree::Read(PDFDoc &document)
     tree.present = true;
     TreeReader(document, tree).read(root);
     return tree;
+}
+
+QString StructureTree::language() const
+{
+    for (const int root : roots) {
+        if (!nodes[size_t(root)].lang.isEmpty())
+            return nodes[size_t(root)].lang;
+    }
+    std::map<QString, int> named;
+    for (const StructureNode &node : nodes) {
+        if (!node.lang.isEmpty())
+            ++named[node.lang];
+    }
+    const auto most = std::max_element(named.begin(), named.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
+    return most == named.end() ? QString() : most->first;
 }

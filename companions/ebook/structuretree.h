@@ -53,6 +53,9 @@ struct StructureTree {
     bool present = false; // the PDF has a StructTreeRoot at all
 
     bool empty() const { return nodes.empty(); }
+    // The document's language as its elements name it: the outermost element's own, else
+    // the one most elements name; empty when none does.
+    QString language() const;
     // Reads the tree; a cycle or a malformed entry is skipped, never followed.
     static StructureTree Read(PDFDoc &document);
 };

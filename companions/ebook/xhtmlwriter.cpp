@@ -30,7 +30,10 @@ QString OutsideHref(const QString &url)
 class SectionWriter
 {
 public:
-    SectionWriter(const book::Book &book, const BookLayout &layout, int section) : book(book), layout(layout), section(section) { }
+    SectionWriter(const book::Book &book, const BookLayout &layout, int section)
+        : book(book), layout(layout), section(section), blockLanguage(book.metadata.language)
+    {
+    }
 
     QByteArray write()
     {
@@ -49,6 +52,22 @@ private:
     {
         const QString id = layout.blockIds.value(&block);
         return id.isEmpty() ? QString() : QStringLiteral(" id=\"%1\"").arg(id);
+    }
+
+    // A block in a language other than the book's says so; right-to-left text says that too.
+    QString textAttributes(const Block &block) const
+    {
+        QString attributes;
+        if (!block.language.isEmpty() && block.language.compare(book.metadata.language, Qt::CaseInsensitive) != 0)
+            attributes += LanguageAttributes(block.language);
+        if (block.rightToLeft)
+            attributes += QStringLiteral(" dir=\"rtl\"");
+        return attributes;
+    }
+
+    static QString LanguageAttributes(const QString &language)
+    {
+        return QStringLiteral(" lang=\"%1\" xml:lang=\"%1\"").arg(XmlEscaped(language));
     }
 
     // Writes page marks that open a block's text before the block, where the flow allows it.
@@ -122,6 +141,10 @@ private:
             wrap("sup");
         if (styled && style.position == TextStyle::Position::Sub)
             wrap("sub");
+        if (styled && !style.language.isEmpty() && style.language.compare(blockLanguage, Qt::CaseInsensitive) != 0) {
+            open.prepend(QStringLiteral("<span%1>").arg(LanguageAttributes(style.language)));
+            close += QStringLiteral("</span>");
+        }
         out += open + XmlEscaped(text) + close;
     }
 
@@ -173,13 +196,16 @@ private:
 
     QString imageHref(int image) const { return QStringLiteral("images/") + QFileInfo(book.images[size_t(image)].file).fileName(); }
 
-    void writeParagraph(const char *tag, const QString &attributes, const std::vector<Inline> &inlines, bool flow)
+    void writeParagraph(const char *tag, const QString &attributes, const Block &block, bool flow)
     {
+        const std::vector<Inline> &inlines = block.inlines;
         const size_t from = writeLeadingPageBreaks(inlines, flow);
         if (!hasContent(inlines, from))
             return;
-        out += QStringLiteral("<%1%2>").arg(QLatin1String(tag), attributes);
+        out += QStringLiteral("<%1%2%3>").arg(QLatin1String(tag), attributes, textAttributes(block));
+        blockLanguage = block.language.isEmpty() ? book.metadata.language : block.language;
         writeInlines(inlines, from, false);
+        blockLanguage = book.metadata.language;
         out += QStringLiteral("</%1>\n").arg(QLatin1String(tag));
     }
 
@@ -203,14 +229,14 @@ private:
         case Block::Kind::Heading: {
             const int level = std::clamp(block.level, 1, 6);
             const QString tag = QStringLiteral("h%1").arg(level);
-            writeParagraph(tag.toLatin1().constData(), idAttribute(block), block.inlines, flow);
+            writeParagraph(tag.toLatin1().constData(), idAttribute(block), block, flow);
             break;
         }
         case Block::Kind::Paragraph:
-            writeParagraph("p", idAttribute(block), block.inlines, flow);
+            writeParagraph("p", idAttribute(block), block, flow);
             break;
         case Block::Kind::Caption:
-            writeParagraph("p", idAttribute(block) + QStringLiteral(" class=\"caption\""), block.inlines, flow);
+            writeParagraph("p", idAttribute(block) + QStringLiteral(" class=\"caption\""), block, flow);
             break;
         case Block::Kind::List: {
             QString attributes = idAttribute(block);
@@ -355,6 +381,7 @@ private:
     const BookLayout &layout;
     int section;
     int captions = 0;
+    QString blockLanguage; // the language of the text being written
     QString out;
 };
 

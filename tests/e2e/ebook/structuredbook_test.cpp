@@ -5,6 +5,7 @@
 #include "documenttext.h"
 #include "epubbook.h"
 #include "structuredbookchecks.h"
+#include "taggedexport.h"
 #include "testenv.h"
 #include "toolrunner.h"
 
@@ -23,21 +24,6 @@ namespace {
 
 const QString kEbook = QStringLiteral(ORVALIS_PROGRAM_DIR "/ebook");
 const QString kFixture = QStringLiteral(ORVALIS_SOURCE_DIR "/tests/e2e/data/structured.fodt");
-const QString kTaggedExport = QStringLiteral(
-    R"(pdf:writer_pdf_Export:{"UseTaggedPDF":{"type":"boolean","value":"true"},"ExportBookmarks":{"type":"boolean","value":"true"}})");
-
-// LibreOffice's export of a document into `folder`, with a profile of the folder's own.
-QString ExportPdf(const QString &document, const QString &folder, const QString &filter)
-{
-    QDir().mkpath(folder);
-    const QString profile = QUrl::fromLocalFile(QDir(folder).filePath("profile")).toString();
-    const platform::RunResult run = RunTool("soffice",
-                                            {"--headless", "--norestore", "-env:UserInstallation=" + profile,
-                                             "--convert-to", filter, "--outdir", folder, document},
-                                            300);
-    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
-    return QDir(folder).filePath(QFileInfo(document).completeBaseName() + ".pdf");
-}
 
 // The fixture's long paragraphs as a reader sees them: body text outside lists and tables,
 // notes left out.

@@ -37,6 +37,12 @@ TEST(LineJoin, HyphensAndBlanksAtLineEnds)
         {"see\u2014", "there", none, {0, ""}},               // a dash set close stays close
         {"see \u2013", "there", none, {0, " "}},
         {"", "next", none, {0, ""}},
+        {u"中文段落"_qs, u"的文本"_qs, none, {0, ""}},      // Chinese and Japanese break lines anywhere
+        {u"日本語の"_qs, u"段落です"_qs, none, {0, ""}},
+        {u"文字，"_qs, u"看看"_qs, none, {0, ""}},
+        {u"ภาษา"_qs, u"ไทย"_qs, none, {0, ""}},
+        {u"한국어"_qs, u"문장"_qs, none, {0, " "}},          // Korean separates its words
+        {u"中文"_qs, "PDF", none, {0, " "}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE((c.end + "|" + c.start).toStdString());

@@ -1,0 +1,29 @@
+#pragma once
+
+// LibreOffice's export of a document as a tagged PDF, the input of the ebook companion's
+// structure path.
+
+#include "toolrunner.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QString>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+inline const QString kTaggedExport = QStringLiteral(
+    R"(pdf:writer_pdf_Export:{"UseTaggedPDF":{"type":"boolean","value":"true"},"ExportBookmarks":{"type":"boolean","value":"true"}})");
+
+// LibreOffice's export of a document into `folder`, with a profile of the folder's own.
+inline QString ExportPdf(const QString &document, const QString &folder, const QString &filter)
+{
+    QDir().mkpath(folder);
+    const QString profile = QUrl::fromLocalFile(QDir(folder).filePath("profile")).toString();
+    const platform::RunResult run = RunTool("soffice",
+                                            {"--headless", "--norestore", "-env:UserInstallation=" + profile,
+                                             "--convert-to", filter, "--outdir", folder, document},
+                                            300);
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    return QDir(folder).filePath(QFileInfo(document).completeBaseName() + ".pdf");
+}
