@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Accessibility of the books `orvalis IN OUT.epub` makes, as Ace by DAISY judges them (run
-# with Debian's chromium as its browser): the structure fixture in DOCX, DOC and RTF and every
+# with Debian's chromium as its browser): the end-to-end fixtures in DOCX, DOC and RTF and every
 # corpus document, one line per book with its violations by impact and the converter's path.
 # Books of the structure path should have none; the calibre path's figures are for comparison.
 # Installs Ace through scripts/install-deps.sh --accessibility on first use.
@@ -21,10 +21,12 @@ chmod 700 "$home/runtime"
 export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/runtime" TMPDIR="$home/tmp"
 unset DISPLAY WAYLAND_DISPLAY
 
-# The structure fixture in the three formats a user brings.
-for format in docx doc rtf; do
-  soffice -env:UserInstallation="file://$home/lo-profile" --headless --convert-to "$format" --outdir "$home/fixture" \
-    tests/e2e/data/structured.fodt >/dev/null 2>&1 || echo "LibreOffice made no $format of the fixture" >&2
+# The fixtures of the end-to-end tests in the three formats a user brings.
+for fixture in tests/e2e/data/*.fodt; do
+  for format in docx doc rtf; do
+    soffice -env:UserInstallation="file://$home/lo-profile" --headless --convert-to "$format" --outdir "$home/fixture" \
+      "$fixture" >/dev/null 2>&1 || echo "LibreOffice made no $format of $fixture" >&2
+  done
 done
 documents=("$home"/fixture/*)
 while IFS= read -r doc; do documents+=("$doc"); done < <(find tests/corpus -type f \( -name '*.doc' -o -name '*.docx' \
