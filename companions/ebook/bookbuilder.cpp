@@ -3,7 +3,9 @@
 #include "booklayout.h"
 #include "figureimages.h"
 #include "linejoin.h"
+#include "floatingblocks.h"
 #include "linktargets.h"
+#include "listcontinuation.h"
 #include "listlabels.h"
 
 #include <poppler/PDFDoc.h>
@@ -124,9 +126,13 @@ private:
     void finishBlocks(std::vector<Block> &blocks);
     std::vector<Inline> inlinesOf(int node);
     QString plainText(int node) const;
+    QString markedText(const StructureContent &content) const;
+    QString markedLabel(int item) const;
     const TextPiece *firstPiece(int node) const;
     bool hasTextOutside(int node, Role skipped) const;
     void collectDrawings(int node, int page, std::vector<ImageDraw> &draws, QRectF &drawn, bool &text) const;
+    bool drawnAsOneImage(int figure);
+    bool hasOwnContent(int node) const;
 
     PDFDoc &doc;
     const StructureTree &tree;
@@ -602,18 +608,41 @@ const TextPiece *Builder::firstPiece(int node) const
 QString Builder::plainText(int node) const
 {
     QString text;
-    for (const StructureKid &kid : tree.nodes[size_t(node)].kids) {
-        if (kid.node >= 0) {
-            text += plainText(kid.node);
-        } else if (kid.content.kind == StructureContent::Kind::MarkedContent && kid.content.page >= 0
-                   && kid.content.page < int(content.pages.size())) {
-            if (const MarkedContent *marked = content.pages[size_t(kid.content.page)].find(kid.content.mcid)) {
-                for (const TextPiece &piece : marked->pieces)
-                    text += piece.text;
-            }
-        }
-    }
+    for (const StructureKid &kid : tree.nodes[size_t(node)].kids)
+        text += kid.node >= 0 ? plainText(kid.node) : markedText(kid.content);
     return text.simplified();
+}
+
+QString Builder::markedText(const StructureContent &c) const
+{
+    QString text;
+    if (c.kind != StructureContent::Kind::MarkedContent || c.page < 0 || c.page >= int(content.pages.size()))
+        return text;
+    if (const MarkedContent *marked = content.pages[size_t(c.page)].find(c.mcid)) {
+        for (const TextPiece &piece : marked->pieces)
+            text += piece.text;
+    }
+    return text;
+}
+
+// A list item's label when the PDF draws it as marked content of its own at the start of the
+// item's first paragraph (LibreOffice does, without a Lbl element), even where no blank
+// separates it from the text ("1.1Head").
+QString Builder::markedLabel(int item) const
+{
+    int paragraph = item;
+    while (RoleOf(tree.nodes[size_t(paragraph)].type) != Role::Paragraph) {
+        const auto first = std::find_if(tree.nodes[size_t(paragraph)].kids.begin(), tree.nodes[size_t(paragraph)].kids.end(),
+                                        [](const StructureKid &kid) { return kid.node >= 0; });
+        if (first == tree.nodes[size_t(paragraph)].kids.end())
+            return {};
+        paragraph = first->node;
+    }
+    const std::vector<StructureKid> &kids = tree.nodes[size_t(paragraph)].kids;
+    if (kids.size() < 2 || kids.front().node >= 0)
+        return {};
+    const QString label = markedText(kids.front().content).trimmed();
+    return ParseListLabel(label).kind == ListLabel::Kind::None ? QString() : label;
 }
 
 bool Builder::hasTextOutside(int node, Role skipped) const
@@ -653,6 +682,24 @@ void Builder::collectDrawings(int node, int page, std::vector<ImageDraw> &draws,
                 text = text || HasVisibleText(piece.text);
         }
     }
+}
+
+bool Builder::hasOwnContent(int node) const
+{
+    const std::vector<StructureKid> &kids = tree.nodes[size_t(node)].kids;
+    return std::any_of(kids.begin(), kids.end(), [](const StructureKid &kid) {
+        return kid.node < 0 && kid.content.kind == StructureContent::Kind::MarkedContent;
+    });
+}
+
+// Whether a figure's marked content draws exactly one image of its own, which can stand in a line of text.
+bool Builder::drawnAsOneImage(int figure)
+{
+    std::vector<ImageDraw> draws;
+    QRectF drawn;
+    bool text = false;
+    collectDrawings(figure, startOf(figure).page, draws, drawn, text);
+    return draws.size() == 1 && !draws[0].stencil && draws[0].object != Ref::INVALID();
 }
 
 std::vector<Inline> Builder::inlinesOf(int node)
@@ -779,6 +826,13 @@ void Builder::buildBlock(int node, std::vector<Block> &out)
         break;
     }
     case Role::Grouping:
+        buildContainer(node, out, Block::Kind::Paragraph);
+        // A frame or text box draws its own border: its text floats like a picture.
+        if (n.type == "Div" && hasOwnContent(node)) {
+            for (size_t i = before; i < out.size(); ++i)
+                out[i].floating = true;
+        }
+        break;
     case Role::ListItem:
     case Role::Label:
     case Role::TableSection:
@@ -800,6 +854,7 @@ void Builder::buildContainer(int node, std::vector<Block> &out, Block::Kind para
     // A paragraph holding nothing but a picture is the picture.
     const bool figuresInline = paragraphLike && hasTextOutside(node, Role::Figure);
     auto collector = std::make_unique<Collector>(*this);
+    std::vector<Block> following;
     auto flush = [&] {
         if (!collector->empty()) {
             Block paragraph;
@@ -807,6 +862,7 @@ void Builder::buildContainer(int node, std::vector<Block> &out, Block::Kind para
             paragraph.page = collector->start().page;
             paragraph.top = collector->start().top;
             paragraph.inlines = collector->take();
+            paragraph.indent = n.startIndent;
             if (paragraphKind == Block::Kind::Caption)
                 DropBlockStyle(paragraph.inlines);
             out.push_back(std::move(paragraph));
@@ -826,6 +882,9 @@ void Builder::buildContainer(int node, std::vector<Block> &out, Block::Kind para
         const Role role = RoleOf(tree.nodes[size_t(kid.node)].type);
         if (role == Role::Label && label) {
             *label = plainText(kid.node);
+        } else if (role == Role::Figure && figuresInline && !drawnAsOneImage(kid.node)) {
+            // A picture in the text that is no single image of its own follows its paragraph.
+            buildFigure(kid.node, following);
         } else if (role == Role::Inline || (role == Role::Figure && figuresInline) || (role == Role::Note && paragraphLike)) {
             collector->addNode(kid.node, {});
         } else {
@@ -834,6 +893,8 @@ void Builder::buildContainer(int node, std::vector<Block> &out, Block::Kind para
         }
     }
     flush();
+    for (Block &figure : following)
+        out.push_back(std::move(figure));
 }
 
 // Takes `count` characters (and the blanks after them) off the start of a block's text.
@@ -891,6 +952,7 @@ Block Builder::buildList(int node)
     list.page = start.page;
     list.top = start.top;
     std::vector<QString> labels;
+    std::vector<int> itemNodes;
     auto newItem = [&](int from) {
         Block item;
         item.kind = Block::Kind::ListItem;
@@ -899,6 +961,7 @@ Block Builder::buildList(int node)
         item.top = p.top;
         list.children.push_back(std::move(item));
         labels.emplace_back();
+        itemNodes.push_back(from);
     };
     for (const StructureKid &kid : n.kids) {
         if (kid.node < 0)
@@ -918,8 +981,16 @@ Block Builder::buildList(int node)
             buildBlock(kid.node, list.children.back().children);
         }
     }
-    for (Block &item : list.children)
-        finishBlocks(item.children);
+    for (size_t i = 0; i < list.children.size(); ++i) {
+        std::vector<Block> &body = list.children[i].children;
+        finishBlocks(body);
+        // A label set as a paragraph of its own ("3." above or beside the text) is the item's label.
+        if (labels[i].isEmpty() && body.size() > 1 && body.front().kind == Block::Kind::Paragraph
+            && ParseListLabel(InlineText(body.front().inlines)).kind != ListLabel::Kind::None) {
+            labels[i] = InlineText(body.front().inlines);
+            body.erase(body.begin());
+        }
+    }
 
     bool fromLabels = !labels.empty();
     for (const QString &label : labels)
@@ -928,7 +999,10 @@ Block Builder::buildList(int node)
     if (!fromLabels) {
         for (Block &item : list.children) {
             Block *first = FirstParagraph(item.children);
-            leading.push_back(first ? LeadingLabel(LeadingText(first->inlines)) : QString());
+            const QString marked = first ? markedLabel(itemNodes[size_t(&item - list.children.data())]) : QString();
+            leading.push_back(!marked.isEmpty() && LeadingText(first->inlines).trimmed().startsWith(marked) ? marked
+                              : first ? LeadingLabel(LeadingText(first->inlines))
+                                      : QString());
         }
     }
     bool fromText = !leading.empty();
@@ -937,7 +1011,7 @@ Block Builder::buildList(int node)
     const ListNumbering numbering = NumberListItems(fromLabels ? labels : fromText ? leading : std::vector<QString>(), n.listNumbering);
     if (fromText && numbering.labelled) {
         for (size_t i = 0; i < list.children.size(); ++i)
-            RemoveLeadingText(FirstParagraph(list.children[i].children)->inlines, leading[i].size());
+            RemoveLeadingText(FirstParagraph(list.children[i].children)->inlines, LeadingText(FirstParagraph(list.children[i].children)->inlines).indexOf(leading[i]) + leading[i].size());
     }
     list.ordered = numbering.ordered;
     list.numberType = numbering.type;
@@ -1085,6 +1159,7 @@ void Builder::buildFigure(int node, std::vector<Block> &out)
     figure.caption = std::move(caption);
     figure.page = page;
     figure.top = drawnAt ? drawnAt->top : float(area.top());
+    figure.floating = true;
     out.push_back(std::move(figure));
 }
 
@@ -1122,30 +1197,12 @@ void Builder::buildNote(int node)
     RemoveLeadingText(first->inlines, leading.indexOf(mark) + mark.size());
 }
 
-// Moves a figure that the tree lists ahead of where it stands on the page (LibreOffice lists a
-// page's pictures before the page's text) down to its place, and joins captions to their
-// figures and tables. A figure is never moved up: one set above its paragraph on the page
-// still belongs after it.
+// Puts pictures and frames that the tree lists ahead of where they stand in their place, joins
+// lists the PDF splits, and joins captions to their figures and tables.
 void Builder::finishBlocks(std::vector<Block> &blocks)
 {
-    auto known = [](const Block &b) { return b.page >= 0 && b.top >= 0; };
-    auto positionOf = [](const Block &b) { return Position{b.page, b.top}; };
-    std::vector<std::pair<size_t, Block>> misplaced; // with the index it was taken from
-    for (size_t i = 0; i < blocks.size(); ++i) {
-        if (blocks[i].kind != Block::Kind::Figure || !known(blocks[i]))
-            continue;
-        const auto next = std::find_if(blocks.begin() + qsizetype(i) + 1, blocks.end(), known);
-        if (next == blocks.end() || !(positionOf(*next) < positionOf(blocks[i])))
-            continue;
-        misplaced.emplace_back(i, std::move(blocks[i]));
-        blocks.erase(blocks.begin() + qsizetype(i--));
-    }
-    for (auto it = misplaced.rbegin(); it != misplaced.rend(); ++it) {
-        const Position at = positionOf(it->second);
-        const auto to = std::find_if(blocks.begin() + qsizetype(it->first), blocks.end(),
-                                     [&](const Block &b) { return known(b) && at < positionOf(b); });
-        blocks.insert(to, std::move(it->second));
-    }
+    PlaceFloatingBlocks(blocks);
+    JoinListContinuations(blocks);
     for (size_t i = 0; i < blocks.size(); ++i) {
         Block &block = blocks[i];
         if ((block.kind != Block::Kind::Figure && block.kind != Block::Kind::Table) || !block.caption.empty())
