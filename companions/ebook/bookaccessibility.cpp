@@ -47,7 +47,7 @@ QString WithMatchingRoles(QString page)
     // epub:type values with an ARIA counterpart; on a link only a reference is one (a link in
     // the landmarks names where it leads, not what it is).
     static const QHash<QString, QString> roles{{"toc", "doc-toc"},           {"page-list", "doc-pagelist"}, {"noteref", "doc-noteref"},
-                                               {"footnote", "doc-footnote"}, {"endnotes", "doc-endnotes"},  {"pagebreak", "doc-pagebreak"},
+                                               {"footnote", "doc-footnote"}, {"endnotes", "doc-endnotes"}, {"endnote", "doc-endnote"},  {"pagebreak", "doc-pagebreak"},
                                                {"rearnote", "doc-endnote"},  {"backlink", "doc-backlink"},  {"biblioref", "doc-biblioref"},
                                                {"glossref", "doc-glossref"}};
     static const QStringList references{"noteref", "backlink", "biblioref", "glossref"};

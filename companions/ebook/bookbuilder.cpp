@@ -123,6 +123,7 @@ private:
     void buildTableRows(int node, bool headerSection, Block &table);
     void buildFigure(int node, std::vector<Block> &out);
     void buildNote(int node);
+    void markEndnotes();
     void finishBlocks(std::vector<Block> &blocks);
     std::vector<Inline> inlinesOf(int node);
     QString plainText(int node) const;
@@ -1197,6 +1198,27 @@ void Builder::buildNote(int node)
     RemoveLeadingText(first->inlines, leading.indexOf(mark) + mark.size());
 }
 
+int LastTextPage(const std::vector<Block> &blocks)
+{
+    int last = -1;
+    for (const Block &block : blocks) {
+        if (block.kind != Block::Kind::Note)
+            last = std::max({last, block.page, LastTextPage(block.children)});
+    }
+    return last;
+}
+
+// Endnotes are printed after the text, on pages of their own; footnotes at the foot of the
+// pages that refer to them.
+void Builder::markEndnotes()
+{
+    const int lastTextPage = LastTextPage(result.blocks);
+    for (size_t i = 0; i < tree.nodes.size(); ++i) {
+        if (noteOfNode[i] >= 0)
+            result.notes[size_t(noteOfNode[i])].endnote = lastTextPage >= 0 && startOf(int(i)).page > lastTextPage;
+    }
+}
+
 // Puts pictures and frames that the tree lists ahead of where they stand in their place, joins
 // lists the PDF splits, and joins captions to their figures and tables.
 void Builder::finishBlocks(std::vector<Block> &blocks)
@@ -1255,6 +1277,7 @@ book::Book Builder::build(BookCounts *counts)
     for (const int root : tree.roots)
         buildBlock(root, result.blocks);
     finishBlocks(result.blocks);
+    markEndnotes();
     // Pages after the last text (blank, or pictures only) still get their marks.
     const int pages = int(content.pages.size());
     if (lastPage < pages - 1) {
