@@ -133,6 +133,12 @@ private:
     bool hasTextOutside(int node, Role skipped) const;
     void collectDrawings(int node, int page, std::vector<ImageDraw> &draws, QRectF &drawn, bool &text) const;
     bool drawnAsOneImage(int figure);
+    QRectF areaOf(int node, int page);
+    bool isShapeText(int node) const;
+    size_t shapeRun(const std::vector<StructureKid> &kids, size_t from) const;
+    void buildDrawing(const std::vector<int> &shapes, std::vector<Block> &out);
+    void findTextFrames();
+    bool insideTextFrame(int page, const QRectF &area) const;
     bool hasOwnContent(int node) const;
 
     PDFDoc &doc;
@@ -148,6 +154,7 @@ private:
     std::map<int, int> linkAnchors;        // link element -> anchor inside the book
     std::map<int, QString> referenceMarks; // note -> the text of its first reference
     std::vector<std::vector<std::pair<float, int>>> anchorablesByPage;
+    std::vector<std::pair<int, QRectF>> textFrames; // page and area of each frame or shape holding text
     int lastPage = -1;        // the last printed page whose start is marked
     bool trackPages = true;   // off while notes are built: they sit at the page's foot
 };
@@ -693,6 +700,113 @@ bool Builder::hasOwnContent(int node) const
     });
 }
 
+// How far (points) a frame's outline may stand outside the box the PDF gives the frame.
+constexpr double kFrameTolerance = 2;
+
+// Most text a shape of a drawing carries: a word or a short name, not a paragraph.
+constexpr int kShapeTextLimit = 40;
+
+// Whether an element is a shape with a short text of its own: a frame (a Div drawing its own
+// outline, or one the PDF gives a box) holding one short paragraph.
+bool Builder::isShapeText(int node) const
+{
+    const StructureNode &n = tree.nodes[size_t(node)];
+    if (n.type != "Div" || (n.bbox.isNull() && !hasOwnContent(node)))
+        return false;
+    int paragraphs = 0;
+    for (const StructureKid &kid : n.kids) {
+        if (kid.node >= 0 && RoleOf(tree.nodes[size_t(kid.node)].type) != Role::Paragraph)
+            return false;
+        paragraphs += kid.node >= 0;
+    }
+    const QString text = plainText(node);
+    return paragraphs == 1 && !text.isEmpty() && text.size() <= kShapeTextLimit;
+}
+
+// How many kids from `from` on are shapes with short texts on one page.
+size_t Builder::shapeRun(const std::vector<StructureKid> &kids, size_t from) const
+{
+    size_t end = from;
+    while (end < kids.size() && kids[end].node >= 0 && isShapeText(kids[end].node)
+           && tree.nodes[size_t(kids[end].node)].page == tree.nodes[size_t(kids[from].node)].page)
+        ++end;
+    return end - from;
+}
+
+// Where an element is drawn on `page`: its box as the PDF gives it, and all its marked content.
+QRectF Builder::areaOf(int node, int page)
+{
+    std::vector<ImageDraw> draws;
+    QRectF drawn;
+    bool text = false;
+    collectDrawings(node, page, draws, drawn, text);
+    const StructureNode &n = tree.nodes[size_t(node)];
+    if (!n.bbox.isNull() && page >= 0 && page < int(content.pages.size())) {
+        const PageContent &pageContent = content.pages[size_t(page)];
+        drawn |= QRectF(pageContent.toPage(n.bbox.left(), n.bbox.top()), pageContent.toPage(n.bbox.right(), n.bbox.bottom())).normalized();
+    }
+    return drawn;
+}
+
+// Shapes whose texts are only words (a diagram's labels) are one drawing: the page area they
+// cover becomes a picture, named by the PDF's description or else by its words.
+void Builder::buildDrawing(const std::vector<int> &shapes, std::vector<Block> &out)
+{
+    const Position start = startOf(shapes.front());
+    std::vector<std::pair<QRectF, QString>> parts;
+    QRectF area;
+    QString alt;
+    for (const int shape : shapes) {
+        const QRectF part = areaOf(shape, start.page);
+        parts.emplace_back(part, plainText(shape));
+        area |= part;
+        if (alt.isEmpty())
+            alt = tree.nodes[size_t(shape)].alt;
+    }
+    std::stable_sort(parts.begin(), parts.end(), [](const auto &a, const auto &b) { return a.first.top() < b.first.top(); });
+    if (alt.isEmpty()) {
+        QStringList words;
+        for (const auto &part : parts)
+            words << part.second;
+        alt = QStringLiteral("Drawing: ") + words.join(QStringLiteral(", "));
+    }
+    const int image = area.isValid() ? images.render(start.page, area.adjusted(-2, -2, 2, 2), result) : -1;
+    if (image < 0) {
+        for (const int shape : shapes)
+            buildContainer(shape, out, Block::Kind::Paragraph);
+        return;
+    }
+    Block figure;
+    figure.kind = Block::Kind::Figure;
+    figure.image = image;
+    figure.alt = alt;
+    figure.page = start.page;
+    figure.top = float(area.top());
+    figure.floating = true;
+    out.push_back(std::move(figure));
+}
+
+// Frames, text boxes and shapes that hold text: their text is kept (as paragraphs or with its
+// drawing), so the outlines the PDF tags as figures of their own (Word's shapes come so) are no
+// pictures of their own.
+void Builder::findTextFrames()
+{
+    for (size_t i = 0; i < tree.nodes.size(); ++i) {
+        const StructureNode &n = tree.nodes[i];
+        if (n.type != "Div" || (n.bbox.isNull() && !hasOwnContent(int(i))) || !hasTextOutside(int(i), Role::Skip))
+            continue;
+        const int page = startOf(int(i)).page;
+        textFrames.emplace_back(page, areaOf(int(i), page));
+    }
+}
+
+bool Builder::insideTextFrame(int page, const QRectF &area) const
+{
+    return area.isValid() && std::any_of(textFrames.begin(), textFrames.end(), [&](const std::pair<int, QRectF> &frame) {
+        return frame.first == page && frame.second.adjusted(-kFrameTolerance, -kFrameTolerance, kFrameTolerance, kFrameTolerance).contains(area);
+    });
+}
+
 // Whether a figure's marked content draws exactly one image of its own, which can stand in a line of text.
 bool Builder::drawnAsOneImage(int figure)
 {
@@ -875,9 +989,19 @@ void Builder::buildContainer(int node, std::vector<Block> &out, Block::Kind para
         flush();
         return;
     }
-    for (const StructureKid &kid : n.kids) {
+    for (size_t k = 0; k < n.kids.size(); ++k) {
+        const StructureKid &kid = n.kids[k];
         if (kid.node < 0) {
             collector->addContent(kid.content, {});
+            continue;
+        }
+        if (const size_t shapes = shapeRun(n.kids, k); shapes >= 2) {
+            flush();
+            std::vector<int> run;
+            for (size_t i = k; i < k + shapes; ++i)
+                run.push_back(n.kids[i].node);
+            buildDrawing(run, paragraphLike ? following : out);
+            k += shapes - 1;
             continue;
         }
         const Role role = RoleOf(tree.nodes[size_t(kid.node)].type);
@@ -1120,6 +1244,8 @@ void Builder::buildFigure(int node, std::vector<Block> &out)
     }
     const std::optional<Position> drawnAt = firstContentPosition(node);
     const int page = drawnAt ? drawnAt->page : n.page;
+    if (draws.empty() && !text && insideTextFrame(page, areaOf(node, page)))
+        return; // the outline of a frame or shape whose text is kept
     QRectF area = drawn;
     if (!n.bbox.isNull() && page >= 0 && page < int(content.pages.size())) {
         const PageContent &pageContent = content.pages[size_t(page)];
@@ -1270,6 +1396,7 @@ book::Book Builder::build(BookCounts *counts)
 {
     numberNotes();
     resolveLinks();
+    findTextFrames();
     for (size_t i = 0; i < tree.nodes.size(); ++i) {
         if (noteOfNode[i] >= 0)
             buildNote(int(i));

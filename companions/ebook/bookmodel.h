@@ -81,8 +81,8 @@ struct Block {
 
 struct Note {
     QString label; // as printed: "1", "*"
-    bool endnote = false; // printed after the text at the end, not at a page's foot
     std::vector<Block> blocks;
+    bool endnote = false; // printed after the text at the end, not at a page's foot
 };
 
 struct Image {
