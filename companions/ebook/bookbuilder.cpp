@@ -1427,6 +1427,19 @@ book::Book Builder::build(BookCounts *counts)
     return std::move(result);
 }
 
+int VisibleCharacters(const DocumentContent &content)
+{
+    int visible = 0;
+    for (const PageContent &page : content.pages) {
+        visible += page.unmarkedCharacters;
+        for (const auto &[mcid, marked] : page.marked) {
+            for (const TextPiece &piece : marked.pieces)
+                visible += int(std::count_if(piece.text.begin(), piece.text.end(), [](QChar c) { return !c.isSpace(); }));
+        }
+    }
+    return visible;
+}
+
 } // namespace
 
 StructureCoverage CheckStructure(const StructureTree &tree, const DocumentContent &content)
@@ -1436,6 +1449,12 @@ StructureCoverage CheckStructure(const StructureTree &tree, const DocumentConten
         coverage.problem = QStringLiteral("the PDF has no structure tree");
         return coverage;
     }
+    // A document of pictures alone: LibreOffice draws them outside marked content, and the
+    // figures' boxes find them.
+    const bool boxedFigures = std::any_of(tree.nodes.begin(), tree.nodes.end(),
+                                          [](const StructureNode &node) { return node.type == "Figure" && !node.bbox.isNull(); });
+    if (boxedFigures && VisibleCharacters(content) == 0)
+        return coverage;
     std::set<std::pair<int, int>> referenced;
     for (const StructureNode &node : tree.nodes) {
         for (const StructureKid &kid : node.kids) {

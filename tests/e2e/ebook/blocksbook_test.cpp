@@ -294,3 +294,27 @@ TEST_P(BlocksBook, AccessibilityMetadataClaimsOnlyWhatHolds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, BlocksBook, ::testing::Values("fodt", "docx"));
+
+// A document of one picture and no text: LibreOffice tags the figure without marking what it
+// draws, and the picture still comes into the book by the figure's box.
+TEST(PictureBook, APictureWithoutTextIsInTheBook)
+{
+    const QTemporaryDir folder;
+    const QString document = TestEnvironment::writeFile(folder.filePath("picture.fodt"), QByteArrayLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:body><office:text><text:p><draw:frame draw:name="Label" text:anchor-type="as-char" svg:width="2cm" svg:height="1.2cm"><draw:image><office:binary-data>)"
+    "iVBORw0KGgoAAAANSUhEUgAAACgAAAAYCAIAAAAH5iiXAAAAKElEQVR42mM4ISc3IIhh1OJRi0ctHrV41OJRi0ctHrV41OJRi4ePxQDhC88udBFVsQAAAABJRU5ErkJggg=="
+    R"(</office:binary-data></draw:image><svg:desc>A red label</svg:desc></draw:frame></text:p></office:text></office:body>
+</office:document>
+)"));
+    const QString pdf = Convert(document, folder.filePath("pdf"), kTaggedPdf, "pdf");
+    const QString epub = folder.filePath("picture.epub");
+    const platform::RunResult run = RunTool(kEbook, {pdf, epub, "--no-default-epub-cover"}, 600);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(run.errors).startsWith("ebook: path: structure")) << run.errors.toStdString();
+    const auto images = EpubBook(epub).elements("img");
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_EQ(images[0].element.attribute("alt"), "A red label");
+}
