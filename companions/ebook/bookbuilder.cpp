@@ -1106,28 +1106,23 @@ Block Builder::buildList(int node)
             buildBlock(kid.node, list.children.back().children);
         }
     }
-    for (size_t i = 0; i < list.children.size(); ++i) {
-        std::vector<Block> &body = list.children[i].children;
-        finishBlocks(body);
-        // A label set as a paragraph of its own ("3." above or beside the text) is the item's label.
-        if (labels[i].isEmpty() && body.size() > 1 && body.front().kind == Block::Kind::Paragraph
-            && ParseListLabel(InlineText(body.front().inlines)).kind != ListLabel::Kind::None) {
-            labels[i] = InlineText(body.front().inlines);
-            body.erase(body.begin());
-        }
-    }
+    for (Block &item : list.children)
+        finishBlocks(item.children);
+    const size_t itemCount = list.children.size();
+    TakeLabelParagraphs(list.children, labels);
+    if (list.children.size() != itemCount)
+        itemNodes.assign(list.children.size(), -1); // items joined: their elements no longer match
 
     bool fromLabels = !labels.empty();
     for (const QString &label : labels)
         fromLabels = fromLabels && !label.isEmpty();
     std::vector<QString> leading;
     if (!fromLabels) {
-        for (Block &item : list.children) {
-            Block *first = FirstParagraph(item.children);
-            const QString marked = first ? markedLabel(itemNodes[size_t(&item - list.children.data())]) : QString();
-            leading.push_back(!marked.isEmpty() && LeadingText(first->inlines).trimmed().startsWith(marked) ? marked
-                              : first ? LeadingLabel(LeadingText(first->inlines))
-                                      : QString());
+        for (size_t i = 0; i < list.children.size(); ++i) {
+            const Block *first = FirstParagraph(list.children[i].children);
+            const QString text = first ? LeadingText(first->inlines) : QString();
+            const QString marked = first && itemNodes[i] >= 0 ? markedLabel(itemNodes[i]) : QString();
+            leading.push_back(!marked.isEmpty() && text.trimmed().startsWith(marked) ? marked : LeadingLabel(text));
         }
     }
     bool fromText = !leading.empty();
@@ -1135,8 +1130,11 @@ Block Builder::buildList(int node)
         fromText = fromText && !label.isEmpty();
     const ListNumbering numbering = NumberListItems(fromLabels ? labels : fromText ? leading : std::vector<QString>(), n.listNumbering);
     if (fromText && numbering.labelled) {
-        for (size_t i = 0; i < list.children.size(); ++i)
-            RemoveLeadingText(FirstParagraph(list.children[i].children)->inlines, LeadingText(FirstParagraph(list.children[i].children)->inlines).indexOf(leading[i]) + leading[i].size());
+        for (size_t i = 0; i < list.children.size(); ++i) {
+            // The label follows whatever blanks the text starts with.
+            std::vector<Inline> &inlines = FirstParagraph(list.children[i].children)->inlines;
+            RemoveLeadingText(inlines, LeadingText(inlines).indexOf(leading[i]) + leading[i].size());
+        }
     }
     list.ordered = numbering.ordered;
     list.numberType = numbering.type;

@@ -1,5 +1,8 @@
 #include "listcontinuation.h"
 
+#include "booklayout.h"
+#include "listlabels.h"
+
 namespace {
 
 using book::Block;
@@ -35,7 +38,38 @@ bool Continues(const Block &list, const Block &next)
     return list.numberType == next.numberType && next.start == NextListNumber(list);
 }
 
+// The text of a block that is nothing but a list label; empty otherwise.
+QString LabelParagraph(const Block &block)
+{
+    if (block.kind != Block::Kind::Paragraph)
+        return {};
+    const QString text = InlineText(block.inlines);
+    return ParseListLabel(text).kind == ListLabel::Kind::None ? QString() : text;
+}
+
 } // namespace
+
+void TakeLabelParagraphs(std::vector<Block> &items, std::vector<QString> &labels)
+{
+    labels.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        std::vector<Block> &body = items[i].children;
+        const QString label = body.empty() ? QString() : LabelParagraph(body.front());
+        if (label.isEmpty() || !labels[i].isEmpty())
+            continue;
+        if (body.size() > 1) {
+            labels[i] = label;
+            body.erase(body.begin());
+        } else if (i + 1 < items.size() && labels[i + 1].isEmpty() && !items[i + 1].children.empty()
+                   && LabelParagraph(items[i + 1].children.front()).isEmpty()) {
+            // Items that are all numbers ("5", "10") are a list of numbers, not of labels.
+            labels[i + 1] = label;
+            items.erase(items.begin() + qsizetype(i));
+            labels.erase(labels.begin() + qsizetype(i));
+            --i;
+        }
+    }
+}
 
 int NextListNumber(const Block &list)
 {

@@ -289,3 +289,48 @@ TEST(Endnotes, AreWrittenInANotesSectionAtTheEndOfTheBook)
     EXPECT_LT(last.indexOf("The cellar."), notes);
     EXPECT_FALSE(last.contains("doc-footnote"));
 }
+
+// A label the PDF sets as a paragraph of its own becomes the item's label, never a paragraph.
+TEST(ListLabelParagraphs, BecomeTheItemsLabels)
+{
+    auto item = [](QStringList paragraphs) {
+        Block block;
+        block.kind = Block::Kind::ListItem;
+        for (const QString &text : paragraphs)
+            block.children.push_back(Paragraph(text));
+        return block;
+    };
+    auto texts = [](const std::vector<Block> &items) {
+        QStringList out;
+        for (const Block &block : items) {
+            QStringList paragraphs;
+            for (const Block &child : block.children)
+                paragraphs << InlineText(child.inlines);
+            out << paragraphs.join('+');
+        }
+        return out;
+    };
+    const struct {
+        const char *name;
+        std::vector<Block> items;
+        std::vector<QString> known;
+        QStringList expectedItems;
+        std::vector<QString> expectedLabels;
+    } cases[] = {
+        {"label opening the item", {item({"3.", "Cut out dead wood"}), item({"4.", "Open the centre"})}, {},
+         {"Cut out dead wood", "Open the centre"}, {"3.", "4."}},
+        {"label as an item of its own", {item({"3."}), item({"Cut out dead wood"}), item({"4."}), item({"Open the centre"})}, {},
+         {"Cut out dead wood", "Open the centre"}, {"3.", "4."}},
+        {"a list of numbers", {item({"5"}), item({"10"}), item({"15"})}, {}, {"5", "10", "15"}, {"", "", ""}},
+        {"a known label stays", {item({"b)", "Text"})}, {"a)"}, {"b)+Text"}, {"a)"}},
+        {"plain text", {item({"Apples", "Pears"})}, {}, {"Apples+Pears"}, {""}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Block> items = c.items;
+        std::vector<QString> labels = c.known;
+        TakeLabelParagraphs(items, labels);
+        EXPECT_EQ(texts(items), c.expectedItems);
+        EXPECT_EQ(labels, c.expectedLabels);
+    }
+}
