@@ -702,6 +702,8 @@ bool Builder::hasOwnContent(int node) const
 
 // How far (points) a frame's outline may stand outside the box the PDF gives the frame.
 constexpr double kFrameTolerance = 2;
+// How much of a frame's box its outline covers.
+constexpr double kOutlineCover = 0.8;
 
 // Most text a shape of a drawing carries: a word or a short name, not a paragraph.
 constexpr int kShapeTextLimit = 40;
@@ -800,10 +802,14 @@ void Builder::findTextFrames()
     }
 }
 
+// Whether `area` is the outline of a frame holding text: it fills the frame's box, no more and
+// not much less (a drawing inside a text box is a picture of its own).
 bool Builder::insideTextFrame(int page, const QRectF &area) const
 {
     return area.isValid() && std::any_of(textFrames.begin(), textFrames.end(), [&](const std::pair<int, QRectF> &frame) {
-        return frame.first == page && frame.second.adjusted(-kFrameTolerance, -kFrameTolerance, kFrameTolerance, kFrameTolerance).contains(area);
+        const QRectF box = frame.second;
+        return frame.first == page && box.adjusted(-kFrameTolerance, -kFrameTolerance, kFrameTolerance, kFrameTolerance).contains(area)
+            && area.width() * area.height() >= kOutlineCover * box.width() * box.height();
     });
 }
 
