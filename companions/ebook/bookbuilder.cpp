@@ -705,6 +705,12 @@ constexpr double kFrameTolerance = 2;
 // How much of a frame's box its outline covers.
 constexpr double kOutlineCover = 0.8;
 
+// A frame's or shape's box with its outline, which is stroked a little outside it.
+QRectF WithOutline(const QRectF &box)
+{
+    return box.adjusted(-kFrameTolerance, -kFrameTolerance, kFrameTolerance, kFrameTolerance);
+}
+
 // Most text a shape of a drawing carries: a word or a short name, not a paragraph.
 constexpr int kShapeTextLimit = 40;
 
@@ -772,7 +778,7 @@ void Builder::buildDrawing(const std::vector<int> &shapes, std::vector<Block> &o
             words << part.second;
         alt = QStringLiteral("Drawing: ") + words.join(QStringLiteral(", "));
     }
-    const int image = area.isValid() ? images.render(start.page, area.adjusted(-2, -2, 2, 2), result) : -1;
+    const int image = area.isValid() ? images.render(start.page, WithOutline(area), result) : -1;
     if (image < 0) {
         for (const int shape : shapes)
             buildContainer(shape, out, Block::Kind::Paragraph);
@@ -808,7 +814,7 @@ bool Builder::insideTextFrame(int page, const QRectF &area) const
 {
     return area.isValid() && std::any_of(textFrames.begin(), textFrames.end(), [&](const std::pair<int, QRectF> &frame) {
         const QRectF box = frame.second;
-        return frame.first == page && box.adjusted(-kFrameTolerance, -kFrameTolerance, kFrameTolerance, kFrameTolerance).contains(area)
+        return frame.first == page && WithOutline(box).contains(area)
             && area.width() * area.height() >= kOutlineCover * box.width() * box.height();
     });
 }

@@ -97,25 +97,27 @@ struct Book {
 class BlocksBook : public ::testing::TestWithParam<const char *>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        root = std::make_unique<QTemporaryDir>();
-        const QString docx = Convert(kFixture, root->filePath("docx"), "docx", "docx");
-        const std::map<QString, QString> sources{{"fodt", kFixture}, {"docx", docx}};
-        for (const auto &[name, source] : sources) {
-            const QString pdf = Convert(source, root->filePath("pdf-" + name), kTaggedPdf, "pdf");
-            Book &book = books[name];
-            book.epub = root->filePath(name + ".epub");
-            book.run = RunTool(kEbook, {pdf, book.epub, "--no-default-epub-cover"}, 600);
-        }
-    }
+    static void SetUpTestSuite() { root = std::make_unique<QTemporaryDir>(); }
     static void TearDownTestSuite()
     {
         books.clear();
         root.reset();
     }
 
-    const Book &book() const { return books.at(GetParam()); }
+    // The book of this test's source, made once for the suite (each source only when asked for:
+    // a test run alone converts one).
+    const Book &book() const
+    {
+        const QString name = QString::fromLatin1(GetParam());
+        if (const auto made = books.find(name); made != books.end())
+            return made->second;
+        const QString source = name == "docx" ? Convert(kFixture, root->filePath("docx"), "docx", "docx") : kFixture;
+        const QString pdf = Convert(source, root->filePath("pdf-" + name), kTaggedPdf, "pdf");
+        Book &made = books[name];
+        made.epub = root->filePath(name + ".epub");
+        made.run = RunTool(kEbook, {pdf, made.epub, "--no-default-epub-cover"}, 600);
+        return made;
+    }
 
     static std::unique_ptr<QTemporaryDir> root;
     static std::map<QString, Book> books;
