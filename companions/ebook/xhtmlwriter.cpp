@@ -1,5 +1,6 @@
 #include "xhtmlwriter.h"
 
+#include "accessibility.h"
 #include "tableofcontents.h"
 
 #include <QFileInfo>
@@ -26,8 +27,6 @@ QString OutsideHref(const QString &url)
         return {};
     return QString::fromLatin1(parsed.toEncoded());
 }
-
-const QString kUndescribedPicture = QStringLiteral("Picture without a description");
 
 class SectionWriter
 {
@@ -370,7 +369,7 @@ private:
     // An image's alternate text; where the document gave none, it says so.
     static QString AltAttribute(const QString &alt)
     {
-        return QStringLiteral(" alt=\"%1\"").arg(XmlEscaped(alt.trimmed().isEmpty() ? kUndescribedPicture : alt));
+        return QStringLiteral(" alt=\"%1\"").arg(XmlEscaped(alt.trimmed().isEmpty() ? UndescribedPictureText() : alt));
     }
 
     const book::Book &book;

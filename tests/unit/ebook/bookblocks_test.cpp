@@ -1,7 +1,8 @@
 // The ebook converter's block logic on hand-made books: outline numbers as list labels, lists
 // the PDF splits joined again, pictures and frames listed ahead of the text moved to their
-// place, and endnotes written in a notes section at the end of the book.
+// place, endnotes written in a notes section at the end of the book, and pictures named.
 
+#include "bookaccessibility.h"
 #include "booklayout.h"
 #include "floatingblocks.h"
 #include "listcontinuation.h"
@@ -333,4 +334,22 @@ TEST(ListLabelParagraphs, BecomeTheItemsLabels)
         EXPECT_EQ(texts(items), c.expectedItems);
         EXPECT_EQ(labels, c.expectedLabels);
     }
+}
+
+// calibre's pages: a picture without alternate text, or with an empty one, says it has no
+// description; one with a text keeps it.
+TEST(CalibrePage, PicturesWithoutTextSaySo)
+{
+    const struct {
+        QString page;
+        QString expected;
+    } cases[] = {
+        {"<p><img src=\"a.png\"/></p>", "<p><img alt=\"Picture without a description\" src=\"a.png\"/></p>"},
+        {"<img src=\"a.png\" alt=\"\"/>", "<img src=\"a.png\" alt=\"Picture without a description\"/>"},
+        {"<img src='a.png' alt=' '/>", "<img src='a.png' alt=\"Picture without a description\"/>"},
+        {"<img src=\"a.png\" alt=\"A hill\"/><img src=\"b.png\">", "<img src=\"a.png\" alt=\"A hill\"/><img alt=\"Picture without a description\" src=\"b.png\">"},
+        {"<p>No pictures</p>", "<p>No pictures</p>"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WithNamedPictures(c.page), c.expected) << c.page.toStdString();
 }
