@@ -83,6 +83,11 @@ QString Summary(const AccessibilityFacts &facts)
 
 } // namespace
 
+QString UndescribedPictureText()
+{
+    return QStringLiteral("Picture without a description");
+}
+
 AccessibilityFacts AccessibilityFactsOf(const book::Book &book, const BookLayout &layout)
 {
     AccessibilityFacts facts;

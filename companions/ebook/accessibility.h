@@ -20,6 +20,10 @@ struct AccessibilityFacts {
 
 AccessibilityFacts AccessibilityFactsOf(const book::Book &book, const BookLayout &layout);
 
+// The alternate text of a picture the document gives no description: it says so, where an
+// empty one would pass the picture off as decoration.
+QString UndescribedPictureText();
+
 // The package's <meta>/<dc:source> lines: schema.org access modes, features, hazards and a
 // summary; the conformance claim only for a structured book whose every image has a text.
 QString AccessibilityMetadata(const AccessibilityFacts &facts);

@@ -47,7 +47,7 @@ QString WithMatchingRoles(QString page)
     // epub:type values with an ARIA counterpart; on a link only a reference is one (a link in
     // the landmarks names where it leads, not what it is).
     static const QHash<QString, QString> roles{{"toc", "doc-toc"},           {"page-list", "doc-pagelist"}, {"noteref", "doc-noteref"},
-                                               {"footnote", "doc-footnote"}, {"endnotes", "doc-endnotes"},  {"pagebreak", "doc-pagebreak"},
+                                               {"footnote", "doc-footnote"}, {"endnotes", "doc-endnotes"}, {"endnote", "doc-endnote"},  {"pagebreak", "doc-pagebreak"},
                                                {"rearnote", "doc-endnote"},  {"backlink", "doc-backlink"},  {"biblioref", "doc-biblioref"},
                                                {"glossref", "doc-glossref"}};
     static const QStringList references{"noteref", "backlink", "biblioref", "glossref"};
@@ -69,6 +69,29 @@ QString WithMatchingRoles(QString page)
             continue;
         result += page.mid(from, match.capturedStart(2) - from) + QStringLiteral(" role=\"%1\"").arg(matching);
         from = match.capturedStart(2);
+    }
+    return result + page.mid(from);
+}
+
+QString WithNamedPictures(QString page)
+{
+    static const QRegularExpression image(QStringLiteral("<img\\b[^>]*>"));
+    static const QRegularExpression alt(QStringLiteral("\\salt\\s*=\\s*(\"([^\"]*)\"|'([^']*)')"));
+    const QString named = QStringLiteral(" alt=\"%1\"").arg(XmlEscaped(UndescribedPictureText()));
+    QString result;
+    qsizetype from = 0;
+    for (const QRegularExpressionMatch &match : image.globalMatch(page)) {
+        const QString tag = match.captured();
+        const QRegularExpressionMatch given = alt.match(tag);
+        if (given.hasMatch() && !(given.captured(2) + given.captured(3)).trimmed().isEmpty())
+            continue;
+        QString fixed = tag;
+        if (given.hasMatch())
+            fixed.replace(given.capturedStart(), given.capturedLength(), named);
+        else
+            fixed.insert(4, named);
+        result += page.mid(from, match.capturedStart() - from) + fixed;
+        from = match.capturedEnd();
     }
     return result + page.mid(from);
 }
@@ -100,9 +123,9 @@ QString DeclareAccessibility(const QString &epub)
             ++facts.images;
             facts.imagesWithoutText += match.captured().contains(alt) ? 0 : 1;
         }
-        const QString withLanguage = WithMatchingRoles(WithPageLanguage(page, language));
-        if (withLanguage != page)
-            archive.replace(name, withLanguage.toUtf8());
+        const QString completed = WithNamedPictures(WithMatchingRoles(WithPageLanguage(page, language)));
+        if (completed != page)
+            archive.replace(name, completed.toUtf8());
     }
     static const QRegularExpression metadataEnd(QStringLiteral("</(\\w+:)?metadata>"));
     const QRegularExpressionMatch end = metadataEnd.match(package);

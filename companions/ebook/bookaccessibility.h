@@ -13,3 +13,7 @@ QString WithPageLanguage(QString page, const QString &language);
 
 // `page` with the ARIA role of its epub:type on each element that has none.
 QString WithMatchingRoles(QString page);
+
+// `page` with an alternate text on each picture that has none or an empty one, saying that it
+// has no description.
+QString WithNamedPictures(QString page);

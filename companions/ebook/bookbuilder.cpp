@@ -2,7 +2,10 @@
 
 #include "booklayout.h"
 #include "figureimages.h"
+#include "floatingblocks.h"
 #include "inlinecollector.h"
+#include "linktargets.h"
+#include "listcontinuation.h"
 #include "listlabels.h"
 #include "structureroles.h"
 
@@ -55,11 +58,22 @@ private:
     void buildTableRows(int node, bool headerSection, Block &table);
     void buildFigure(int node, std::vector<Block> &out);
     void buildNote(int node);
+    void markEndnotes();
     void finishBlocks(std::vector<Block> &blocks);
     std::vector<Inline> inlinesOf(int node);
     QString plainText(int node) const;
+    QString markedText(const StructureContent &content) const;
+    QString markedLabel(int item) const;
     bool hasTextOutside(int node, Role skipped) const;
     void collectDrawings(int node, int page, std::vector<ImageDraw> &draws, QRectF &drawn, bool &text) const;
+    bool drawnAsOneImage(int figure);
+    QRectF areaOf(int node, int page);
+    bool isShapeText(int node) const;
+    size_t shapeRun(const std::vector<StructureKid> &kids, size_t from) const;
+    void buildDrawing(const std::vector<int> &shapes, std::vector<Block> &out);
+    void findTextFrames();
+    bool insideTextFrame(int page, const QRectF &area) const;
+    bool hasOwnContent(int node) const;
 
     const StructureTree &tree;
     const DocumentContent &content;
@@ -73,6 +87,7 @@ private:
     std::map<int, int> linkAnchors;        // link element -> anchor inside the book
     std::map<int, QString> referenceMarks; // note -> the text of its first reference
     std::vector<std::vector<std::pair<float, int>>> anchorablesByPage;
+    std::vector<std::pair<int, QRectF>> textFrames; // page and area of each frame or shape holding text
     int lastPage = -1;        // the last printed page whose start is marked
     bool trackPages = true;   // off while notes are built: they sit at the page's foot
 };
@@ -251,15 +266,39 @@ void Builder::resolveLinks()
 QString Builder::plainText(int node) const
 {
     QString text;
-    for (const StructureKid &kid : tree.nodes[size_t(node)].kids) {
-        if (kid.node >= 0) {
-            text += plainText(kid.node);
-        } else if (const MarkedContent *marked = content.find(kid.content)) {
-            for (const TextPiece &piece : marked->pieces)
-                text += piece.text;
-        }
-    }
+    for (const StructureKid &kid : tree.nodes[size_t(node)].kids)
+        text += kid.node >= 0 ? plainText(kid.node) : markedText(kid.content);
     return text.simplified();
+}
+
+QString Builder::markedText(const StructureContent &c) const
+{
+    QString text;
+    if (const MarkedContent *marked = content.find(c)) {
+        for (const TextPiece &piece : marked->pieces)
+            text += piece.text;
+    }
+    return text;
+}
+
+// A list item's label when the PDF draws it as marked content of its own at the start of the
+// item's first paragraph (LibreOffice does, without a Lbl element), even where no blank
+// separates it from the text ("1.1Head").
+QString Builder::markedLabel(int item) const
+{
+    int paragraph = item;
+    while (RoleOf(tree.nodes[size_t(paragraph)].type) != Role::Paragraph) {
+        const auto first = std::find_if(tree.nodes[size_t(paragraph)].kids.begin(), tree.nodes[size_t(paragraph)].kids.end(),
+                                        [](const StructureKid &kid) { return kid.node >= 0; });
+        if (first == tree.nodes[size_t(paragraph)].kids.end())
+            return {};
+        paragraph = first->node;
+    }
+    const std::vector<StructureKid> &kids = tree.nodes[size_t(paragraph)].kids;
+    if (kids.size() < 2 || kids.front().node >= 0)
+        return {};
+    const QString label = markedText(kids.front().content).trimmed();
+    return ParseListLabel(label).kind == ListLabel::Kind::None ? QString() : label;
 }
 
 bool Builder::hasTextOutside(int node, Role skipped) const
@@ -295,6 +334,143 @@ void Builder::collectDrawings(int node, int page, std::vector<ImageDraw> &draws,
                 text = text || HasVisibleText(piece.text);
         }
     }
+}
+
+bool Builder::hasOwnContent(int node) const
+{
+    const std::vector<StructureKid> &kids = tree.nodes[size_t(node)].kids;
+    return std::any_of(kids.begin(), kids.end(), [](const StructureKid &kid) {
+        return kid.node < 0 && kid.content.kind == StructureContent::Kind::MarkedContent;
+    });
+}
+
+// How far (points) a frame's outline may stand outside the box the PDF gives the frame.
+constexpr double kFrameTolerance = 2;
+// How much of a frame's box its outline covers.
+constexpr double kOutlineCover = 0.8;
+
+// A frame's or shape's box with its outline, which is stroked a little outside it.
+QRectF WithOutline(const QRectF &box)
+{
+    return box.adjusted(-kFrameTolerance, -kFrameTolerance, kFrameTolerance, kFrameTolerance);
+}
+
+// Most text a shape of a drawing carries: a word or a short name, not a paragraph.
+constexpr int kShapeTextLimit = 40;
+
+// Whether an element is a shape with a short text of its own: a frame (a Div drawing its own
+// outline, or one the PDF gives a box) holding one short paragraph.
+bool Builder::isShapeText(int node) const
+{
+    const StructureNode &n = tree.nodes[size_t(node)];
+    if (n.type != "Div" || (n.bbox.isNull() && !hasOwnContent(node)))
+        return false;
+    int paragraphs = 0;
+    for (const StructureKid &kid : n.kids) {
+        if (kid.node >= 0 && RoleOf(tree.nodes[size_t(kid.node)].type) != Role::Paragraph)
+            return false;
+        paragraphs += kid.node >= 0;
+    }
+    const QString text = plainText(node);
+    return paragraphs == 1 && !text.isEmpty() && text.size() <= kShapeTextLimit;
+}
+
+// How many kids from `from` on are shapes with short texts on one page.
+size_t Builder::shapeRun(const std::vector<StructureKid> &kids, size_t from) const
+{
+    size_t end = from;
+    while (end < kids.size() && kids[end].node >= 0 && isShapeText(kids[end].node)
+           && tree.nodes[size_t(kids[end].node)].page == tree.nodes[size_t(kids[from].node)].page)
+        ++end;
+    return end - from;
+}
+
+// Where an element is drawn on `page`: its box as the PDF gives it, and all its marked content.
+QRectF Builder::areaOf(int node, int page)
+{
+    std::vector<ImageDraw> draws;
+    QRectF drawn;
+    bool text = false;
+    collectDrawings(node, page, draws, drawn, text);
+    const StructureNode &n = tree.nodes[size_t(node)];
+    if (!n.bbox.isNull() && page >= 0 && page < int(content.pages.size())) {
+        const PageContent &pageContent = content.pages[size_t(page)];
+        drawn |= QRectF(pageContent.toPage(n.bbox.left(), n.bbox.top()), pageContent.toPage(n.bbox.right(), n.bbox.bottom())).normalized();
+    }
+    return drawn;
+}
+
+// Shapes whose texts are only words (a diagram's labels) are one drawing: the page area they
+// cover becomes a picture, named by the PDF's description or else by its words.
+void Builder::buildDrawing(const std::vector<int> &shapes, std::vector<Block> &out)
+{
+    const Position start = startOf(shapes.front());
+    std::vector<std::pair<QRectF, QString>> parts;
+    QRectF area;
+    QString alt;
+    for (const int shape : shapes) {
+        const QRectF part = areaOf(shape, start.page);
+        parts.emplace_back(part, plainText(shape));
+        area |= part;
+        if (alt.isEmpty())
+            alt = tree.nodes[size_t(shape)].alt;
+    }
+    std::stable_sort(parts.begin(), parts.end(), [](const auto &a, const auto &b) { return a.first.top() < b.first.top(); });
+    if (alt.isEmpty()) {
+        QStringList words;
+        for (const auto &part : parts)
+            words << part.second;
+        alt = QStringLiteral("Drawing: ") + words.join(QStringLiteral(", "));
+    }
+    const int image = area.isValid() ? images.render(start.page, WithOutline(area), result) : -1;
+    if (image < 0) {
+        for (const int shape : shapes)
+            buildContainer(shape, out, Block::Kind::Paragraph);
+        return;
+    }
+    Block figure;
+    figure.kind = Block::Kind::Figure;
+    figure.image = image;
+    figure.alt = alt;
+    figure.page = start.page;
+    figure.top = float(area.top());
+    figure.floating = true;
+    out.push_back(std::move(figure));
+}
+
+// Frames, text boxes and shapes that hold text: their text is kept (as paragraphs or with its
+// drawing), so the outlines the PDF tags as figures of their own (Word's shapes come so) are no
+// pictures of their own.
+void Builder::findTextFrames()
+{
+    for (size_t i = 0; i < tree.nodes.size(); ++i) {
+        const StructureNode &n = tree.nodes[i];
+        if (n.type != "Div" || (n.bbox.isNull() && !hasOwnContent(int(i))) || !hasTextOutside(int(i), Role::Skip))
+            continue;
+        const int page = startOf(int(i)).page;
+        textFrames.emplace_back(page, areaOf(int(i), page));
+    }
+}
+
+// Whether `area` is the outline of a frame holding text: it fills the frame's box, no more and
+// not much less (a drawing inside a text box is a picture of its own).
+bool Builder::insideTextFrame(int page, const QRectF &area) const
+{
+    return area.isValid() && std::any_of(textFrames.begin(), textFrames.end(), [&](const std::pair<int, QRectF> &frame) {
+        const QRectF box = frame.second;
+        return frame.first == page && WithOutline(box).contains(area)
+            && area.width() * area.height() >= kOutlineCover * box.width() * box.height();
+    });
+}
+
+// Whether a figure's marked content draws exactly one image of its own, which can stand in a line of text.
+bool Builder::drawnAsOneImage(int figure)
+{
+    std::vector<ImageDraw> draws;
+    QRectF drawn;
+    bool text = false;
+    collectDrawings(figure, startOf(figure).page, draws, drawn, text);
+    return draws.size() == 1 && !draws[0].stencil && draws[0].object != Ref::INVALID();
 }
 
 std::vector<Inline> Builder::inlinesOf(int node)
@@ -416,6 +592,13 @@ void Builder::buildBlock(int node, std::vector<Block> &out)
         break;
     }
     case Role::Grouping:
+        buildContainer(node, out, Block::Kind::Paragraph);
+        // A frame or text box draws its own border: its text floats like a picture.
+        if (n.type == "Div" && hasOwnContent(node)) {
+            for (size_t i = before; i < out.size(); ++i)
+                out[i].floating = true;
+        }
+        break;
     case Role::ListItem:
     case Role::Label:
     case Role::TableSection:
@@ -437,9 +620,11 @@ void Builder::buildContainer(int node, std::vector<Block> &out, Block::Kind para
     // A paragraph holding nothing but a picture is the picture.
     const bool figuresInline = paragraphLike && hasTextOutside(node, Role::Figure);
     auto collector = std::make_unique<InlineCollector>(*this);
+    std::vector<Block> following;
     auto flush = [&] {
         if (!collector->empty()) {
             Block paragraph = collector->takeBlock(paragraphKind, node);
+            paragraph.indent = n.startIndent;
             if (paragraphKind == Block::Kind::Caption)
                 DropBlockStyle(paragraph.inlines);
             out.push_back(std::move(paragraph));
@@ -451,14 +636,27 @@ void Builder::buildContainer(int node, std::vector<Block> &out, Block::Kind para
         flush();
         return;
     }
-    for (const StructureKid &kid : n.kids) {
+    for (size_t k = 0; k < n.kids.size(); ++k) {
+        const StructureKid &kid = n.kids[k];
         if (kid.node < 0) {
             collector->addContent(kid.content, {});
+            continue;
+        }
+        if (const size_t shapes = shapeRun(n.kids, k); shapes >= 2) {
+            flush();
+            std::vector<int> run;
+            for (size_t i = k; i < k + shapes; ++i)
+                run.push_back(n.kids[i].node);
+            buildDrawing(run, paragraphLike ? following : out);
+            k += shapes - 1;
             continue;
         }
         const Role role = RoleOf(tree.nodes[size_t(kid.node)].type);
         if (role == Role::Label && label) {
             *label = plainText(kid.node);
+        } else if (role == Role::Figure && figuresInline && !drawnAsOneImage(kid.node)) {
+            // A picture in the text that is no single image of its own follows its paragraph.
+            buildFigure(kid.node, following);
         } else if (role == Role::Inline || (role == Role::Figure && figuresInline) || (role == Role::Note && paragraphLike)) {
             collector->addNode(kid.node, {});
         } else {
@@ -467,6 +665,8 @@ void Builder::buildContainer(int node, std::vector<Block> &out, Block::Kind para
         }
     }
     flush();
+    for (Block &figure : following)
+        out.push_back(std::move(figure));
 }
 
 // Takes `count` characters (and the blanks after them) off the start of a block's text.
@@ -524,6 +724,7 @@ Block Builder::buildList(int node)
     list.page = start.page;
     list.top = start.top;
     std::vector<QString> labels;
+    std::vector<int> itemNodes;
     auto newItem = [&](int from) {
         Block item;
         item.kind = Block::Kind::ListItem;
@@ -532,6 +733,7 @@ Block Builder::buildList(int node)
         item.top = p.top;
         list.children.push_back(std::move(item));
         labels.emplace_back();
+        itemNodes.push_back(from);
     };
     for (const StructureKid &kid : n.kids) {
         if (kid.node < 0)
@@ -553,15 +755,21 @@ Block Builder::buildList(int node)
     }
     for (Block &item : list.children)
         finishBlocks(item.children);
+    const size_t itemCount = list.children.size();
+    TakeLabelParagraphs(list.children, labels);
+    if (list.children.size() != itemCount)
+        itemNodes.assign(list.children.size(), -1); // items joined: their elements no longer match
 
     bool fromLabels = !labels.empty();
     for (const QString &label : labels)
         fromLabels = fromLabels && !label.isEmpty();
     std::vector<QString> leading;
     if (!fromLabels) {
-        for (Block &item : list.children) {
-            Block *first = FirstParagraph(item.children);
-            leading.push_back(first ? LeadingLabel(LeadingText(first->inlines)) : QString());
+        for (size_t i = 0; i < list.children.size(); ++i) {
+            const Block *first = FirstParagraph(list.children[i].children);
+            const QString text = first ? LeadingText(first->inlines) : QString();
+            const QString marked = first && itemNodes[i] >= 0 ? markedLabel(itemNodes[i]) : QString();
+            leading.push_back(!marked.isEmpty() && text.trimmed().startsWith(marked) ? marked : LeadingLabel(text));
         }
     }
     bool fromText = !leading.empty();
@@ -569,8 +777,11 @@ Block Builder::buildList(int node)
         fromText = fromText && !label.isEmpty();
     const ListNumbering numbering = NumberListItems(fromLabels ? labels : fromText ? leading : std::vector<QString>(), n.listNumbering);
     if (fromText && numbering.labelled) {
-        for (size_t i = 0; i < list.children.size(); ++i)
-            RemoveLeadingText(FirstParagraph(list.children[i].children)->inlines, leading[i].size());
+        for (size_t i = 0; i < list.children.size(); ++i) {
+            // The label follows whatever blanks the text starts with.
+            std::vector<Inline> &inlines = FirstParagraph(list.children[i].children)->inlines;
+            RemoveLeadingText(inlines, LeadingText(inlines).indexOf(leading[i]) + leading[i].size());
+        }
     }
     list.ordered = numbering.ordered;
     list.numberType = numbering.type;
@@ -678,6 +889,8 @@ void Builder::buildFigure(int node, std::vector<Block> &out)
     }
     const std::optional<Position> drawnAt = firstContentPosition(node);
     const int page = drawnAt ? drawnAt->page : n.page;
+    if (draws.empty() && !text && insideTextFrame(page, areaOf(node, page)))
+        return; // the outline of a frame or shape whose text is kept
     QRectF area = drawn;
     if (!n.bbox.isNull() && page >= 0 && page < int(content.pages.size())) {
         const PageContent &pageContent = content.pages[size_t(page)];
@@ -718,6 +931,7 @@ void Builder::buildFigure(int node, std::vector<Block> &out)
     figure.caption = std::move(caption);
     figure.page = page;
     figure.top = drawnAt ? drawnAt->top : float(area.top());
+    figure.floating = true;
     out.push_back(std::move(figure));
 }
 
@@ -755,30 +969,33 @@ void Builder::buildNote(int node)
     RemoveLeadingText(first->inlines, leading.indexOf(mark) + mark.size());
 }
 
-// Moves a figure that the tree lists ahead of where it stands on the page (LibreOffice lists a
-// page's pictures before the page's text) down to its place, and joins captions to their
-// figures and tables. A figure is never moved up: one set above its paragraph on the page
-// still belongs after it.
+int LastTextPage(const std::vector<Block> &blocks)
+{
+    int last = -1;
+    for (const Block &block : blocks) {
+        if (block.kind != Block::Kind::Note)
+            last = std::max({last, block.page, LastTextPage(block.children)});
+    }
+    return last;
+}
+
+// Endnotes are printed after the text, on pages of their own; footnotes at the foot of the
+// pages that refer to them.
+void Builder::markEndnotes()
+{
+    const int lastTextPage = LastTextPage(result.blocks);
+    for (size_t i = 0; i < tree.nodes.size(); ++i) {
+        if (noteOfNode[i] >= 0)
+            result.notes[size_t(noteOfNode[i])].endnote = lastTextPage >= 0 && startOf(int(i)).page > lastTextPage;
+    }
+}
+
+// Puts pictures and frames that the tree lists ahead of where they stand in their place, joins
+// lists the PDF splits, and joins captions to their figures and tables.
 void Builder::finishBlocks(std::vector<Block> &blocks)
 {
-    auto known = [](const Block &b) { return b.page >= 0 && b.top >= 0; };
-    auto positionOf = [](const Block &b) { return Position{b.page, b.top}; };
-    std::vector<std::pair<size_t, Block>> misplaced; // with the index it was taken from
-    for (size_t i = 0; i < blocks.size(); ++i) {
-        if (blocks[i].kind != Block::Kind::Figure || !known(blocks[i]))
-            continue;
-        const auto next = std::find_if(blocks.begin() + qsizetype(i) + 1, blocks.end(), known);
-        if (next == blocks.end() || !(positionOf(*next) < positionOf(blocks[i])))
-            continue;
-        misplaced.emplace_back(i, std::move(blocks[i]));
-        blocks.erase(blocks.begin() + qsizetype(i--));
-    }
-    for (auto it = misplaced.rbegin(); it != misplaced.rend(); ++it) {
-        const Position at = positionOf(it->second);
-        const auto to = std::find_if(blocks.begin() + qsizetype(it->first), blocks.end(),
-                                     [&](const Block &b) { return known(b) && at < positionOf(b); });
-        blocks.insert(to, std::move(it->second));
-    }
+    PlaceFloatingBlocks(blocks);
+    JoinListContinuations(blocks);
     for (size_t i = 0; i < blocks.size(); ++i) {
         Block &block = blocks[i];
         if ((block.kind != Block::Kind::Figure && block.kind != Block::Kind::Table) || !block.caption.empty())
@@ -824,6 +1041,7 @@ book::Book Builder::build(BookCounts *counts)
 {
     numberNotes();
     resolveLinks();
+    findTextFrames();
     for (size_t i = 0; i < tree.nodes.size(); ++i) {
         if (noteOfNode[i] >= 0)
             buildNote(int(i));
@@ -831,6 +1049,7 @@ book::Book Builder::build(BookCounts *counts)
     for (const int root : tree.roots)
         buildBlock(root, result.blocks);
     finishBlocks(result.blocks);
+    markEndnotes();
     // Pages after the last text (blank, or pictures only) still get their marks.
     const int pages = int(content.pages.size());
     if (lastPage < pages - 1) {
@@ -853,6 +1072,19 @@ book::Book Builder::build(BookCounts *counts)
     return std::move(result);
 }
 
+int VisibleCharacters(const DocumentContent &content)
+{
+    int visible = 0;
+    for (const PageContent &page : content.pages) {
+        visible += page.unmarkedCharacters;
+        for (const auto &[mcid, marked] : page.marked) {
+            for (const TextPiece &piece : marked.pieces)
+                visible += int(std::count_if(piece.text.begin(), piece.text.end(), [](QChar c) { return !c.isSpace(); }));
+        }
+    }
+    return visible;
+}
+
 } // namespace
 
 StructureCoverage CheckStructure(const StructureTree &tree, const DocumentContent &content)
@@ -862,6 +1094,12 @@ StructureCoverage CheckStructure(const StructureTree &tree, const DocumentConten
         coverage.problem = QStringLiteral("the PDF has no structure tree");
         return coverage;
     }
+    // A document of pictures alone: LibreOffice draws them outside marked content, and the
+    // figures' boxes find them.
+    const bool boxedFigures = std::any_of(tree.nodes.begin(), tree.nodes.end(),
+                                          [](const StructureNode &node) { return node.type == "Figure" && !node.bbox.isNull(); });
+    if (boxedFigures && VisibleCharacters(content) == 0)
+        return coverage;
     std::set<std::pair<int, int>> referenced;
     for (const StructureNode &node : tree.nodes) {
         for (const StructureKid &kid : node.kids) {

@@ -44,6 +44,7 @@ public:
         layout.anchors.resize(size_t(book.anchorCount));
         layout.notes.resize(book.notes.size());
         layout.firstNoteRefs.resize(book.notes.size());
+        layout.endnoteBacklinks.resize(book.notes.size());
         layout.pages.resize(size_t(book.pageLabels.size()));
         layout.imagesUsed.assign(book.images.size(), false);
         split();
@@ -56,6 +57,10 @@ public:
             // placed once the note is.
             for (size_t n = 0; n < current.notes.size(); ++n) {
                 for (const Block &block : book.notes[size_t(current.notes[n])].blocks)
+                    visit(block);
+            }
+            for (size_t n = 0; s + 1 == layout.sections.size() && n < current.endnotes.size(); ++n) {
+                for (const Block &block : book.notes[size_t(current.endnotes[n])].blocks)
                     visit(block);
             }
             current.title = InlineText(firstHeadingIn(current));
@@ -137,12 +142,18 @@ private:
             if (item.kind == Inline::Kind::NoteRef && item.note >= 0 && item.note < int(book.notes.size())
                 && !book.notes[size_t(item.note)].blocks.empty()) {
                 const size_t note = size_t(item.note);
+                // Endnotes all go to the notes section at the end of the book.
+                const bool endnote = book.notes[note].endnote;
                 if (!layout.notes[note].valid()) {
-                    layout.notes[note] = {section, QStringLiteral("note-%1").arg(note + 1)};
-                    layout.sections[size_t(section)].notes.push_back(item.note);
+                    const int home = endnote ? int(layout.sections.size()) - 1 : section;
+                    layout.notes[note] = {home, QStringLiteral("note-%1").arg(note + 1)};
+                    (endnote ? layout.sections.back().endnotes : layout.sections[size_t(section)].notes).push_back(item.note);
                 }
-                // References from other files link to the note there but have no way back.
-                if (layout.notes[note].section == section) {
+                // References from other files link to a footnote there but have no way back;
+                // an endnote links back to its first reference wherever that is.
+                if (endnote && !layout.endnoteBacklinks[note].valid())
+                    layout.endnoteBacklinks[note] = {section, QStringLiteral("ref-%1").arg(note + 1)};
+                if (layout.notes[note].section == section || endnote) {
                     QString id = QStringLiteral("ref-%1").arg(note + 1);
                     if (layout.firstNoteRefs[note].isEmpty())
                         layout.firstNoteRefs[note] = id;

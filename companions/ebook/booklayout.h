@@ -18,6 +18,7 @@ struct BookLayout {
         QString file;     // "section-001.xhtml"
         QString title;
         std::vector<int> notes; // notes written at the end of this file, in order of first reference
+        std::vector<int> endnotes; // the book's endnotes, in the last file's notes section
     };
     struct Place {
         int section = -1;
@@ -37,6 +38,7 @@ struct BookLayout {
     std::vector<Place> anchors;             // by anchor number
     std::vector<Place> notes;               // by note number; invalid: not written as a footnote
     std::vector<QString> firstNoteRefs;     // by note number: the reference its note links back to
+    std::vector<Place> endnoteBacklinks;    // by note number: where an endnote's first reference stands
     std::vector<Place> pages;               // by page index
     std::vector<bool> imagesUsed;
 

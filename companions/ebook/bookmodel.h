@@ -62,6 +62,8 @@ struct Block {
     bool rightToLeft = false;     // its text reads from right to left (Arabic, Hebrew)
     int page = -1;                // the printed page it starts on
     float top = -1;               // and how far down that page, in points
+    double indent = 0;            // a paragraph's start indent as the PDF gives it
+    bool floating = false;        // a picture or frame the PDF lists ahead of the text it stands in
     // lists
     bool ordered = false;
     QChar numberType = QLatin1Char('1');
@@ -83,6 +85,7 @@ struct Block {
 struct Note {
     QString label; // as printed: "1", "*"
     std::vector<Block> blocks;
+    bool endnote = false; // printed after the text at the end, not at a page's foot
 };
 
 struct Image {

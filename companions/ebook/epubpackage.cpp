@@ -19,7 +19,8 @@ figure img, p img { max-width: 100%; }
 figcaption, p.caption, caption { font-size: 0.9em; font-style: italic; }
 table { border-collapse: collapse; margin: 1em 0; }
 th, td { border: 1px solid #999; padding: 0.2em 0.4em; vertical-align: top; }
-aside, div.note { font-size: 0.9em; }
+aside, div.note, ol.endnotes { font-size: 0.9em; }
+ol.endnotes { list-style: none; padding-left: 0; }
 )";
 
 QString NcxPoints(const std::vector<TocNode> &nodes, int &order)

@@ -75,6 +75,13 @@ ListLabel ParseListLabel(QStringView text)
         label.kind = ListLabel::Kind::Bullet;
         return label;
     }
+    // An outline number ("1.2", "2.1.3.") counts by its last part within its own list.
+    static const QRegularExpression outline("^(?:[0-9]{1,4}\\.){1,8}([0-9]{1,4})[.)]?$");
+    if (const QRegularExpressionMatch parts = outline.match(trimmed.toString()); parts.hasMatch()) {
+        label.kind = ListLabel::Kind::Number;
+        label.readings.push_back({QLatin1Char('1'), parts.captured(1).toInt()});
+        return label;
+    }
     static const QRegularExpression numbered("^[(\\[]?([0-9]{1,4}|[a-zA-Z]{1,3}|[ivxlcdmIVXLCDM]{1,8})([.)\\]:]|\\.\\))$|^([0-9]{1,4})$");
     const QRegularExpressionMatch match = numbered.match(trimmed.toString());
     if (!match.hasMatch())
@@ -108,7 +115,7 @@ QString LeadingLabel(QStringView text)
     const ListLabel label = ParseListLabel(word);
     if (label.kind == ListLabel::Kind::None || end == trimmed.size())
         return {};
-    if (label.kind == ListLabel::Kind::Number && word.back().isDigit())
+    if (label.kind == ListLabel::Kind::Number && word.back().isDigit() && !word.contains(QLatin1Char('.')))
         return {};
     return word.toString();
 }

@@ -81,6 +81,9 @@ private:
         const Object numbering = attributes.dictLookup("ListNumbering");
         if (numbering.isName())
             node.listNumbering = QString::fromUtf8(numbering.getName());
+        const Object indent = attributes.dictLookup("StartIndent");
+        if (indent.isNum())
+            node.startIndent = indent.getNum();
         const Object shift = attributes.dictLookup("BaselineShift");
         if (shift.isNum())
             node.baselineShift = shift.getNum();

@@ -42,6 +42,7 @@ struct StructureNode {
     QString scope;
     QString listNumbering;
     double baselineShift = 0;
+    double startIndent = 0; // how far a paragraph is set in from the text's edge
     QRectF bbox; // in the page's PDF coordinates; null when not given
     std::vector<StructureKid> kids;
 };

@@ -1,5 +1,6 @@
 #include "xhtmlwriter.h"
 
+#include "accessibility.h"
 #include "tableofcontents.h"
 
 #include <QFileInfo>
@@ -43,6 +44,13 @@ public:
             writeBlock(book.blocks[i], true);
         for (const int note : s.notes)
             writeFootnote(note);
+        if (!s.endnotes.empty()) {
+            out += QStringLiteral("<section epub:type=\"endnotes\" role=\"doc-endnotes\" aria-labelledby=\"endnotes-title\">\n"
+                                  "<h2 id=\"endnotes-title\">Notes</h2>\n<ol class=\"endnotes\">\n");
+            for (const int note : s.endnotes)
+                writeEndnote(note);
+            out += QStringLiteral("</ol>\n</section>\n");
+        }
         out += QStringLiteral("</body>\n</html>\n");
         return out.toUtf8();
     }
@@ -269,7 +277,7 @@ private:
             if (block.image < 0 || block.image >= int(book.images.size()))
                 break;
             // Without alternate text the caption names the picture; without either the
-            // picture is left unnamed rather than passed off as decoration.
+            // picture says it has no description rather than pass for decoration.
             const bool captioned = !InlineText(block.caption).trimmed().isEmpty();
             const QString captionId = QStringLiteral("figure-caption-%1").arg(++captions);
             const QString name = !block.alt.trimmed().isEmpty() || !captioned ? AltAttribute(block.alt)
@@ -349,16 +357,30 @@ private:
 
     void writeFootnote(int note)
     {
-        const book::Note &n = book.notes[size_t(note)];
         out += QStringLiteral("<aside epub:type=\"footnote\" role=\"doc-footnote\" id=\"%1\">\n").arg(layout.notes[size_t(note)].id);
         const QString back = layout.firstNoteRefs[size_t(note)];
+        writeNoteText(note, back.isEmpty() ? QString() : QLatin1Char('#') + back);
+        out += QStringLiteral("</aside>\n");
+    }
+
+    void writeEndnote(int note)
+    {
+        out += QStringLiteral("<li epub:type=\"endnote\" role=\"doc-endnote\" id=\"%1\">\n").arg(layout.notes[size_t(note)].id);
+        writeNoteText(note, layout.href(layout.endnoteBacklinks[size_t(note)], section));
+        out += QStringLiteral("</li>\n");
+    }
+
+    // A note's text, its first paragraph opened by its label linking back to `backHref`.
+    void writeNoteText(int note, const QString &backHref)
+    {
+        const book::Note &n = book.notes[size_t(note)];
         const QString label = n.label.isEmpty() ? QString::number(note + 1) : n.label;
         bool first = true;
         for (const Block &block : n.blocks) {
             if (first && block.kind == Block::Kind::Paragraph) {
                 out += QStringLiteral("<p>");
-                if (!back.isEmpty())
-                    out += QStringLiteral("<a href=\"#%1\" role=\"doc-backlink\">%2</a> ").arg(back, XmlEscaped(label));
+                if (!backHref.isEmpty())
+                    out += QStringLiteral("<a href=\"%1\" role=\"doc-backlink\">%2</a> ").arg(XmlEscaped(backHref), XmlEscaped(label));
                 else
                     out += XmlEscaped(label) + QLatin1Char(' ');
                 writeInlines(block.inlines, 0, false);
@@ -368,13 +390,12 @@ private:
             }
             first = false;
         }
-        out += QStringLiteral("</aside>\n");
     }
 
-    // An image's alternate text; none at all where the document gave none.
+    // An image's alternate text; where the document gave none, it says so.
     static QString AltAttribute(const QString &alt)
     {
-        return alt.trimmed().isEmpty() ? QString() : QStringLiteral(" alt=\"%1\"").arg(XmlEscaped(alt));
+        return QStringLiteral(" alt=\"%1\"").arg(XmlEscaped(alt.trimmed().isEmpty() ? UndescribedPictureText() : alt));
     }
 
     const book::Book &book;

@@ -323,8 +323,8 @@ TEST_F(BookAccessibility, PicturesKeepTheirTextAndAreNeverPassedOffAsDecoration)
     const Element captioned = images["images/image-2.png"];
     EXPECT_FALSE(captioned.attributes.contains("alt"));
     EXPECT_EQ(captions.value(captioned.attributes.value("aria-labelledby")).text, "Seedlings after a week");
-    // Nothing names the third: it stays without alt rather than with an empty one.
-    EXPECT_FALSE(images["images/image-3.png"].attributes.contains("alt"));
+    // Nothing names the third: its alt says it has no description, never empty (decoration).
+    EXPECT_EQ(images["images/image-3.png"].attributes.value("alt"), "Picture without a description");
     EXPECT_FALSE(images["images/image-3.png"].attributes.contains("role"));
 
     QStringList headers, tableCaption;
