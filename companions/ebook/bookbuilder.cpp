@@ -31,7 +31,7 @@ public:
     {
     }
 
-    book::Book build(BookCounts *counts);
+    book::Book build();
 
     // What the inline text takes from the book.
     const StructureTree &structureTree() const override { return tree; }
@@ -1011,33 +1011,7 @@ void Builder::finishBlocks(std::vector<Block> &blocks)
     }
 }
 
-void CountBlocks(const std::vector<Block> &blocks, BookCounts &counts)
-{
-    for (const Block &block : blocks) {
-        switch (block.kind) {
-        case Block::Kind::Heading:
-            ++counts.headings;
-            break;
-        case Block::Kind::Paragraph:
-            ++counts.paragraphs;
-            break;
-        case Block::Kind::List:
-            ++counts.lists;
-            break;
-        case Block::Kind::Table:
-            ++counts.tables;
-            break;
-        case Block::Kind::Figure:
-            ++counts.figures;
-            break;
-        default:
-            break;
-        }
-        CountBlocks(block.children, counts);
-    }
-}
-
-book::Book Builder::build(BookCounts *counts)
+book::Book Builder::build()
 {
     numberNotes();
     resolveLinks();
@@ -1063,99 +1037,13 @@ book::Book Builder::build(BookCounts *counts)
         result.blocks.push_back(std::move(tail));
         lastPage = pages - 1;
     }
-    if (counts) {
-        *counts = {};
-        CountBlocks(result.blocks, *counts);
-        for (const book::Note &note : result.notes)
-            counts->notes += !note.blocks.empty();
-    }
     return std::move(result);
-}
-
-int VisibleCharacters(const DocumentContent &content)
-{
-    int visible = 0;
-    for (const PageContent &page : content.pages) {
-        visible += page.unmarkedCharacters;
-        for (const auto &[mcid, marked] : page.marked) {
-            for (const TextPiece &piece : marked.pieces)
-                visible += int(std::count_if(piece.text.begin(), piece.text.end(), [](QChar c) { return !c.isSpace(); }));
-        }
-    }
-    return visible;
 }
 
 } // namespace
 
-StructureCoverage CheckStructure(const StructureTree &tree, const DocumentContent &content)
-{
-    StructureCoverage coverage;
-    if (!tree.present) {
-        coverage.problem = QStringLiteral("the PDF has no structure tree");
-        return coverage;
-    }
-    // A document of pictures alone: LibreOffice draws them outside marked content, and the
-    // figures' boxes find them.
-    const bool boxedFigures = std::any_of(tree.nodes.begin(), tree.nodes.end(),
-                                          [](const StructureNode &node) { return node.type == "Figure" && !node.bbox.isNull(); });
-    if (boxedFigures && VisibleCharacters(content) == 0)
-        return coverage;
-    std::set<std::pair<int, int>> referenced;
-    for (const StructureNode &node : tree.nodes) {
-        for (const StructureKid &kid : node.kids) {
-            if (kid.node < 0 && kid.content.kind == StructureContent::Kind::MarkedContent)
-                referenced.emplace(kid.content.page, kid.content.mcid);
-        }
-    }
-    if (referenced.empty()) {
-        coverage.problem = QStringLiteral("the PDF's structure tree marks no content");
-        return coverage;
-    }
-    for (size_t p = 0; p < content.pages.size(); ++p) {
-        const PageContent &page = content.pages[p];
-        coverage.pageCharacters += page.unmarkedCharacters;
-        for (const auto &[mcid, marked] : page.marked) {
-            int visible = 0;
-            for (const TextPiece &piece : marked.pieces) {
-                for (const QChar c : piece.text)
-                    visible += !c.isSpace();
-            }
-            coverage.pageCharacters += visible;
-            if (referenced.count({int(p), mcid}))
-                coverage.taggedCharacters += visible;
-        }
-    }
-    if (coverage.pageCharacters == 0) {
-        coverage.problem = QStringLiteral("the PDF holds no text");
-        return coverage;
-    }
-    // Word processors tag everything but the page furniture; a tree that misses more than a
-    // few labels is not the document.
-    if (coverage.taggedCharacters < 0.9 * coverage.pageCharacters)
-        coverage.problem = QStringLiteral("the structure tree covers only %1% of the text")
-                               .arg(int(100.0 * coverage.taggedCharacters / coverage.pageCharacters));
-    return coverage;
-}
-
-QString BookCounts::summary() const
-{
-    auto count = [](int n, const char *one, const char *many) {
-        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
-    };
-    QStringList parts{QStringLiteral("tagged PDF"), count(headings, "heading", "headings"), count(paragraphs, "paragraph", "paragraphs")};
-    if (lists)
-        parts << count(lists, "list", "lists");
-    if (tables)
-        parts << count(tables, "table", "tables");
-    if (figures)
-        parts << count(figures, "figure", "figures");
-    if (notes)
-        parts << count(notes, "note", "notes");
-    return parts.join(QStringLiteral(", "));
-}
-
 book::Book BuildBook(const StructureTree &tree, const DocumentContent &content, const std::map<int, LinkTarget> &linkTargets,
-                     BookImages &images, BookCounts *counts)
+                     BookImages &images)
 {
-    return Builder(tree, content, linkTargets, images).build(counts);
+    return Builder(tree, content, linkTargets, images).build();
 }

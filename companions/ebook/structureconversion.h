@@ -1,6 +1,8 @@
 #pragma once
 
 #include "bookmodel.h"
+#include "pagecontent.h"
+#include "structuretree.h"
 
 #include <QDeadlineTimer>
 #include <QString>
@@ -17,6 +19,30 @@ struct StructureReading {
     book::Book book;
 };
 StructureReading ReadStructuredBook(PdfSource &pdf, const QString &workFolder, const QDeadlineTimer &deadline);
+
+// Whether a structure tree carries the document: it exists, and the marked content it
+// refers to holds (nearly) all the text the pages draw outside the page furniture. A
+// document that draws no text but its furniture (nothing, pictures, running headers) is
+// carried by any tree: its book holds what the tree finds, and no header.
+struct StructureCoverage {
+    int taggedCharacters = 0;
+    int pageCharacters = 0; // outside the page furniture
+    QString problem; // empty when the tree is usable
+};
+StructureCoverage CheckStructure(const StructureTree &tree, const DocumentContent &content);
+
+// What a book holds, for the converter's one line about the path it took.
+struct BookCounts {
+    int headings = 0;
+    int paragraphs = 0;
+    int lists = 0;
+    int tables = 0;
+    int figures = 0;
+    int notes = 0;
+    static BookCounts Of(const book::Book &book);
+    int textBlocks() const { return headings + paragraphs + lists + tables + figures; }
+    QString summary() const;
+};
 
 // A stable identifier: the same title, authors and text give the same "urn:uuid:...".
 QString BookIdentifier(const book::Book &book);

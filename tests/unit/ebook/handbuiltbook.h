@@ -74,7 +74,7 @@ public:
     book::Book build()
     {
         NoImages images;
-        book::Book book = BuildBook(tree, content, links, images, nullptr);
+        book::Book book = BuildBook(tree, content, links, images);
         for (size_t page = 1; page <= content.pages.size(); ++page)
             book.pageLabels << QString::number(page);
         return book;
