@@ -5,6 +5,7 @@
 // writes its list numbers and endnotes differently, so the document it shows is another one.
 
 #include "epubbook.h"
+#include "taggedexport.h"
 #include "testenv.h"
 #include "toolrunner.h"
 
@@ -24,19 +25,6 @@ namespace {
 const QString kEbook = QStringLiteral(ORVALIS_PROGRAM_DIR "/ebook");
 const QString kFixture = QStringLiteral(ORVALIS_SOURCE_DIR "/tests/e2e/data/blocks.fodt");
 const QString kTaggedPdf = QStringLiteral(R"(pdf:writer_pdf_Export:{"UseTaggedPDF":{"type":"boolean","value":"true"}})");
-
-// LibreOffice's conversion of `document` into `folder` with `filter`; the path of the result.
-QString Convert(const QString &document, const QString &folder, const QString &filter, const QString &suffix)
-{
-    QDir().mkpath(folder);
-    const QString profile = QUrl::fromLocalFile(QDir(folder).filePath("profile")).toString();
-    const platform::RunResult run = RunTool("soffice",
-                                            {"--headless", "--norestore", "-env:UserInstallation=" + profile,
-                                             "--convert-to", filter, "--outdir", folder, document},
-                                            300);
-    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
-    return QDir(folder).filePath(QFileInfo(document).completeBaseName() + "." + suffix);
-}
 
 QString Text(const QDomElement &element)
 {
@@ -111,8 +99,8 @@ protected:
         const QString name = QString::fromLatin1(GetParam());
         if (const auto made = books.find(name); made != books.end())
             return made->second;
-        const QString source = name == "docx" ? Convert(kFixture, root->filePath("docx"), "docx", "docx") : kFixture;
-        const QString pdf = Convert(source, root->filePath("pdf-" + name), kTaggedPdf, "pdf");
+        const QString source = name == "docx" ? ConvertWithLibreOffice(kFixture, root->filePath("docx"), "docx", "docx") : kFixture;
+        const QString pdf = ConvertWithLibreOffice(source, root->filePath("pdf-" + name), kTaggedPdf, "pdf");
         Book &made = books[name];
         made.epub = root->filePath(name + ".epub");
         made.run = RunTool(kEbook, {pdf, made.epub, "--no-default-epub-cover"}, 600);
@@ -311,7 +299,7 @@ TEST(PictureBook, APictureWithoutTextIsInTheBook)
     R"(</office:binary-data></draw:image><svg:desc>A red label</svg:desc></draw:frame></text:p></office:text></office:body>
 </office:document>
 )"));
-    const QString pdf = Convert(document, folder.filePath("pdf"), kTaggedPdf, "pdf");
+    const QString pdf = ConvertWithLibreOffice(document, folder.filePath("pdf"), kTaggedPdf, "pdf");
     const QString epub = folder.filePath("picture.epub");
     const platform::RunResult run = RunTool(kEbook, {pdf, epub, "--no-default-epub-cover"}, 600);
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();

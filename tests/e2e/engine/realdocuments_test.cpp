@@ -5,6 +5,7 @@
 #include "documenttext.h"
 #include "enginetestsupport.h"
 #include "madedocuments.h"
+#include "taggedexport.h"
 #include "testenv.h"
 #include "toolrunner.h"
 #include "zipfile.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -34,12 +34,7 @@ const QByteArray kCommentedBody =
 QString Converted(const QString &folder, const QString &name, const QByteArray &flatBody, const QString &format)
 {
     const QString flat = TestEnvironment::writeFile(QDir(folder).filePath(name + ".fodt"), kFlatStart + flatBody + kFlatEnd);
-    const QString profile = QUrl::fromLocalFile(QDir(folder).filePath("convert-profile")).toString();
-    const platform::RunResult run = RunTool("soffice", {"--headless", "--norestore", "-env:UserInstallation=" + profile,
-                                                        "--convert-to", format, "--outdir", folder, flat},
-                                            300);
-    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
-    return QDir(folder).filePath(name + "." + format);
+    return ConvertWithLibreOffice(flat, QDir(folder).filePath(format), format, format);
 }
 
 // The words of the document's PDF as the engine prints it; empty with a failure when it cannot.
@@ -93,15 +88,10 @@ TEST(EngineRealDocuments, TrackedChangesArePrintedAccepted)
     ASSERT_TRUE(WriteDocx(docx, kTrackedBody));
     const QByteArray userBytes = TestEnvironment::readFile(docx);
     // The same changes in Word's binary format, as LibreOffice writes them.
-    const QString profile = QUrl::fromLocalFile(folder.filePath("convert-profile")).toString();
-    const QString docFolder = folder.filePath("doc");
-    const platform::RunResult run = RunTool("soffice", {"--headless", "--norestore", "-env:UserInstallation=" + profile,
-                                                        "--convert-to", "doc", "--outdir", docFolder, docx},
-                                            300);
-    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QString doc = ConvertWithLibreOffice(docx, folder.filePath("doc"), "doc", "doc");
 
     auto documentEngine = MakeTestEngine();
-    for (const QString &document : {docx, QDir(docFolder).filePath("tracked.doc")}) {
+    for (const QString &document : {docx, doc}) {
         SCOPED_TRACE(QFileInfo(document).fileName().toStdString());
         const QString text = PrintedText(*documentEngine, document, folder.path());
         EXPECT_TRUE(text.contains("Kept words insertedwordtwo stay.")) << text.toStdString();

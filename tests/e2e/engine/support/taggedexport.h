@@ -1,7 +1,7 @@
 #pragma once
 
-// LibreOffice's export of a document as a tagged PDF, the input of the ebook companion's
-// structure path.
+// LibreOffice's own conversions of the tests' documents: into another format, and as a tagged
+// PDF, the input of the ebook companion's structure path.
 
 #include "toolrunner.h"
 
@@ -15,8 +15,10 @@
 inline const QString kTaggedExport = QStringLiteral(
     R"(pdf:writer_pdf_Export:{"UseTaggedPDF":{"type":"boolean","value":"true"},"ExportBookmarks":{"type":"boolean","value":"true"}})");
 
-// LibreOffice's export of a document into `folder`, with a profile of the folder's own.
-inline QString ExportPdf(const QString &document, const QString &folder, const QString &filter)
+// LibreOffice's conversion of a document into `folder` with `filter` ("docx", or a filter with
+// its options), with a profile of the folder's own; the path of the result, named `suffix`.
+inline QString ConvertWithLibreOffice(const QString &document, const QString &folder, const QString &filter,
+                                      const QString &suffix)
 {
     QDir().mkpath(folder);
     const QString profile = QUrl::fromLocalFile(QDir(folder).filePath("profile")).toString();
@@ -25,5 +27,10 @@ inline QString ExportPdf(const QString &document, const QString &folder, const Q
                                              "--convert-to", filter, "--outdir", folder, document},
                                             300);
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
-    return QDir(folder).filePath(QFileInfo(document).completeBaseName() + ".pdf");
+    return QDir(folder).filePath(QFileInfo(document).completeBaseName() + "." + suffix);
+}
+
+inline QString ExportPdf(const QString &document, const QString &folder, const QString &filter)
+{
+    return ConvertWithLibreOffice(document, folder, filter, "pdf");
 }
