@@ -22,12 +22,17 @@ inline QString ConvertWithLibreOffice(const QString &document, const QString &fo
 {
     QDir().mkpath(folder);
     const QString profile = QUrl::fromLocalFile(QDir(folder).filePath("profile")).toString();
-    const platform::RunResult run = RunTool("soffice",
-                                            {"--headless", "--norestore", "-env:UserInstallation=" + profile,
-                                             "--convert-to", filter, "--outdir", folder, document},
-                                            300);
+    const QString result = QDir(folder).filePath(QFileInfo(document).completeBaseName() + "." + suffix);
+    platform::RunResult run;
+    // A first start on a new profile may end asking to be started again (exit code 81).
+    for (int attempt = 0; attempt < 2 && !QFileInfo::exists(result); ++attempt)
+        run = RunTool("soffice",
+                      {"--headless", "--norestore", "-env:UserInstallation=" + profile, "--convert-to", filter,
+                       "--outdir", folder, document},
+                      300);
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
-    return QDir(folder).filePath(QFileInfo(document).completeBaseName() + "." + suffix);
+    EXPECT_TRUE(QFileInfo::exists(result)) << "LibreOffice made no " << result.toStdString();
+    return result;
 }
 
 inline QString ExportPdf(const QString &document, const QString &folder, const QString &filter)
