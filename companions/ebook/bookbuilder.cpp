@@ -70,7 +70,8 @@ private:
     QRectF areaOf(int node, int page);
     bool isShapeText(int node) const;
     size_t shapeRun(const std::vector<StructureKid> &kids, size_t from) const;
-    void buildDrawing(const std::vector<int> &shapes, std::vector<Block> &out);
+    void buildDrawing(const std::vector<int> &shapes, std::vector<Block> &out, int frame = -1);
+    bool isLabelledDrawing(int figure) const;
     void findTextFrames();
     bool insideTextFrame(int page, const QRectF &area) const;
     bool hasOwnContent(int node) const;
@@ -401,13 +402,14 @@ QRectF Builder::areaOf(int node, int page)
 }
 
 // Shapes whose texts are only words (a diagram's labels) are one drawing: the page area they
-// cover becomes a picture, named by the PDF's description or else by its words.
-void Builder::buildDrawing(const std::vector<int> &shapes, std::vector<Block> &out)
+// cover becomes a picture, named by the PDF's description or else by its words. A `frame`
+// (a chart: a figure drawing its own lines around its labels) adds its area and description.
+void Builder::buildDrawing(const std::vector<int> &shapes, std::vector<Block> &out, int frame)
 {
-    const Position start = startOf(shapes.front());
+    const Position start = startOf(frame >= 0 ? frame : shapes.front());
     std::vector<std::pair<QRectF, QString>> parts;
-    QRectF area;
-    QString alt;
+    QRectF area = frame >= 0 ? areaOf(frame, start.page) : QRectF();
+    QString alt = frame >= 0 ? tree.nodes[size_t(frame)].alt : QString();
     for (const int shape : shapes) {
         const QRectF part = areaOf(shape, start.page);
         parts.emplace_back(part, plainText(shape));
@@ -424,6 +426,10 @@ void Builder::buildDrawing(const std::vector<int> &shapes, std::vector<Block> &o
     }
     const int image = area.isValid() ? images.render(start.page, WithOutline(area), result) : -1;
     if (image < 0) {
+        if (frame >= 0) {
+            buildContainer(frame, out, Block::Kind::Paragraph);
+            return;
+        }
         for (const int shape : shapes)
             buildContainer(shape, out, Block::Kind::Paragraph);
         return;
@@ -436,6 +442,27 @@ void Builder::buildDrawing(const std::vector<int> &shapes, std::vector<Block> &o
     figure.top = float(area.top());
     figure.floating = true;
     out.push_back(std::move(figure));
+}
+
+// Fewest labels that make a figure of words a chart rather than a framed paragraph.
+constexpr int kLeastChartLabels = 3;
+
+// Whether a figure draws lines of its own around short texts only (a chart's titles, axes
+// and legend): the labels belong to the picture, not to the text.
+bool Builder::isLabelledDrawing(int figure) const
+{
+    const StructureNode &n = tree.nodes[size_t(figure)];
+    if (!hasOwnContent(figure))
+        return false;
+    int labels = 0;
+    for (const StructureKid &kid : n.kids) {
+        if (kid.node < 0)
+            continue;
+        if (RoleOf(tree.nodes[size_t(kid.node)].type) != Role::Paragraph || plainText(kid.node).size() > kShapeTextLimit)
+            return false;
+        ++labels;
+    }
+    return labels >= kLeastChartLabels;
 }
 
 // Frames, text boxes and shapes that hold text: their text is kept (as paragraphs or with its
@@ -872,6 +899,15 @@ void Builder::buildFigure(int node, std::vector<Block> &out)
         }
     }
     const QString alt = !n.alt.isEmpty() ? n.alt : n.actualText.simplified();
+    if (draws.empty() && text && isLabelledDrawing(node)) {
+        std::vector<int> labels;
+        for (const StructureKid &kid : n.kids) {
+            if (kid.node >= 0)
+                labels.push_back(kid.node);
+        }
+        buildDrawing(labels, out, node);
+        return;
+    }
     if (draws.empty() && text && alt.isEmpty()) {
         // Text tagged as a figure (a frame, or a paragraph style that shares the name) stays text.
         buildContainer(node, out, Block::Kind::Paragraph);

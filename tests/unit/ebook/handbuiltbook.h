@@ -71,10 +71,22 @@ public:
     // Element `owner` (a Link) leads to `url`.
     void link(int owner, const QString &url) { links[owner].url = url; }
 
+    // A marked-content sequence of lines and shapes only, over `area` of page `page`.
+    void drawing(int owner, const QRectF &area, int page = 0)
+    {
+        const int mcid = nextMcid++;
+        content.pages[size_t(page)].marked[mcid].drawn = area;
+        StructureKid kid;
+        kid.content.page = page;
+        kid.content.mcid = mcid;
+        tree.nodes[size_t(owner)].kids.push_back(kid);
+    }
+
     book::Book build()
     {
-        NoImages images;
+        PaintedImages images;
         book::Book book = BuildBook(tree, content, links, images);
+        renderedAreas = images.areas;
         for (size_t page = 1; page <= content.pages.size(); ++page)
             book.pageLabels << QString::number(page);
         return book;
@@ -91,11 +103,18 @@ public:
     StructureTree tree;
     DocumentContent content;
     std::map<int, LinkTarget> links;
+    std::vector<QRectF> renderedAreas; // the page areas the last build drew as pictures
 
 private:
-    struct NoImages : BookImages {
+    // Pictures in the document are not read; areas of pages are drawn, each a picture.
+    struct PaintedImages : BookImages {
         int take(Ref, book::Book &) override { return -1; }
-        int render(int, const QRectF &, book::Book &) override { return -1; }
+        int render(int, const QRectF &area, book::Book &) override
+        {
+            areas.push_back(area);
+            return int(areas.size()) - 1;
+        }
+        std::vector<QRectF> areas;
     };
     int nextMcid = 0;
 };
