@@ -45,11 +45,11 @@ QString WithPageLanguage(QString page, const QString &language)
 QString WithMatchingRoles(QString page)
 {
     // epub:type values with an ARIA counterpart; on a link only a reference is one (a link in
-    // the landmarks names where it leads, not what it is).
+    // the landmarks names where it leads, not what it is). An endnote has none: doc-endnote is
+    // deprecated, its list item in the doc-endnotes section says what it is.
     static const QHash<QString, QString> roles{{"toc", "doc-toc"},           {"page-list", "doc-pagelist"}, {"noteref", "doc-noteref"},
-                                               {"footnote", "doc-footnote"}, {"endnotes", "doc-endnotes"}, {"endnote", "doc-endnote"},  {"pagebreak", "doc-pagebreak"},
-                                               {"rearnote", "doc-endnote"},  {"backlink", "doc-backlink"},  {"biblioref", "doc-biblioref"},
-                                               {"glossref", "doc-glossref"}};
+                                               {"footnote", "doc-footnote"}, {"endnotes", "doc-endnotes"}, {"pagebreak", "doc-pagebreak"},
+                                               {"backlink", "doc-backlink"}, {"biblioref", "doc-biblioref"}, {"glossref", "doc-glossref"}};
     static const QStringList references{"noteref", "backlink", "biblioref", "glossref"};
     static const QRegularExpression typed(QStringLiteral("<(\\w+)\\b([^>]*\\sepub:type\\s*=\\s*\"([^\"]*)\"[^>]*)>"));
     static const QRegularExpression role(QStringLiteral("\\srole\\s*="));

@@ -365,7 +365,8 @@ private:
 
     void writeEndnote(int note)
     {
-        out += QStringLiteral("<li epub:type=\"endnote\" role=\"doc-endnote\" id=\"%1\">\n").arg(layout.notes[size_t(note)].id);
+        // No doc-endnote role: it is deprecated; a list item of the doc-endnotes section is one.
+        out += QStringLiteral("<li epub:type=\"endnote\" id=\"%1\">\n").arg(layout.notes[size_t(note)].id);
         writeNoteText(note, layout.href(layout.endnoteBacklinks[size_t(note)], section));
         out += QStringLiteral("</li>\n");
     }

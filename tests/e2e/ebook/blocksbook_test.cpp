@@ -214,7 +214,7 @@ TEST_P(BlocksBook, EndnotesAreEndnotesAndFootnotesFootnotes)
     const QStringList texts{"i Milling breaks the fruit into a coarse pulp called pomace.", "ii The cellar book lists every barrel since 1950."};
     for (int i = 0; i < 2; ++i) {
         const QDomElement note = endnotes[i].element;
-        EXPECT_EQ(note.attribute("role"), "doc-endnote");
+        EXPECT_FALSE(note.hasAttribute("role")); // its list item says it; doc-endnote is deprecated
         EXPECT_EQ(Descendants(sections[0].element, "li").value(i), note);
         EXPECT_EQ(Text(note), texts[i]);
         // Reference and note lead to each other.

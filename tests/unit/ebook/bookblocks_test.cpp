@@ -283,7 +283,7 @@ TEST(Endnotes, AreWrittenInANotesSectionAtTheEndOfTheBook)
 
     const qsizetype notes = last.indexOf("<section epub:type=\"endnotes\" role=\"doc-endnotes\"");
     ASSERT_GE(notes, 0) << last.toStdString();
-    const qsizetype endnote = last.indexOf("<li epub:type=\"endnote\" role=\"doc-endnote\" id=\"note-2\">");
+    const qsizetype endnote = last.indexOf("<li epub:type=\"endnote\" id=\"note-2\">");
     EXPECT_GT(endnote, notes) << last.toStdString();
     EXPECT_TRUE(last.contains("<a href=\"section-001.xhtml#ref-2\" role=\"doc-backlink\">i</a> Pomace is the pulp.</p>")) << last.toStdString();
     // The notes section ends the book: the text comes before it, and no footnote is there.
