@@ -66,8 +66,9 @@ private:
     QString markedLabel(int item) const;
     bool hasTextOutside(int node, Role skipped) const;
     void collectDrawings(int node, int page, std::vector<ImageDraw> &draws, QRectF &drawn, bool &text) const;
-    bool drawnAsOneImage(int figure);
+    std::optional<ImageDraw> singleImageOf(int figure);
     QRectF areaOf(int node, int page);
+    QRectF boxOnPage(int node, int page) const;
     bool isShapeText(int node) const;
     size_t shapeRun(const std::vector<StructureKid> &kids, size_t from) const;
     void buildDrawing(const std::vector<int> &shapes, std::vector<Block> &out, int frame = -1);
@@ -141,13 +142,8 @@ int Builder::startPagesUpTo(int page)
 
 int Builder::inlineImageOf(int node)
 {
-    std::vector<ImageDraw> draws;
-    QRectF drawn;
-    bool text = false;
-    collectDrawings(node, startOf(node).page, draws, drawn, text);
-    if (draws.size() != 1 || draws[0].stencil || draws[0].object == Ref::INVALID())
-        return -1;
-    return images.take(draws[0].object, result);
+    const std::optional<ImageDraw> image = singleImageOf(node);
+    return image ? images.take(image->object, result) : -1;
 }
 
 std::optional<Position> Builder::firstContentPosition(int node)
@@ -393,12 +389,17 @@ QRectF Builder::areaOf(int node, int page)
     QRectF drawn;
     bool text = false;
     collectDrawings(node, page, draws, drawn, text);
+    return drawn | boxOnPage(node, page);
+}
+
+// The box the PDF gives an element, in the coordinates of page `page`; null when it gives none.
+QRectF Builder::boxOnPage(int node, int page) const
+{
     const StructureNode &n = tree.nodes[size_t(node)];
-    if (!n.bbox.isNull() && page >= 0 && page < int(content.pages.size())) {
-        const PageContent &pageContent = content.pages[size_t(page)];
-        drawn |= QRectF(pageContent.toPage(n.bbox.left(), n.bbox.top()), pageContent.toPage(n.bbox.right(), n.bbox.bottom())).normalized();
-    }
-    return drawn;
+    if (n.bbox.isNull() || page < 0 || page >= int(content.pages.size()))
+        return {};
+    const PageContent &pageContent = content.pages[size_t(page)];
+    return QRectF(pageContent.toPage(n.bbox.left(), n.bbox.top()), pageContent.toPage(n.bbox.right(), n.bbox.bottom())).normalized();
 }
 
 // Shapes whose texts are only words (a diagram's labels) are one drawing: the page area they
@@ -490,14 +491,17 @@ bool Builder::insideTextFrame(int page, const QRectF &area) const
     });
 }
 
-// Whether a figure's marked content draws exactly one image of its own, which can stand in a line of text.
-bool Builder::drawnAsOneImage(int figure)
+// The image a figure's marked content draws when it draws exactly one of its own, which the
+// book can take whole and set in a line of text.
+std::optional<ImageDraw> Builder::singleImageOf(int figure)
 {
     std::vector<ImageDraw> draws;
     QRectF drawn;
     bool text = false;
     collectDrawings(figure, startOf(figure).page, draws, drawn, text);
-    return draws.size() == 1 && !draws[0].stencil && draws[0].object != Ref::INVALID();
+    if (draws.size() != 1 || draws[0].stencil || draws[0].object == Ref::INVALID())
+        return std::nullopt;
+    return draws[0];
 }
 
 std::vector<Inline> Builder::inlinesOf(int node)
@@ -681,7 +685,7 @@ void Builder::buildContainer(int node, std::vector<Block> &out, Block::Kind para
         const Role role = RoleOf(tree.nodes[size_t(kid.node)].type);
         if (role == Role::Label && label) {
             *label = plainText(kid.node);
-        } else if (role == Role::Figure && figuresInline && !drawnAsOneImage(kid.node)) {
+        } else if (role == Role::Figure && figuresInline && !singleImageOf(kid.node)) {
             // A picture in the text that is no single image of its own follows its paragraph.
             buildFigure(kid.node, following);
         } else if (role == Role::Inline || (role == Role::Figure && figuresInline) || (role == Role::Note && paragraphLike)) {
@@ -928,9 +932,9 @@ void Builder::buildFigure(int node, std::vector<Block> &out)
     if (draws.empty() && !text && insideTextFrame(page, areaOf(node, page)))
         return; // the outline of a frame or shape whose text is kept
     QRectF area = drawn;
-    if (!n.bbox.isNull() && page >= 0 && page < int(content.pages.size())) {
+    if (const QRectF box = boxOnPage(node, page); !box.isNull()) {
         const PageContent &pageContent = content.pages[size_t(page)];
-        area = QRectF(pageContent.toPage(n.bbox.left(), n.bbox.top()), pageContent.toPage(n.bbox.right(), n.bbox.bottom())).normalized();
+        area = box;
         if (draws.empty()) {
             // Its picture was drawn outside the marked content: the one that fills its box.
             for (const ImageDraw &loose : pageContent.looseImages) {

@@ -76,46 +76,14 @@ bool isWordProcessingType(const QString &contentType)
     return contentType.contains("wordprocessingml") || contentType.contains("ms-word");
 }
 
-QString docxProblem(const QByteArray &bytes)
-{
-    // An encrypted Word document is an OLE2 file whatever its name; LibreOffice asks for the
-    // password, and a Word binary document under the new name opens as well.
-    if (bytes.startsWith(kOle2))
-        return {};
-    QString problem;
-    const QString main = OoxmlMainPart(bytes, &problem);
-    if (main.isEmpty())
-        return problem;
-    ZipPackage package;
-    package.read(bytes);
-    const QString type = contentTypeOf(package, main);
-    if (!type.isEmpty() && !isWordProcessingType(type))
-        return QString("The document is not a DOCX document: its main part %1 is not a Word document (%2)").arg(main, type);
-    return {};
-}
-
-} // namespace
-
-bool IsRtfText(const QByteArray &bytes)
-{
-    return bytes.startsWith("{\\rtf") || bytes.startsWith("\xEF\xBB\xBF{\\rtf");
-}
-
-bool IsEncryptedOfficePackage(const QByteArray &bytes)
-{
-    // The OLE2 directory names its streams in UTF-16.
-    static const QByteArray encryptedPackage = QByteArray::fromRawData(
-        reinterpret_cast<const char *>(u"EncryptedPackage"), sizeof(u"EncryptedPackage") - 2);
-    return bytes.startsWith(kOle2) && bytes.contains(encryptedPackage);
-}
-
-QString OoxmlMainPart(const QByteArray &bytes, QString *problem)
+// The main part the package's relationships name, `package` read from the bytes on the way;
+// empty with the reason when there is none.
+QString mainPartOf(const QByteArray &bytes, ZipPackage &package, QString *problem)
 {
     if (!bytes.startsWith(kZip)) {
         *problem = "The document is not a DOCX document (neither a ZIP package nor an encrypted Office document)";
         return {};
     }
-    ZipPackage package;
     if (!package.read(bytes)) {
         *problem = "The document is damaged: the directory of its ZIP package cannot be read";
         return {};
@@ -148,6 +116,44 @@ QString OoxmlMainPart(const QByteArray &bytes, QString *problem)
         return {};
     }
     return main;
+}
+
+QString docxProblem(const QByteArray &bytes)
+{
+    // An encrypted Word document is an OLE2 file whatever its name; LibreOffice asks for the
+    // password, and a Word binary document under the new name opens as well.
+    if (bytes.startsWith(kOle2))
+        return {};
+    QString problem;
+    ZipPackage package;
+    const QString main = mainPartOf(bytes, package, &problem);
+    if (main.isEmpty())
+        return problem;
+    const QString type = contentTypeOf(package, main);
+    if (!type.isEmpty() && !isWordProcessingType(type))
+        return QString("The document is not a DOCX document: its main part %1 is not a Word document (%2)").arg(main, type);
+    return {};
+}
+
+} // namespace
+
+bool IsRtfText(const QByteArray &bytes)
+{
+    return bytes.startsWith("{\\rtf") || bytes.startsWith("\xEF\xBB\xBF{\\rtf");
+}
+
+bool IsEncryptedOfficePackage(const QByteArray &bytes)
+{
+    // The OLE2 directory names its streams in UTF-16.
+    static const QByteArray encryptedPackage = QByteArray::fromRawData(
+        reinterpret_cast<const char *>(u"EncryptedPackage"), sizeof(u"EncryptedPackage") - 2);
+    return bytes.startsWith(kOle2) && bytes.contains(encryptedPackage);
+}
+
+QString OoxmlMainPart(const QByteArray &bytes, QString *problem)
+{
+    ZipPackage package;
+    return mainPartOf(bytes, package, problem);
 }
 
 QString DocumentKindProblem(const QString &path, const QByteArray &bytes)
