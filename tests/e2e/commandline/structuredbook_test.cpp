@@ -286,28 +286,11 @@ QStringList WordsOf(const QStringList &texts)
     return words;
 }
 
-// The items of a list element, each item's own text without its nested lists.
-QStringList ItemWords(const QDomElement &list)
-{
-    QStringList items;
-    for (QDomElement item = list.firstChildElement("li"); !item.isNull(); item = item.nextSiblingElement("li")) {
-        QDomElement copy = item.cloneNode(true).toElement();
-        for (const char *nested : {"ul", "ol"}) {
-            while (!copy.elementsByTagName(nested).isEmpty()) {
-                QDomNode inner = copy.elementsByTagName(nested).item(0);
-                inner.parentNode().removeChild(inner);
-            }
-        }
-        items << Words(ElementText(copy));
-    }
-    return items;
-}
-
 // The first list of that kind whose items are these.
 QDomElement ListWithItems(const EpubBook &book, const QString &kind, const QStringList &items)
 {
     for (const EpubBook::Element &list : book.elements(kind)) {
-        if (ItemWords(list.element) == WordsOf(items))
+        if (WordsOf(ListItemTexts(list.element)) == WordsOf(items))
             return list.element;
     }
     return {};

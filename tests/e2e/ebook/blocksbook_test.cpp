@@ -39,28 +39,11 @@ QStringList Texts(const QList<QDomElement> &elements)
     return texts;
 }
 
-// The texts of a list's own items, without those of lists nested in them.
-QStringList ItemTexts(const QDomElement &list)
-{
-    QStringList texts;
-    for (const QDomElement &item : ChildElements(list, "li")) {
-        QString text;
-        for (QDomNode child = item.firstChild(); !child.isNull(); child = child.nextSibling()) {
-            const QDomElement element = child.toElement();
-            if (element.tagName() == "ul" || element.tagName() == "ol")
-                continue;
-            text += element.isNull() ? child.nodeValue() : Text(element) + " ";
-        }
-        texts << text.simplified();
-    }
-    return texts;
-}
-
 // The ordered list whose first item is `firstItem`; null when none.
 QDomElement OrderedList(const EpubBook &epub, const QString &firstItem)
 {
     for (const EpubBook::Element &list : epub.elements("ol")) {
-        if (ItemTexts(list.element).value(0) == firstItem)
+        if (ListItemTexts(list.element).value(0) == firstItem)
             return list.element;
     }
     return {};
@@ -134,14 +117,14 @@ TEST_P(BlocksBook, NestedListsStayInsideTheirItems)
     const auto bulleted = epub.elements("ul");
     ASSERT_EQ(bulleted.size(), 3);
     const QDomElement outer = bulleted[0].element;
-    EXPECT_EQ(ItemTexts(outer), (QStringList{"Apples for the cellar", "Pears for the table"}));
+    EXPECT_EQ(ListItemTexts(outer), (QStringList{"Apples for the cellar", "Pears for the table"}));
     const QDomElement second = ChildElements(ChildElements(outer, "li").value(0), "ul").value(0);
     ASSERT_FALSE(second.isNull());
     EXPECT_EQ(second, bulleted[1].element);
-    EXPECT_EQ(ItemTexts(second), (QStringList{"Early varieties", "Late varieties These keep until March in a cool dark cellar."}));
+    EXPECT_EQ(ListItemTexts(second), (QStringList{"Early varieties", "Late varieties These keep until March in a cool dark cellar."}));
     const QDomElement third = ChildElements(ChildElements(second, "li").value(0), "ul").value(0);
     ASSERT_FALSE(third.isNull());
-    EXPECT_EQ(ItemTexts(third), (QStringList{"Discovery picked in August", "Katy picked in September"}));
+    EXPECT_EQ(ListItemTexts(third), (QStringList{"Discovery picked in August", "Katy picked in September"}));
     // The second paragraph is a paragraph of the item, not of the text around the list.
     const QList<QDomElement> late = Descendants(ChildElements(second, "li").value(1), "p");
     EXPECT_EQ(Texts(late), (QStringList{"Late varieties", "These keep until March in a cool dark cellar."}));
@@ -171,7 +154,7 @@ TEST_P(BlocksBook, OrderedListsKeepStartKindAndRestarts)
         SCOPED_TRACE(c.firstItem.toStdString());
         const QDomElement list = OrderedList(epub, c.firstItem);
         ASSERT_FALSE(list.isNull());
-        EXPECT_EQ(ItemTexts(list), c.items);
+        EXPECT_EQ(ListItemTexts(list), c.items);
         EXPECT_TRUE(list.attribute("start") == c.start || (c.start.isEmpty() && list.attribute("start") == "1")) << list.attribute("start").toStdString();
         EXPECT_EQ(list.attribute("type"), c.type);
         for (const QDomElement &item : ChildElements(list, "li"))

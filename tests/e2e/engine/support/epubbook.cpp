@@ -103,6 +103,22 @@ QList<QDomElement> ChildElements(const QDomElement &element, const QString &name
     return children;
 }
 
+QStringList ListItemTexts(const QDomElement &list)
+{
+    QStringList texts;
+    for (const QDomElement &item : ChildElements(list, "li")) {
+        QString text;
+        for (QDomNode child = item.firstChild(); !child.isNull(); child = child.nextSibling()) {
+            const QDomElement element = child.toElement();
+            if (element.tagName() == "ul" || element.tagName() == "ol")
+                continue;
+            text += element.isNull() ? child.nodeValue() : ElementText(element) + " ";
+        }
+        texts << text.simplified();
+    }
+    return texts;
+}
+
 EpubBook::EpubBook(const QString &epub) : m_epub(epub)
 {
     const QDomDocument container = parsed(ZipEntry(epub, "META-INF/container.xml"));

@@ -77,3 +77,6 @@ QString ElementText(const QDomElement &element);
 QList<QDomElement> Descendants(const QDomElement &element, const QString &name);
 // The element's child elements of that name (any name when empty).
 QList<QDomElement> ChildElements(const QDomElement &element, const QString &name = {});
+// Each item's own text in a list element: the item without the lists nested in it, its
+// paragraphs joined by a blank.
+QStringList ListItemTexts(const QDomElement &list);
