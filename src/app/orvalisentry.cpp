@@ -149,9 +149,10 @@ int RunOrvalis(const QStringList &arguments, const MainWindowServices &services)
     PrepareProgramStart();
     if (HasConversionPaths(arguments)) {
         // SIGTERM or Ctrl+C stop the conversion; the settings are saved on the way out.
-        TerminationSignals terminations;
+        Cancellation stop;
+        TerminationSignals terminations(&stop);
         // The paths as given: the conversion decides what their blanks mean.
-        const int code = ConvertFromCommandLine(arguments[0], arguments[1]);
+        const int code = ConvertFromCommandLine(arguments[0], arguments[1], stop);
         if (code != -1)
             return code;
     }

@@ -1,7 +1,5 @@
 #include "terminationsignals.h"
 
-#include "base/conversion/printerhandshake.h"
-
 #include <QSocketNotifier>
 
 #include <atomic>
@@ -16,11 +14,11 @@ struct sigaction g_previousTerm;
 struct sigaction g_previousInt;
 
 std::atomic<int> g_signalsReceived{0};
+std::atomic<Cancellation *> g_stop{nullptr};
 
 void onTerminationSignal(int signal)
 {
-    static_assert(std::atomic<bool>::is_always_lock_free);
-    static_assert(std::atomic<int>::is_always_lock_free);
+    static_assert(std::atomic<int>::is_always_lock_free && std::atomic<Cancellation *>::is_always_lock_free);
     if (g_signalsReceived.fetch_add(1) > 0) {
         // A second signal while stopping ends at once; the next start removes what is left.
         static const char said[] = "orvalis: stopped at once by a second signal\n";
@@ -29,8 +27,8 @@ void onTerminationSignal(int signal)
         ::raise(signal);
         return;
     }
-    CancelSignal = signal;
-    CancelRequested = true;
+    if (Cancellation *stop = g_stop.load())
+        stop->request(signal);
     const char byte = 1;
     const int saved = errno;
     [[maybe_unused]] const ssize_t written = ::write(g_wakePipe[1], &byte, 1);
@@ -39,9 +37,10 @@ void onTerminationSignal(int signal)
 
 } // namespace
 
-TerminationSignals::TerminationSignals(QObject *parent)
+TerminationSignals::TerminationSignals(Cancellation *stop, QObject *parent)
     : QObject(parent)
 {
+    g_stop = stop;
     if (g_wakePipe[0] < 0 && ::pipe2(g_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     g_signalsReceived = 0;
@@ -58,6 +57,7 @@ TerminationSignals::TerminationSignals(QObject *parent)
 
 TerminationSignals::~TerminationSignals()
 {
+    g_stop = nullptr;
     if (m_notifier) {
         sigaction(SIGTERM, &g_previousTerm, nullptr);
         sigaction(SIGINT, &g_previousInt, nullptr);

@@ -2,12 +2,13 @@
 
 // A conversion without the document engine, for tests of the windows and the services
 // around it: the document counts as printed at once, and then the conversion waits for the
-// printer's answer in "ProcessResult.dat" as every conversion does (WaitForPrinterAnswer);
-// the test writes the answer, the window's poll reads it. Include only from suites that
-// link the conversion library.
+// printer's answer in the work folder's "ProcessResult.dat" as every conversion does
+// (WaitForPrinterAnswer); the test writes the answer. Include only from suites that link
+// the conversion library.
 
 #include "base/conversion/documentconversion.h"
 #include "base/conversion/printerhandshake.h"
+#include "base/workfolder/workfolder.h"
 
 #include <QFileInfo>
 #include <QMutex>
@@ -22,8 +23,10 @@ public:
     std::chrono::milliseconds timeout{std::chrono::seconds(60)};
     // What the conversion still takes after its wait (the engine closing the document).
     std::chrono::milliseconds afterWait{0};
+    // Where the answer is written; empty: the program's exchange folder.
+    QString workFolder;
 
-    void operator()(const QString &path, const ConversionHooks &hooks)
+    PrintOutcome operator()(const QString &path, const Cancellation &stop, const ConversionHooks &hooks)
     {
         const int now = ++m_running;
         int highest = m_highest.load();
@@ -33,23 +36,31 @@ public:
             QMutexLocker lock(&m_mutex);
             m_started << QFileInfo(path).fileName();
         }
-        DocumentConverted = false;
-        PrinterSucceeded = false;
-        const PrinterWaitEnd end = WaitForPrinterAnswer(timeout, hooks);
+        const PrinterWaitResult wait = WaitForPrinterAnswer(timeout, stop, hooks,
+                                                         workFolder.isEmpty() ? FindExchangeFolder() : workFolder);
         std::this_thread::sleep_for(afterWait);
-        if (end == PrinterWaitEnd::Answered && PrinterSucceeded && !CancelRequested) {
-            DocumentConverted = true;
+        PrintOutcome outcome;
+        if (wait.end == PrinterWaitEnd::Answered && wait.answer.kind == PrinterAnswer::Kind::Succeeded
+            && !stop.isRequested()) {
+            outcome.end = PrintOutcome::End::Printed;
             QMutexLocker lock(&m_mutex);
             m_printed << QFileInfo(path).fileName();
+        } else if (wait.end == PrinterWaitEnd::Cancelled) {
+            outcome.end = PrintOutcome::End::Cancelled;
+            ++m_cancelled;
+        } else if (wait.answer.kind == PrinterAnswer::Kind::Failed) {
+            outcome.reason = PrinterFailureStatus(wait.answer.reason);
+            outcome.printerFailed = true;
         }
         --m_running;
-        if (DocumentConverted && hooks.epubDone) {
+        if (outcome.end == PrintOutcome::End::Printed && hooks.epubDone) {
             EpubResult book;
             book.documentPath = path;
             book.epubPath = hooks.epubPath;
             book.succeeded = true;
             hooks.epubDone(book);
         }
+        return outcome;
     }
 
     // The documents whose conversion began, and those the printer answered well for.
@@ -64,6 +75,8 @@ public:
         return m_printed;
     }
     bool running() const { return m_running > 0; }
+    // How many waits a stop ended.
+    int cancelled() const { return m_cancelled; }
     // The most conversions that ever ran at once.
     int highestAtOnce() const { return m_highest; }
 
@@ -73,4 +86,5 @@ private:
     QStringList m_printed;
     std::atomic<int> m_running{0};
     std::atomic<int> m_highest{0};
+    std::atomic<int> m_cancelled{0};
 };

@@ -1,7 +1,6 @@
 #include "base/batch/batchrun.h"
 
 #include "base/batch/documentrow.h"
-#include "base/conversion/printerhandshake.h"
 #include "base/lang/languagestrings.h"
 #include "base/runlog/runlog.h"
 #include "base/util/paths.h"
@@ -36,13 +35,12 @@ void ReportEpub(TBatchRunView &view, quint64 id, const EpubResult &result)
     }
 }
 
-QString FailureText(const QString &path)
+QString FailureText(const QString &path, const PrintOutcome &outcome, const Cancellation &stop)
 {
-    if (CancelRequested)
+    if (stop.isRequested() || outcome.end == PrintOutcome::End::Cancelled)
         return Strings[116];
-    const QString text = LastStatusText.get();
-    if (!text.isEmpty())
-        return text;
+    if (!outcome.reason.isEmpty())
+        return outcome.reason;
     if (!IsAcceptedDocument(path))
         return QStringLiteral("Failed: this kind of document is not converted");
     return QStringLiteral("Failed: the document gave no PDF");
@@ -56,7 +54,7 @@ QString FinishTimeText(const QDateTime &when)
 }
 
 void ConvertList(const QList<TBatchItem> &items, const QString &folder, const ConvertFunction &convert,
-                 std::shared_ptr<TBatchRunView> view, std::chrono::milliseconds epubTimeout)
+                 std::shared_ptr<TBatchRunView> view, std::chrono::milliseconds epubTimeout, const Cancellation &stop)
 {
     const int n = static_cast<int>(items.size());
     auto outcomes = std::make_shared<EpubOutcomes>();
@@ -66,8 +64,7 @@ void ConvertList(const QList<TBatchItem> &items, const QString &folder, const Co
     // Books this run has made: a later row of the same base name gets a free name.
     QSet<QString> produced;
     for (int i = 0; i < n; ++i) {
-        if (CancelRequested) {
-            LastStatusText.set(Strings[116]);
+        if (stop.isRequested()) {
             for (int j = i; j < n; ++j)
                 view->rowMarked(items.at(j).id, rowicon::Failed, Strings[116]);
             break;
@@ -80,7 +77,6 @@ void ConvertList(const QList<TBatchItem> &items, const QString &folder, const Co
             view->progressPosition(i);
             view->rowStarted(item, i, n);
             WriteRunLog(QStringLiteral("Orvalis:-Begin to Convert File:  ") + path + QStringLiteral(" to ePUB "));
-            LastStatusText.set(QString());
             ConversionHooks hooks;
             hooks.epubPath = output;
             hooks.waitStarted = [view] { view->waitStarted(); };
@@ -94,9 +90,9 @@ void ConvertList(const QList<TBatchItem> &items, const QString &folder, const Co
                 else
                     outcomes->early.insert(id, result);
             };
-            convert(path, hooks);
+            const PrintOutcome outcome = convert(path, stop, hooks);
             WriteRunLog(QStringLiteral("Orvalis:-Convert File:  ") + path + QStringLiteral(" to ePUB finished! "));
-            if (!CancelRequested && DocumentConverted) {
+            if (!stop.isRequested() && outcome.end == PrintOutcome::End::Printed) {
                 WriteRunLog(QStringLiteral("Orvalis:-Begin to AppendWatermark :  ") + path + QStringLiteral(" to ePub "));
                 anyBook = true;
                 produced.insert(output);
@@ -110,18 +106,13 @@ void ConvertList(const QList<TBatchItem> &items, const QString &folder, const Co
                 }
                 continue;
             }
-            const QString text = FailureText(path);
-            LastStatusText.set(text);
-            view->rowMarked(id, rowicon::Failed, text);
+            view->rowMarked(id, rowicon::Failed, FailureText(path, outcome, stop));
         } catch (const std::exception &e) {
             const QString text = QStringLiteral("Failed: ") + QString::fromLocal8Bit(e.what());
-            LastStatusText.set(text);
             WriteRunLog(QStringLiteral("Orvalis:-") + text);
             view->rowMarked(item.id, rowicon::Failed, text);
         } catch (...) {
-            const QString text = QStringLiteral("Failed: an unexpected error");
-            LastStatusText.set(text);
-            view->rowMarked(item.id, rowicon::Failed, text);
+            view->rowMarked(item.id, rowicon::Failed, QStringLiteral("Failed: an unexpected error"));
         }
         view->rowResult(item.id, output, FinishTimeText(QDateTime::currentDateTime()));
     }

@@ -35,16 +35,14 @@ public:
     virtual void waitFinished() {}
 };
 
-// The conversion of one document (ConvertDocument in the program).
-using ConvertFunction = std::function<void(const QString &path, const ConversionHooks &hooks)>;
-
 // The loop `ConvertList` over the items into `folder`. A row whose PDF was printed stays
 // "converting" until the ePub converter has ended; then it is marked converted (icon 3,
 // Strings[113]) when the book exists, failed with the converter's reason otherwise. Every
-// failure carries its own text. Waits at most `epubTimeout` at the end for books still
-// being made, so that the rows are final when it returns.
+// failure carries its own text. Once `stop` is requested the rows not converted are marked
+// cancelled. Waits at most `epubTimeout` at the end for books still being made, so that the
+// rows are final when it returns.
 void ConvertList(const QList<TBatchItem> &items, const QString &folder, const ConvertFunction &convert,
-                 std::shared_ptr<TBatchRunView> view, std::chrono::milliseconds epubTimeout);
+                 std::shared_ptr<TBatchRunView> view, std::chrono::milliseconds epubTimeout, const Cancellation &stop);
 
 // The finish time as the row records it: "yyyy-MM-dd HH:mm:ss".
 QString FinishTimeText(const QDateTime &when);

@@ -1,6 +1,6 @@
 #include "base/batch/batchrunstart.h"
 
-#include "base/conversion/printerhandshake.h"
+#include "base/conversion/documentconversion.h"
 #include "base/runlog/runlog.h"
 #include "base/settings/securityset.h"
 #include "base/workfolder/exchangefiles.h"

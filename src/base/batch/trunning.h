@@ -9,7 +9,8 @@
 class TRunning : public QThread {
     Q_OBJECT
 public:
-    TRunning(QList<TBatchItem> items, QString folder, std::shared_ptr<TBatchRunView> view, ConvertFunction convert);
+    TRunning(QList<TBatchItem> items, QString folder, std::shared_ptr<TBatchRunView> view, ConvertFunction convert,
+             std::shared_ptr<const Cancellation> stop);
 
     // How long the end of a run waits for books still being made: as long as the converter
     // may take for one.
@@ -23,4 +24,5 @@ private:
     QString m_folder;
     std::shared_ptr<TBatchRunView> m_view;
     ConvertFunction m_convert;
+    std::shared_ptr<const Cancellation> m_stop;
 };

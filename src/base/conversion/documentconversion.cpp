@@ -1,29 +1,21 @@
 #include "base/conversion/documentconversion.h"
 
-#include "base/conversion/defaultprinter.h"
-#include "base/conversion/printeranswerwatch.h"
-#include "base/conversion/printerhandshake.h"
-#include "base/conversion/wordobject.h"
-#include "base/engine/documentengine.h"
+#include "base/conversion/conversionstate.h"
 #include "base/lang/languagestrings.h"
 #include "base/platform/findghostscript.h"
 #include "base/platform/printerlist.h"
 #include "base/platform/runprogram.h"
 #include "base/platform/programfile.h"
-#include "base/printer/printerhelpers.h"
 #include "base/printer/printernames.h"
 #include "base/runlog/runlog.h"
-#include "base/settings/securityset.h"
 #include "base/util/paths.h"
 #include "base/util/reasontext.h"
 #include "base/workfolder/exchangefiles.h"
 #include "base/workfolder/workfolder.h"
 #include "base/workfolder/workfolderusers.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QThread>
 
 #include <cerrno>
 #include <chrono>
@@ -33,67 +25,15 @@
 
 #include <unistd.h>
 
+GuardedString OutputFolder;
+
 namespace {
 
 using namespace std::chrono_literals;
 
-// A stuck engine or printer is given up on after the time-out setting, never less than this.
-constexpr int MinimumTimeoutSeconds = 60;
-
-int TimeoutSeconds()
-{
-    const int configured = SecuritySet ? SecuritySet->hTimeout : MinimumTimeoutSeconds;
-    return std::max(configured, MinimumTimeoutSeconds);
-}
-
-struct PrintOptions {
-    int pageType = 0;
-    int item = 0;
-    int fromPage = 0;
-    int toPage = 0;
-    bool useRange = false;
-};
-
-PrintOptions CurrentPrintOptions()
-{
-    PrintOptions o;
-    if (SecuritySet) {
-        o.pageType = SecuritySet->hPrint;
-        o.item = SecuritySet->hMulitplepages;
-        o.fromPage = SecuritySet->hPrintFrom;
-        o.toPage = SecuritySet->hPrintTo;
-        o.useRange = SecuritySet->hPagerange;
-    }
-    return o;
-}
-
-void Print(const QString &workFolder)
-{
-    const PrintOptions o = CurrentPrintOptions();
-    WordObject->PrintDocument(o.pageType, o.item, o.fromPage, o.toPage, o.useRange, workFolder);
-}
-
 QString BaseName(const QString &path)
 {
     return util::FileNameWithoutExt(path);
-}
-
-void Sleep(std::chrono::milliseconds duration)
-{
-    QThread::msleep(static_cast<unsigned long>(duration.count()));
-}
-
-constexpr int EngineWorkTimeoutFactor = 10;
-
-void PrepareEngine()
-{
-    engine::DocumentEngine &documentEngine = engine::DocumentEngine::instance();
-    // Opening and laying out a long document can take the engine minutes (a 100,000-line text
-    // takes a minute on an idle machine); the time-out set in the options is the printer's.
-    documentEngine.setDocumentTimeout(TimeoutSeconds() * EngineWorkTimeoutFactor);
-    documentEngine.setIdleSeconds(SecuritySet ? SecuritySet->hEngineIdle : 600);
-    documentEngine.setNoticeHandler([](const QString &notice) { WriteRunLog(QStringLiteral("Orvalis:-") + notice); });
-    documentEngine.setStopCheck([] { return CancelRequested.load(); });
 }
 
 } // namespace
@@ -145,79 +85,80 @@ QString BookPathProblem(const QString &epubPath)
     return {};
 }
 
-void ConvertDocument(const QString &documentPath, const ConversionHooks &hooks)
+namespace {
+
+PrintOutcome NotPrinted(const QString &status)
 {
+    PrintOutcome outcome;
+    outcome.end = PrintOutcome::End::Failed;
+    outcome.reason = status;
+    if (!status.isEmpty())
+        WriteRunLog(QStringLiteral("Orvalis:-") + status);
+    return outcome;
+}
+
+// The outcome as the row shows it: the reason becomes the row's status.
+PrintOutcome AsRowStatus(PrintOutcome outcome)
+{
+    switch (outcome.end) {
+    case PrintOutcome::End::NotOpened:
+        outcome.reason = CouldNotOpenText(outcome.reason);
+        break;
+    case PrintOutcome::End::Failed:
+        // The printer's failure was logged as it was read.
+        if (outcome.printerFailed)
+            outcome.reason = PrinterFailureStatus(outcome.reason);
+        else
+            WriteRunLog(QStringLiteral("Orvalis:-") + outcome.reason);
+        break;
+    case PrintOutcome::End::TimedOut:
+        outcome.reason[0] = outcome.reason[0].toUpper();
+        WriteRunLog(QStringLiteral("Orvalis:-") + outcome.reason);
+        break;
+    case PrintOutcome::End::Printed:
+    case PrintOutcome::End::Cancelled:
+        break;
+    }
+    return outcome;
+}
+
+PrintOutcome PrintForWindow(const QString &documentPath, const Cancellation &stop, const ConversionHooks &hooks,
+                            const QString &epubPath)
+{
+    if (!IsAcceptedDocument(documentPath))
+        return NotPrinted({});
     QString reason;
     const QString workFolder = ConversionWorkFolder(&reason);
-    PrinterWaiting = false;
-    if (!IsAcceptedDocument(documentPath)) {
-        DocumentConverted = false;
-        return;
-    }
-    DocumentConverted = false;
-    PrinterSucceeded = false;
-    if (workFolder.isEmpty()) {
-        LastStatusText.set(reason);
-        WriteRunLog(QStringLiteral("Orvalis:-") + reason);
-        return;
-    }
-    const QString epubPath = hooks.epubPath.isEmpty() ? EpubPathFor(OutputFolder.get(), documentPath) : hooks.epubPath;
+    if (workFolder.isEmpty())
+        return NotPrinted(reason);
     const QString unwritable = BookPathProblem(epubPath);
-    if (!unwritable.isEmpty()) {
-        LastStatusText.set(unwritable);
-        WriteRunLog(QStringLiteral("Orvalis:-") + unwritable);
-        return;
-    }
-    PrepareEngine();
+    if (!unwritable.isEmpty())
+        return NotPrinted(unwritable);
 
-    Sleep(400ms);
-    QString openFailure;
-    if (!OpenWordDocument(documentPath, &openFailure)) {
-        FreeWordObject();
-        LastStatusText.set(CouldNotOpenText(openFailure));
-        return;
+    PrintJob job = WindowPrintJob();
+    job.documentPath = documentPath;
+    job.workFolder = workFolder;
+    job.pdfName = BaseName(documentPath);
+    const PrintOutcome printed = AsRowStatus(PrintToPdf(job, stop, hooks));
+    if (printed.end != PrintOutcome::End::Printed)
+        return printed;
+    EpubResult notStarted;
+    if (!StartEpubConversion(documentPath, workFolder, epubPath, EpubConversionTimeLimit, hooks.epubDone, &notStarted)) {
+        if (hooks.epubDone)
+            hooks.epubDone(notStarted);
     }
+    WriteRunLog(QStringLiteral("Orvalis:-Create output file ...") + epubPath);
+    return printed;
+}
 
-    bool timedOut = false;
-    try {
-        Sleep(100ms);
-        const QString baseName = BaseName(documentPath);
-        WriteOutputFileName(workFolder, baseName);
-        WriteRunLog(QStringLiteral("Orvalis:-Set Dest PDF name to save(noext) : ") + baseName + QStringLiteral(" OK "));
-        Print(workFolder);
-        WriteRunLog(QStringLiteral("Orvalis:-WordObject Printing  DOC ..."));
+} // namespace
 
-        timedOut = WaitForPrinterAnswer(std::chrono::seconds(TimeoutSeconds()), hooks, workFolder,
-                                        WordObject->PrinterSideProcess())
-            == PrinterWaitEnd::TimedOut;
-    } catch (const EngineError &e) {
-        FreeWordObject();
-        LastStatusText.set(e.text());
-        WriteRunLog(QStringLiteral("Orvalis:-") + e.text());
-        return;
-    } catch (...) {
-        FreeWordObject();
-        throw;
-    }
-    FreeWordObject();
-
-    if (timedOut) {
-        EndPrinterHelpers();
-        const QString text = QStringLiteral("The virtual printer did not answer within %1 seconds").arg(TimeoutSeconds());
-        LastStatusText.set(text);
-        WriteRunLog(QStringLiteral("Orvalis:-") + text);
-        return;
-    }
-    if (PrinterSucceeded && !CancelRequested) {
-        DocumentConverted = true;
-        EpubResult notStarted;
-        if (!StartEpubConversion(documentPath, workFolder, epubPath, EpubConversionTimeLimit, hooks.epubDone,
-                                 &notStarted)) {
-            if (hooks.epubDone)
-                hooks.epubDone(notStarted);
-        }
-        WriteRunLog(QStringLiteral("Orvalis:-Create output file ...") + epubPath);
-    }
+PrintOutcome ConvertDocument(const QString &documentPath, const Cancellation &stop, const ConversionHooks &hooks)
+{
+    const QString epubPath = hooks.epubPath.isEmpty() ? EpubPathFor(OutputFolder.get(), documentPath) : hooks.epubPath;
+    const PrintOutcome outcome = PrintForWindow(documentPath, stop, hooks, epubPath);
+    ConversionState::program().setFinished(outcome.end == PrintOutcome::End::Printed, outcome.reason);
+    return outcome;
 }
 
 namespace {
@@ -242,10 +183,10 @@ QString SignalName(int signal)
 }
 
 // A conversion that a termination signal stopped, once what it started has been ended.
-int Stopped(const QString &input)
+int Stopped(const QString &input, const Cancellation &stop)
 {
     return Fail(StoppedBySignal, QStringLiteral("stopped by %1: the conversion of %2 was ended and nothing of it is kept")
-                                     .arg(SignalName(CancelSignal), input));
+                                     .arg(SignalName(stop.signal()), input));
 }
 
 // The work folder as the window's first show prepares it, but never with a dialog: with
@@ -327,7 +268,7 @@ QString CommandLineBookPath(const QString &argument)
     });
 }
 
-int ConvertFromCommandLine(const QString &inputArgument, const QString &outputArgument)
+int ConvertFromCommandLine(const QString &inputArgument, const QString &outputArgument, const Cancellation &stop)
 {
     if (inputArgument.trimmed().isEmpty() || outputArgument.trimmed().isEmpty())
         return NoCommandLineConversion;
@@ -364,75 +305,29 @@ int ConvertFromCommandLine(const QString &inputArgument, const QString &outputAr
     SetConfigOutputFolderIn(workFolder, outputFolder);
     if (!EnsurePrinterInstalled(&reason))
         return Fail(PrinterFailed, reason);
-    PrepareEngine();
 
-    if (CancelRequested)
-        return Stopped(input);
-    QString openFailure;
-    if (!OpenWordDocument(input, &openFailure)) {
-        FreeWordObject();
-        if (CancelRequested)
-            return Stopped(input);
-        return Fail(InputNotAccepted, QStringLiteral("the document engine could not open %1: %2").arg(input, openFailure.simplified()));
+    PrintJob job = CommandLinePrintJob();
+    job.documentPath = input;
+    job.workFolder = workFolder;
+    job.pdfName = BaseName(output);
+    const PrintOutcome printed = PrintToPdf(job, stop);
+    switch (printed.end) {
+    case PrintOutcome::End::Printed: break;
+    case PrintOutcome::End::Cancelled: return Stopped(input, stop);
+    case PrintOutcome::End::NotOpened:
+        return Fail(InputNotAccepted,
+                    QStringLiteral("the document engine could not open %1: %2").arg(input, printed.reason.simplified()));
+    case PrintOutcome::End::TimedOut: return Fail(PrinterNoAnswer, printed.reason);
+    case PrintOutcome::End::Failed:
+        if (!printed.printerFailed)
+            return Fail(PrinterFailed, printed.reason);
+        return Fail(PrinterFailed,
+                    util::WithReason(QStringLiteral("the virtual printer could not print %1").arg(input), printed.reason));
     }
-    SetDefaultPrinter();
-
-    int code = PrinterNoAnswer;
-    QString printerFailure;
-    try {
-        Sleep(200ms);
-        WriteOutputFileName(workFolder, BaseName(output));
-        WriteRunLog(QStringLiteral("Orvalis:-Set Dest PDF name to save(noext) : ") + BaseName(input) + QStringLiteral(" OK "));
-        Print(workFolder);
-        WriteRunLog(QStringLiteral("Orvalis:-WordObject Printing  DOC ..."));
-        // The answer is read as soon as the printer side has written it, and every half
-        // second in case that was missed. A printer side writes its answer before it ends,
-        // so the read after its end is the last one.
-        PrinterAnswerWatch answerWatch(workFolder, WordObject->PrinterSideProcess());
-        const QDeadlineTimer deadline{std::chrono::seconds(TimeoutSeconds())};
-        while (!deadline.hasExpired() && !CancelRequested) {
-            answerWatch.waitForAnswer(std::min(500ms, std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime()))));
-            const bool ended = answerWatch.printerSideEnded();
-            const QString answer = ReadProcessResultIn(workFolder).trimmed();
-            if (answer == QLatin1String(ResultSucceeded)) {
-                code = Converted;
-                break;
-            }
-            if (answer == QLatin1String(ResultFailed) || ended) {
-                code = PrinterFailed;
-                printerFailure = PrinterFailureReason(workFolder, answer != QLatin1String(ResultFailed));
-                break;
-            }
-        }
-    } catch (const EngineError &e) {
-        FreeWordObject();
-        RestoreDefaultPrinter();
-        if (CancelRequested)
-            return Stopped(input);
-        return Fail(PrinterFailed, e.text());
-    }
-    // Closing the document is what removes the engine's private copy of it.
-    FreeWordObject();
-
-    if (CancelRequested && code != Converted) {
-        EndPrinterHelpers();
-        RestoreDefaultPrinter();
-        return Stopped(input);
-    }
-    if (code == PrinterNoAnswer) {
-        EndPrinterHelpers();
-        RestoreDefaultPrinter();
-        return Fail(code, QStringLiteral("the virtual printer did not answer within %1 seconds").arg(TimeoutSeconds()));
-    }
-    if (code == PrinterFailed) {
-        RestoreDefaultPrinter();
-        return Fail(code, util::WithReason(QStringLiteral("the virtual printer could not print %1").arg(input), printerFailure));
-    }
-    const EpubResult book = RunEpubConversion(workFolder, output, EpubConversionTimeLimit);
+    const EpubResult book = RunEpubConversion(workFolder, output, EpubConversionTimeLimit, stop);
     WriteRunLog(QStringLiteral("Orvalis:- command Create output file ...") + output);
-    RestoreDefaultPrinter();
-    if (!book.succeeded && CancelRequested)
-        return Stopped(input);
+    if (!book.succeeded && stop.isRequested())
+        return Stopped(input, stop);
     if (!book.succeeded)
         return Fail(EpubConverterFailed, book.reason);
     return Converted;

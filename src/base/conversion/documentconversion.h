@@ -1,14 +1,19 @@
 #pragma once
 
+#include "base/util/cancellation.h"
 #include "base/conversion/epubconverter.h"
-#include "base/conversion/printerhandshake.h"
+#include "base/conversion/printtopdf.h"
+#include "base/workfolder/guardedstring.h"
 
 #include <QString>
 
 #include <functional>
 
 // Converting one document into one ePub file: the engine renders it, the virtual printer
-// leaves the PDF in the work folder, and the ePub converter makes the book.
+// leaves the PDF in the work folder (PrintToPdf), and the ePub converter makes the book.
+
+// The output folder of the current batch run or hot directory conversion.
+extern GuardedString OutputFolder;
 
 // The kinds of document the conversion takes: ".DOC", ".DOCX", ".DOT", ".TXT", ".RTF",
 // ".WRI", in any letter case.
@@ -39,11 +44,17 @@ struct ConversionHooks : PrinterWaitHooks {
 // engine's reason (a crash, a time-out, a full temporary folder, a password), when it gave one.
 QString CouldNotOpenText(const QString &engineReason);
 
-// Converts one document into OutputFolder. Its outcome is DocumentConverted, and
-// LastStatusText when the engine cannot open the document, the printer reports a failure
-// or does not answer in time. The ePub converter runs on after the call and reports
-// through hooks.epubDone. The printer's answer is read by the main window's printer poll.
-void ConvertDocument(const QString &documentPath, const ConversionHooks &hooks = {});
+// Converts one document into OutputFolder (or hooks.epubPath). Printed: the ePub
+// converter runs on after the call and reports through hooks.epubDone. Otherwise the
+// outcome's reason is the row's status: the engine could not open the document, the
+// printer failed or did not answer in time (empty for a kind of document that is not
+// converted). ConversionState records the outcome too.
+PrintOutcome ConvertDocument(const QString &documentPath, const Cancellation &stop, const ConversionHooks &hooks = {});
+
+// The conversion of one document as the batch run and the hot directory call it;
+// ConvertDocument unless a test puts another in place.
+using ConvertFunction =
+    std::function<PrintOutcome(const QString &path, const Cancellation &stop, const ConversionHooks &hooks)>;
 
 // Exit codes of the command-line conversion.
 enum CommandLineCode {
@@ -70,7 +81,7 @@ QString CommandLineBookPath(const QString &argument);
 
 // The command-line conversion: answers -1 when the two paths are not both given (the
 // program then starts normally), otherwise the exit code of the conversion that ran, with
-// a one-line reason on standard error for every failure. Needs no display. CancelRequested
-// (set by SIGTERM or SIGINT) stops it wherever it is: its engine turn, the printer side and
-// the converter are ended, and it answers StoppedBySignal.
-int ConvertFromCommandLine(const QString &inputPath, const QString &outputPath);
+// a one-line reason on standard error for every failure. Needs no display. `stop` (requested
+// by SIGTERM or SIGINT) stops it wherever it is: its engine turn, the printer side and the
+// converter are ended, and it answers StoppedBySignal.
+int ConvertFromCommandLine(const QString &inputPath, const QString &outputPath, const Cancellation &stop);

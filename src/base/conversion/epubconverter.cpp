@@ -1,6 +1,5 @@
 #include "base/conversion/epubconverter.h"
 
-#include "base/conversion/printerhandshake.h"
 #include "base/platform/programfile.h"
 #include "base/platform/runfiles.h"
 #include "base/platform/runprogram.h"
@@ -23,7 +22,7 @@ namespace RunFiles = platform::RunFiles;
 const char EpubConverterProgram[] = "ebook";
 
 // Set while StopEpubConversions ends the background conversions.
-std::atomic<bool> g_stopBackground{false};
+Cancellation g_stopBackground;
 
 QThreadPool &ConverterPool()
 {
@@ -82,7 +81,7 @@ QString ConverterFailureLine(const QByteArray &converterErrors)
 }
 
 EpubResult Convert(const QString &snapshot, const QString &epubPath, std::chrono::seconds timeout,
-                   const std::atomic<bool> &stop)
+                   const Cancellation &stop)
 {
     EpubResult result;
     result.epubPath = epubPath;
@@ -156,14 +155,15 @@ QStringList EpubConverterArguments(const QString &pdfPath, const QString &epubPa
             QStringLiteral("--no-default-epub-cover"), QStringLiteral("--time-limit=%1").arg(timeLimit.count())};
 }
 
-EpubResult RunEpubConversion(const QString &workFolder, const QString &epubPath, std::chrono::seconds timeout)
+EpubResult RunEpubConversion(const QString &workFolder, const QString &epubPath, std::chrono::seconds timeout,
+                             const Cancellation &stop)
 {
     EpubResult result;
     result.epubPath = epubPath;
     const QString snapshot = TakeSnapshot(workFolder, &result.reason);
     if (snapshot.isEmpty())
         return result;
-    return Convert(snapshot, epubPath, timeout, CancelRequested);
+    return Convert(snapshot, epubPath, timeout, stop);
 }
 
 bool StartEpubConversion(const QString &documentPath, const QString &workFolder, const QString &epubPath,
@@ -180,7 +180,7 @@ bool StartEpubConversion(const QString &documentPath, const QString &workFolder,
     }
     ConverterPool().start(QRunnable::create([=] {
         EpubResult done;
-        if (g_stopBackground) {
+        if (g_stopBackground.isRequested()) {
             RunFiles::remove(snapshot);
             done.epubPath = epubPath;
             done.reason = QStringLiteral("the ePub converter was stopped");
@@ -201,8 +201,8 @@ bool WaitForEpubConversions(std::chrono::milliseconds timeout)
 
 bool StopEpubConversions(std::chrono::milliseconds timeout)
 {
-    g_stopBackground = true;
+    g_stopBackground.request();
     const bool ended = ConverterPool().waitForDone(int(timeout.count()));
-    g_stopBackground = false;
+    g_stopBackground.reset();
     return ended;
 }

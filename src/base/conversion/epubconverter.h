@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/util/cancellation.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -44,10 +46,11 @@ inline constexpr std::chrono::seconds EpubConverterLongestRun = EpubConversionTi
 QStringList EpubConverterArguments(const QString &pdfPath, const QString &epubPath, std::chrono::seconds timeLimit);
 
 // Converts now and waits: the converter keeps to `timeout` itself and is ended when it has
-// not finished shortly after, or as soon as CancelRequested is set. Succeeds only when the
+// not finished shortly after, or as soon as `stop` is requested. Succeeds only when the
 // converter ended well and the ePub exists; a failure's reason carries the converter's own
 // last words.
-EpubResult RunEpubConversion(const QString &workFolder, const QString &epubPath, std::chrono::seconds timeout);
+EpubResult RunEpubConversion(const QString &workFolder, const QString &epubPath, std::chrono::seconds timeout,
+                             const Cancellation &stop);
 
 // Starts a conversion in the background (at most two run at once, the rest queue) and
 // answers at once; false, with the reason in `result`, when there is no PDF to convert.

@@ -1,27 +1,30 @@
 #include "base/conversion/printerhandshake.h"
 
+#include "base/conversion/conversionstate.h"
 #include "base/conversion/printeranswerwatch.h"
 #include "base/lang/languagestrings.h"
 #include "base/runlog/runlog.h"
 #include "base/util/reasontext.h"
 #include "base/workfolder/exchangefiles.h"
-#include "base/workfolder/workfolder.h"
-
-
-std::atomic<bool> PrinterWaiting{false};
-std::atomic<bool> PrinterSucceeded{false};
-std::atomic<bool> DocumentConverted{false};
-std::atomic<bool> CancelRequested{false};
-std::atomic<int> CancelSignal{0};
-
-GuardedString LastStatusText;
-GuardedString OutputFolder;
 
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr int PrinterFailedText = 106;
 
-std::atomic<bool> g_pollRunning{false};
+// How often the wait steps (the window's bar moves with it), and how often it reads the
+// answer although no change was seen (no inotify, or a change it missed).
+constexpr auto WaitStep = 100ms;
+constexpr auto ReadAnyway = 500ms;
+
+// Clears the waiting state when the wait is left, also by an exception.
+struct WaitingScope {
+    WaitingScope() { ConversionState::program().setWaiting(true); }
+    ~WaitingScope() { ConversionState::program().setWaiting(false); }
+    WaitingScope(const WaitingScope &) = delete;
+    WaitingScope &operator=(const WaitingScope &) = delete;
+};
 
 } // namespace
 
@@ -33,71 +36,60 @@ QString PrinterFailureReason(const QString &workFolder, bool endedWithoutAnswer)
     return util::WithReason(QStringLiteral("the virtual printer ended without answering"), said);
 }
 
-QString PrinterPollIn(const QString &workFolder, bool printerSideEnded)
+QString PrinterFailureStatus(const QString &reason)
 {
-    if (g_pollRunning.exchange(true))
-        return QString::fromLatin1(ResultNothing);
-    const QString answer = ReadProcessResultIn(workFolder).trimmed();
-    const bool failed = answer == QLatin1String(ResultFailed);
-    if (answer == QLatin1String(ResultSucceeded)) {
-        PrinterSucceeded = true;
-        PrinterWaiting = false;
+    return util::WithReason(Strings[PrinterFailedText], reason);
+}
+
+PrinterAnswer ReadPrinterAnswer(const QString &workFolder, bool printerSideEnded)
+{
+    const QString read = ReadProcessResultIn(workFolder).trimmed();
+    PrinterAnswer answer;
+    if (read == QLatin1String(ResultSucceeded)) {
+        answer.kind = PrinterAnswer::Kind::Succeeded;
         WriteRunLog(QStringLiteral("Orvalis:-Get G_CreatePdf OK MSG "));
-    } else if (failed || (printerSideEnded && PrinterWaiting)) {
-        // The reason goes beside the printer's failure text, which stays what it is.
-        const QString reason = PrinterFailureReason(workFolder, !failed);
-        LastStatusText.set(util::WithReason(Strings[PrinterFailedText], reason));
-        PrinterSucceeded = false;
-        PrinterWaiting = false;
-        WriteRunLog(QStringLiteral("Orvalis:-Get G_CreatePdf Failed MSG ") + reason);
+    } else if (const bool failed = read == QLatin1String(ResultFailed); failed || printerSideEnded) {
+        answer.kind = PrinterAnswer::Kind::Failed;
+        answer.reason = PrinterFailureReason(workFolder, !failed);
+        WriteRunLog(QStringLiteral("Orvalis:-Get G_CreatePdf Failed MSG ") + answer.reason);
     }
-    g_pollRunning = false;
     return answer;
 }
 
-QString PrinterPoll()
-{
-    return PrinterPollIn(FindExchangeFolder());
-}
-
-namespace {
-
-// Clears PrinterWaiting when the wait is left, also by an exception.
-struct WaitingScope {
-    WaitingScope() { PrinterWaiting = true; }
-    ~WaitingScope() { PrinterWaiting = false; }
-    WaitingScope(const WaitingScope &) = delete;
-    WaitingScope &operator=(const WaitingScope &) = delete;
-};
-
-} // namespace
-
-PrinterWaitEnd WaitForPrinterAnswer(std::chrono::milliseconds timeout, const PrinterWaitHooks &hooks,
-                                    const QString &workFolder, qint64 printerSide)
+PrinterWaitResult WaitForPrinterAnswer(std::chrono::milliseconds timeout, const Cancellation &stop,
+                                       const PrinterWaitHooks &hooks, const QString &workFolder, qint64 printerSide)
 {
     PrinterAnswerWatch answerWatch(workFolder, printerSide);
     WaitingScope waiting;
     if (hooks.waitStarted)
         hooks.waitStarted();
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    PrinterWaitEnd end = PrinterWaitEnd::Answered;
-    while (PrinterWaiting) {
-        if (CancelRequested) {
-            end = PrinterWaitEnd::Cancelled;
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + timeout;
+    auto nextRead = start;
+    PrinterWaitResult result;
+    for (;;) {
+        if (stop.isRequested()) {
+            result.end = PrinterWaitEnd::Cancelled;
             break;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
-            end = PrinterWaitEnd::TimedOut;
+            result.end = PrinterWaitEnd::TimedOut;
             break;
         }
         if (hooks.waitStep)
             hooks.waitStep();
-        // Once the printer side has ended, every step reads until the answer it left is
-        // taken, by this wait or by the window's poll, or its absence is.
-        if (answerWatch.waitForAnswer(std::chrono::milliseconds(100)) || answerWatch.printerSideEnded())
-            PrinterPollIn(workFolder, answerWatch.printerSideEnded());
+        const bool changed = answerWatch.waitForAnswer(WaitStep);
+        const auto now = std::chrono::steady_clock::now();
+        if (!changed && !answerWatch.printerSideEnded() && now < nextRead)
+            continue;
+        nextRead = now + ReadAnyway;
+        result.answer = ReadPrinterAnswer(workFolder, answerWatch.printerSideEnded());
+        if (result.answer.kind != PrinterAnswer::Kind::None) {
+            result.end = PrinterWaitEnd::Answered;
+            break;
+        }
     }
     if (hooks.waitFinished)
         hooks.waitFinished();
-    return end;
+    return result;
 }

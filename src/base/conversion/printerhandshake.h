@@ -1,40 +1,32 @@
 #pragma once
 
-#include "base/workfolder/guardedstring.h"
+#include "base/util/cancellation.h"
 
 #include <QString>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 
-// The outcome of one print to the virtual printer, shared by the user-interface thread
-// (the printer poll) and the conversion's worker thread.
-extern std::atomic<bool> PrinterWaiting;    // printed, waiting for the printer's answer
-extern std::atomic<bool> PrinterSucceeded;  // the last answer was success
-extern std::atomic<bool> DocumentConverted; // the current document reached the ePub step
-extern std::atomic<bool> CancelRequested;   // the user asked to stop
-extern std::atomic<int> CancelSignal;       // the termination signal that asked, 0 when the user did
+// The printer side's answer in the work folder ("ProcessResult.dat"), as one read finds it.
+struct PrinterAnswer {
+    enum class Kind { None, Succeeded, Failed };
+    Kind kind = Kind::None;
+    // Why it failed: what the printer side said, or that it ended without answering.
+    QString reason;
+};
 
-// The most recent per-document status text.
-extern GuardedString LastStatusText;
-// The output folder of the current batch run or hot directory conversion.
-extern GuardedString OutputFolder;
-
-// One printer poll, called on every tick of the main window's status timer while a
-// conversion may be waiting: reads the answer with ReadProcessResult (which sets the file
-// back to "2"). "0" marks success and ends the wait; "1" marks failure, sets
-// LastStatusText to Strings[106] followed by the printer side's reason when it gave one,
-// and ends the wait; anything else changes nothing. A poll that starts while another still
-// runs does nothing. Answers what was read ("2" also when the poll was skipped).
-// With printerSideEnded, a wait that finds no answer ends as a failure at once: the printer
-// side ended without answering.
-QString PrinterPoll();
-QString PrinterPollIn(const QString &workFolder, bool printerSideEnded = false);
+// One read of the answer with ReadProcessResultIn (which sets the file back to "2"): "0"
+// is success, "1" failure with the printer side's reason, both logged; anything else is no
+// answer yet, unless the printer side has ended: then no answer will come, a failure.
+PrinterAnswer ReadPrinterAnswer(const QString &workFolder, bool printerSideEnded = false);
 
 // Why the printer side failed, for the user: what it said in the work folder; for a
 // printer side that ended without answering, that it did, and what it said if anything.
 QString PrinterFailureReason(const QString &workFolder, bool endedWithoutAnswer);
+
+// A printer failure as a document's status: the printer's failure text, which stays what
+// it is, and the reason beside it.
+QString PrinterFailureStatus(const QString &reason);
 
 // What the caller's window shows while a conversion waits for the printer; every hook is
 // optional and called on the conversion's thread.
@@ -46,11 +38,17 @@ struct PrinterWaitHooks {
 
 enum class PrinterWaitEnd { Answered, Cancelled, TimedOut };
 
-// The wait after printing: PrinterWaiting is set while it lasts and cleared when it ends,
-// whatever ends it (the poll's answer, CancelRequested, the time-out, an error in a hook),
-// so no later conversion or dispatch ever finds a wait that belongs to nobody. Steps every
-// 100 ms; with the work folder given, the answer is read the moment the printer side has
-// written it, without waiting for the window's poll, and with the printer side's process
-// given too, a printer side that ends without answering ends the wait as a failure at once.
-PrinterWaitEnd WaitForPrinterAnswer(std::chrono::milliseconds timeout, const PrinterWaitHooks &hooks = {},
-                                    const QString &workFolder = {}, qint64 printerSide = 0);
+struct PrinterWaitResult {
+    PrinterWaitEnd end = PrinterWaitEnd::TimedOut;
+    PrinterAnswer answer; // with Answered: success or failure
+};
+
+// The wait after printing. ConversionState's waiting is set while it lasts and cleared
+// however it ends (an answer, `stop`, the time-out, an error in a hook), so no later
+// conversion or dispatch finds a wait that belongs to nobody. The answer is read the
+// moment the printer side has written it and every half second in case that went unseen;
+// given the printer side's process, one that ends without answering ends the wait as a
+// failure at once.
+PrinterWaitResult WaitForPrinterAnswer(std::chrono::milliseconds timeout, const Cancellation &stop,
+                                       const PrinterWaitHooks &hooks, const QString &workFolder,
+                                       qint64 printerSide = 0);

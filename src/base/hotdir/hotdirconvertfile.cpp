@@ -1,6 +1,5 @@
 #include "base/hotdir/hotdirconvertfile.h"
 
-#include "base/conversion/printerhandshake.h"
 #include "base/hotdir/hotdiroutputnames.h"
 #include "base/hotdir/tfilelogs.h"
 #include "base/lang/filltext.h"
@@ -51,7 +50,7 @@ QString StageUnderName(const QString &sourcePath, const QString &epubPath)
 }
 
 void RunConversion(const QString &filePath, const HotdirFileSettings &settings, HotdirOutputNames &outputNames,
-                   const HotdirFileHooks &hooks)
+                   const Cancellation &stop, const HotdirFileHooks &hooks)
 {
     const QString natural = EpubPathFor(settings.outputFolder, filePath);
     const QString epubPath = outputNames.claim(natural, filePath);
@@ -73,11 +72,8 @@ void RunConversion(const QString &filePath, const HotdirFileSettings &settings, 
         } catch (const std::future_error &) {
         }
     };
-    const auto convert = hooks.convert ? hooks.convert : [](const QString &path, const ConversionHooks &h) {
-        ConvertDocument(path, h);
-    };
-    convert(convertPath, conversionHooks);
-    const bool printed = DocumentConverted;
+    const ConvertFunction convert = hooks.convert ? hooks.convert : ConvertFunction(ConvertDocument);
+    const bool printed = convert(convertPath, stop, conversionHooks).end == PrintOutcome::End::Printed;
     if (convertPath != filePath)
         platform::RunFiles::remove(convertPath);
 
@@ -111,7 +107,7 @@ void RunConversion(const QString &filePath, const HotdirFileSettings &settings, 
 } // namespace
 
 void HotdirConvertFile(const QString &fileName, const QString &filePath, const HotdirFileSettings &settings,
-                       HotdirOutputNames &outputNames, const HotdirFileHooks &hooks)
+                       HotdirOutputNames &outputNames, const Cancellation &stop, const HotdirFileHooks &hooks)
 {
     DoneAtExit doneAtExit{hooks.done};
     try {
@@ -124,14 +120,13 @@ void HotdirConvertFile(const QString &fileName, const QString &filePath, const H
         if (!QFileInfo(filePath).isFile())
             return;
         OutputFolder.set(settings.outputFolder);
-        CancelRequested = false;
         SetConfigOutputFolder(settings.outputFolder);
         if (hooks.status)
             hooks.status(Strings[150] + fileName);
         if (hooks.progress)
             hooks.progress(QRandomGenerator::global()->bounded(100));
         WriteRunLog(QStringLiteral("Orvalis:-open-------------------------------------> : ") + filePath);
-        RunConversion(filePath, settings, outputNames, hooks);
+        RunConversion(filePath, settings, outputNames, stop, hooks);
     } catch (...) {
         // A worker's error ends its file quietly; the done report still goes out.
     }

@@ -30,7 +30,7 @@ struct HotdirFileHooks {
     std::function<void()> done;                  // the file's turn is over (every path)
     StableSizeWait stableSize;
     // The conversion; ConvertDocument unless replaced.
-    std::function<void(const QString &path, const ConversionHooks &hooks)> convert;
+    ConvertFunction convert;
     // How long a deletion waits for the ePub converter's outcome: as long as it may take.
     std::chrono::milliseconds epubWaitLimit{EpubConverterLongestRun};
 };
@@ -39,6 +39,6 @@ struct HotdirFileHooks {
 // it into the output folder (under a free name when the service already made that ePub
 // from another source), writes the daily log entry and, when asked, deletes the source -
 // only once its ePub exists. hooks.done is called at the end of every path, errors
-// included.
+// included. `stop` is the service's: its stop ends the conversion under way.
 void HotdirConvertFile(const QString &fileName, const QString &filePath, const HotdirFileSettings &settings,
-                       HotdirOutputNames &outputNames, const HotdirFileHooks &hooks = {});
+                       HotdirOutputNames &outputNames, const Cancellation &stop, const HotdirFileHooks &hooks = {});

@@ -1,7 +1,7 @@
 #include "base/hotdir/hotdirservice.h"
 
 #include "base/conversion/conversionturn.h"
-#include "base/conversion/printerhandshake.h"
+#include "base/conversion/conversionstate.h"
 #include "base/hotdir/hotdirarrival.h"
 #include "base/settings/securityset.h"
 #include "base/workfolder/workfolder.h"
@@ -11,11 +11,12 @@
 #include <QFileInfo>
 
 THotdirRunning::THotdirRunning(HotdirService *service, const QString &fileName, const QString &filePath,
-                               const HotdirFileSettings &settings)
+                               const HotdirFileSettings &settings, std::shared_ptr<const Cancellation> stop)
     : m_service(service)
     , m_fileName(fileName)
     , m_filePath(filePath)
     , m_settings(settings)
+    , m_stop(std::move(stop))
 {
     connect(this, &QThread::finished, this, &QObject::deleteLater);
 }
@@ -39,7 +40,7 @@ void THotdirRunning::run()
     hooks.done = [service] {
         QMetaObject::invokeMethod(service, [service] { service->HotdirFileDone(); }, Qt::BlockingQueuedConnection);
     };
-    HotdirConvertFile(m_fileName, m_filePath, m_settings, service->m_outputNames, hooks);
+    HotdirConvertFile(m_fileName, m_filePath, m_settings, service->m_outputNames, *m_stop, hooks);
 }
 
 HotdirService::HotdirService(QObject *parent)
@@ -65,6 +66,9 @@ HotdirService::~HotdirService()
 
 void HotdirService::startWatching(const QString &directory, bool includeSubdirectories)
 {
+    if (!m_running)
+        m_stop = std::make_shared<Cancellation>();
+    m_running = true;
     if (!HotdirMonitor) {
         HotdirMonitor = new DirectoryMonitor(this);
         connect(HotdirMonitor, &DirectoryMonitor::DirChange, this, &HotdirService::DirChange);
@@ -76,6 +80,7 @@ void HotdirService::startWatching(const QString &directory, bool includeSubdirec
 
 void HotdirService::stopWatching()
 {
+    m_running = false;
     if (HotdirMonitor)
         HotdirMonitor->Stop();
 }
@@ -102,7 +107,7 @@ void HotdirService::DirChange(int action, const QString &fileName)
 
 void HotdirService::trHotdirTimer()
 {
-    if (!HotdirMonitor || HotdirQueue_.isEmpty() || PrinterWaiting || HotdirBusy || m_worker)
+    if (!HotdirMonitor || HotdirQueue_.isEmpty() || ConversionState::program().waiting() || HotdirBusy || m_worker)
         return;
     if (otherWorkFolderUsers) {
         const QList<qint64> others = otherWorkFolderUsers();
@@ -124,7 +129,7 @@ void HotdirService::trHotdirTimer()
     HotdirFileName = QFileInfo(HotdirFilePath).fileName();
     // Busy from here on, so the next tick cannot start a second worker before this one runs.
     HotdirBusy = true;
-    m_worker = new THotdirRunning(this, HotdirFileName, HotdirFilePath, fileSettings());
+    m_worker = new THotdirRunning(this, HotdirFileName, HotdirFilePath, fileSettings(), m_stop);
     m_worker->start();
 }
 

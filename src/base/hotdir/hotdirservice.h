@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <functional>
+#include <memory>
 
 class HotdirService;
 
@@ -18,7 +19,7 @@ class THotdirRunning : public QThread {
     Q_OBJECT
 public:
     THotdirRunning(HotdirService *service, const QString &fileName, const QString &filePath,
-                   const HotdirFileSettings &settings);
+                   const HotdirFileSettings &settings, std::shared_ptr<const Cancellation> stop);
 
 protected:
     void run() override;
@@ -28,6 +29,7 @@ private:
     QString m_fileName;
     QString m_filePath;
     HotdirFileSettings m_settings;
+    std::shared_ptr<const Cancellation> m_stop;
 };
 
 // The hot directory service without its panel: the monitor, the queue of arrived files,
@@ -39,12 +41,18 @@ public:
     explicit HotdirService(QObject *parent = nullptr);
     ~HotdirService() override;
 
+    // The service runs from here until stopWatching, with a fresh stop for its work.
     // Creates the monitor on first use and starts it on the folder. Throws
-    // DirectoryMonitorError (the monitor then does not run).
+    // DirectoryMonitorError (the monitor then does not run, the service still does until
+    // it is stopped).
     void startWatching(const QString &directory, bool includeSubdirectories);
     // Stops the monitor; the queue and a file already handed to the worker stay.
     void stopWatching();
     bool watching() const { return HotdirMonitor && HotdirMonitor->isRunning(); }
+    // Started and not stopped since.
+    bool isRunning() const { return m_running; }
+    // Ends the conversion under way, if any, as soon as it can stop (the window closes).
+    void requestStop() { m_stop->request(); }
 
     // One tick of the dispatch timer: hands the oldest queued file to a new worker when
     // the monitor exists, nothing else converts (the conversion turn is free) and no other
@@ -64,7 +72,7 @@ public:
     // with other settings do not count.
     std::function<QList<qint64>()> otherWorkFolderUsers;
     // The conversion of one file; ConvertDocument unless replaced.
-    std::function<void(const QString &path, const ConversionHooks &hooks)> convert;
+    ConvertFunction convert;
     // How each file's copy is waited for.
     StableSizeWait stableSize;
 
@@ -90,4 +98,6 @@ private:
     QString m_waitingReason;
     HotdirOutputNames m_outputNames;
     QPointer<THotdirRunning> m_worker;
+    bool m_running = false;
+    std::shared_ptr<Cancellation> m_stop = std::make_shared<Cancellation>();
 };

@@ -32,7 +32,7 @@ bool waitForEnd(QProcess &process, const RunOptions &options)
     if (!options.stop)
         return process.waitForFinished(clampedMilliseconds(options.timeout));
     const QDeadlineTimer deadline(options.timeout);
-    while (!*options.stop) {
+    while (!options.stop->isRequested()) {
         const auto slice = std::min<qint64>(std::max<qint64>(deadline.remainingTime(), 0), 100);
         if (process.waitForFinished(int(slice)))
             return true;
@@ -138,7 +138,7 @@ RunResult RunProgram(const QString &program, const QStringList &arguments, const
         return result;
     }
 
-    result.status = options.stop && *options.stop ? RunResult::Status::Stopped : RunResult::Status::TimedOut;
+    result.status = options.stop && options.stop->isRequested() ? RunResult::Status::Stopped : RunResult::Status::TimedOut;
     KillProcessTree(pid);
     if (!process.waitForFinished(5000)) {
         process.kill();

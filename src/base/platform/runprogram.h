@@ -1,11 +1,12 @@
 #pragma once
 
+#include "base/util/cancellation.h"
+
 #include <QByteArray>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -56,9 +57,8 @@ struct RunOptions {
     // Told the process id as soon as the program runs, so that a caller can end it from
     // elsewhere (a signal handler) while RunProgram waits.
     std::function<void(qint64 pid)> started;
-    // Looked at while waiting: once true, the program is ended as on a time-out (a signal
-    // handler may set it).
-    const std::atomic<bool> *stop = nullptr;
+    // Looked at while waiting: once requested, the program is ended as on a time-out.
+    const Cancellation *stop = nullptr;
 };
 
 // Runs a program with an argument vector (no shell) and waits for it, at most

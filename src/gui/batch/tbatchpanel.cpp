@@ -10,7 +10,6 @@
 #include "base/batch/trunning.h"
 #include "base/conversion/conversionturn.h"
 #include "base/conversion/documentconversion.h"
-#include "base/conversion/printerhandshake.h"
 #include "base/conversion/wordobject.h"
 #include "gui/batch/batchdialogs.h"
 #include "gui/batch/itemicons.h"
@@ -19,18 +18,19 @@
 #include "gui/mainwindow/statuspanels.h"
 #include "gui/mainwindow/tfrmadddirprogressing.h"
 #include "gui/util/browseforfolder.h"
+#include "gui/util/waithandlingevents.h"
 #include "base/lang/filltext.h"
 #include "base/lang/languagestrings.h"
 #include "base/platform/desktopshell.h"
 #include "base/platform/programfile.h"
 #include "base/printer/printerhelpers.h"
+#include "base/runlog/runlog.h"
 #include "base/settings/securityset.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDropEvent>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -42,7 +42,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
-#include <QTimer>
 #include <QTreeView>
 
 // The panel as the run's threads reach it: every report becomes a queued call on the
@@ -160,7 +159,7 @@ TBatchPanel::TBatchPanel(TStatusPanels *status, QWidget *parent)
 {
     m_link->panel = this;
     endPrinterHelpers = [] { EndPrinterHelpers(); };
-    convert = [](const QString &path, const ConversionHooks &hooks) { ConvertDocument(path, hooks); };
+    convert = ConvertDocument;
     ui->setupUi(this);
     setUpList();
     setUpEmptyPanel();
@@ -637,7 +636,6 @@ void TBatchPanel::sbtSorvaneAsClick()
         UserPrompt::current().inform(this, QStringLiteral("information"), Strings[79] + *otherProduct);
         return;
     }
-    CancelRequested = false;
     for (int row = 0; row < m_model->rowCount(); ++row) {
         m_model->setIcon(row, IconForDocument(m_model->row(row).subItem(rowfield::FullPath), rowicon::WordTemplate));
         m_model->setSubItem(row, rowfield::Status, QString());
@@ -672,8 +670,9 @@ void TBatchPanel::sbtSorvaneAsClick()
     m_runActive = true;
     m_runSize = int(items.size());
     m_stopRequested = false;
+    m_runStop = std::make_shared<Cancellation>();
     auto view = std::make_shared<TBatchRunViewQueued>(m_link);
-    auto *worker = new TRunning(items, folder, view, convert);
+    auto *worker = new TRunning(items, folder, view, convert, m_runStop);
     connect(worker, &QThread::finished, this, &TBatchPanel::runEnd, Qt::QueuedConnection);
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     worker->start();
@@ -688,25 +687,22 @@ bool TBatchPanel::waitForConversionTurn()
     if (m_progress)
         m_progress->fileName()->setText(waiting);
     m_status->setPanelText(0, waiting);
-    QElapsedTimer clock;
-    clock.start();
-    while (!ConversionTurn::take(ConversionTurn::Holder::Batch)) {
-        if (m_progress && m_progress->ScanCancelled) {
-            m_status->setPanelText(0, QString());
-            return false;
-        }
-        if (clock.hasExpired(turnWaitLimit.count())) {
-            m_status->setPanelText(0, QString());
-            UserPrompt::current().warn(m_progress ? static_cast<QWidget *>(m_progress) : this, Strings[130],
-                                       QStringLiteral("The hot directory is still converting its last document.\n\n"
-                                                      "Please start the run again when it has finished."));
-            return false;
-        }
-        QEventLoop loop;
-        QTimer::singleShot(50, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    bool cancelled = false;
+    const bool taken = WaitHandlingEvents(
+        [this, &cancelled] {
+            if (ConversionTurn::take(ConversionTurn::Holder::Batch))
+                return true;
+            cancelled = m_progress && m_progress->ScanCancelled;
+            return cancelled;
+        },
+        turnWaitLimit);
     m_status->setPanelText(0, QString());
+    if (!taken)
+        UserPrompt::current().warn(m_progress ? static_cast<QWidget *>(m_progress) : this, Strings[130],
+                                   QStringLiteral("The hot directory is still converting its last document.\n\n"
+                                                  "Please start the run again when it has finished."));
+    if (!taken || cancelled)
+        return false;
     if (m_progress)
         m_progress->fileName()->setText(Strings[124]);
     return true;
@@ -730,12 +726,13 @@ void TBatchPanel::runEnd()
     const auto &rows = m_model->rows();
     const auto converted = std::count_if(rows.cbegin(), rows.cend(),
                                          [](const TDocumentRow &r) { return r.icon == rowicon::Converted; });
+    const bool cancelled = m_runStop && m_runStop->isRequested();
     bool ask = !m_stopRequested;
-    if (ask && CancelRequested)
+    if (ask && cancelled)
         ask = converted > 0;
     if (ask) {
         // After Cancel the question says so, and how far the run got.
-        const QString text = CancelRequested
+        const QString text = cancelled
             ? FillText(Strings[RunCancelledText], {QString::number(converted), QString::number(m_runSize)})
             : Strings[129];
         const auto answer = UserPrompt::current().ask(this, QMessageBox::Question, Strings[130], text,
@@ -752,15 +749,11 @@ void TBatchPanel::Button1Click()
         // During a folder scan the button only stops the scan (the window's own flag).
         return;
     }
-    CancelRequested = true;
+    m_runStop->request();
     if (m_progress)
         m_progress->button1()->setEnabled(false);
-    LastStatusText.set(Strings[116]);
-    while (m_runActive) {
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    if (!WaitHandlingEvents([this] { return !m_runActive; }, CancelWaitLimit))
+        WriteRunLog(QStringLiteral("Orvalis:-the batch run had not ended after Cancel"));
     if (m_progress)
         m_progress->hide();
     FreeWordObject();
@@ -774,16 +767,14 @@ void TBatchPanel::Button1Click()
 void TBatchPanel::requestStop()
 {
     m_stopRequested = true;
-    CancelRequested = true;
+    if (m_runStop)
+        m_runStop->request();
 }
 
-void TBatchPanel::TimerstaTimer(bool hotdirServiceRunning)
+void TBatchPanel::TimerstaTimer()
 {
     ui->Panelempty->setVisible(m_model->rowCount() == 0);
     m_status->progressBar()->setVisible(progressVisible());
-    // A conversion that waits is answered even when the service was stopped meanwhile.
-    if (m_runActive || hotdirServiceRunning || PrinterWaiting)
-        PrinterPoll();
     if (!progressVisible()) {
         const bool filled = m_model->rowCount() > 0;
         ui->ExportList1->setEnabled(filled);

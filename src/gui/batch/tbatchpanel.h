@@ -47,6 +47,9 @@ public:
     bool askAfterRun = true;
     // How long a start waits for the hot directory's last document to be finished.
     std::chrono::milliseconds turnWaitLimit{std::chrono::minutes(20)};
+    // How long Cancel waits for the run to end: the printer wait stops at once, and the run
+    // waits for the books still being made.
+    static constexpr std::chrono::milliseconds CancelWaitLimit = EpubConverterLongestRun + std::chrono::minutes(1);
 
     TDocumentListModel *model() const { return m_model; }
     QTreeView *lvFiles() const;
@@ -91,8 +94,8 @@ public:
     void sbtSorvaneAsClick();
     void Button1Click();
     void SetBatchControlsEnabled(bool enabled);
-    // The once-a-second tick: empty-list panel, bars, printer poll, convert button.
-    void TimerstaTimer(bool hotdirServiceRunning);
+    // The once-a-second tick: empty-list panel, bars, convert button.
+    void TimerstaTimer();
     bool runActive() const { return m_runActive; }
     QString batchOutputDir() const { return m_batchOutputDir; }
 
@@ -138,6 +141,8 @@ private:
     bool m_runActive = false;
     int m_runSize = 0;
     bool m_stopRequested = false;
+    // The current run's stop: Cancel and the window's close request it.
+    std::shared_ptr<Cancellation> m_runStop;
     QString m_batchOutputDir;
     // Shared with the run's threads: cleared when the panel goes, so late reports are dropped.
     std::shared_ptr<struct TBatchPanelLink> m_link;

@@ -1,6 +1,5 @@
 #include "gui/hotdir/thotdirpanel.h"
 
-#include "base/conversion/printerhandshake.h"
 #include "gui/dialogs/userprompt.h"
 #include "gui/util/browseforfolder.h"
 #include "base/hotdir/hotdirarrival.h"
@@ -70,7 +69,7 @@ bool THotdirPanel::isRunning() const
 
 void THotdirPanel::requestStop()
 {
-    CancelRequested = true;
+    m_service->requestStop();
 }
 
 void THotdirPanel::LoadHotdirSettings()
@@ -108,7 +107,7 @@ void THotdirPanel::setStatus(int panel, const QString &text)
 
 bool THotdirPanel::serviceRunning() const
 {
-    return !ui->sbtrun->isEnabled();
+    return m_service->isRunning();
 }
 
 void THotdirPanel::warn(const QString &text, QWidget *focus)

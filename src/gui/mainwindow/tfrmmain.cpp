@@ -1,9 +1,9 @@
 #include "gui/mainwindow/tfrmmain.h"
 
+#include "base/conversion/conversionstate.h"
 #include "base/conversion/conversionturn.h"
 #include "base/conversion/defaultprinter.h"
 #include "base/conversion/documentconversion.h"
-#include "base/conversion/printerhandshake.h"
 #include "base/engine/documentengine.h"
 #include "gui/about/programtagline.h"
 #include "gui/about/tfrmabout.h"
@@ -18,6 +18,7 @@
 #include "gui/options/tfrmoption.h"
 #include "gui/util/centeronscreen.h"
 #include "gui/util/enlargefont.h"
+#include "gui/util/waithandlingevents.h"
 #include "gui/workfolder/createtmpfolder.h"
 #include "base/hotdir/hotdirservice.h"
 #include "base/lang/languagefile.h"
@@ -40,8 +41,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMenu>
@@ -82,22 +81,6 @@ QIcon programIcon()
     return QIcon(picture);
 }
 
-// Handles events until done() answers true or the time runs out; the work being waited
-// for may itself be waiting on this thread.
-bool waitHandlingEvents(const std::function<bool()> &done, std::chrono::milliseconds timeout)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.hasExpired(timeout.count()))
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
 } // namespace
 
 MainWindowServices MainWindowServices::standard()
@@ -108,7 +91,7 @@ MainWindowServices MainWindowServices::standard()
     services.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     services.endPrinterHelpers = [] { EndPrinterHelpers(); };
     services.endEngine = [] { engine::DocumentEngine::instance().release(); };
-    services.convertDocument = [](const QString &path, const ConversionHooks &hooks) { ConvertDocument(path, hooks); };
+    services.convertDocument = ConvertDocument;
     return services;
 }
 
@@ -259,7 +242,7 @@ void TfrmMain::FormCreate()
             setTabOrder(previous, next);
             previous = next;
         }
-        connect(m_timersta, &QTimer::timeout, this, [this] { m_batch->TimerstaTimer(hotdirServiceRunning()); });
+        connect(m_timersta, &QTimer::timeout, this, [this] { m_batch->TimerstaTimer(); });
     }
 
     ApplyLanguage(this, LanguageFile);
@@ -350,7 +333,7 @@ bool TfrmMain::prepareWorkFolder()
 
 bool TfrmMain::conversionInProgress()
 {
-    return PrinterWaiting || ConversionTurn::holder() != ConversionTurn::Holder::Nobody;
+    return ConversionState::program().waiting() || ConversionTurn::holder() != ConversionTurn::Holder::Nobody;
 }
 
 bool TfrmMain::ensureVirtualPrinter()
@@ -505,8 +488,7 @@ void TfrmMain::unregisterWork(RunningWork *work)
 
 bool TfrmMain::hotdirServiceRunning() const
 {
-    const auto *start = ui->Panelhotdir->findChild<QAbstractButton *>(QStringLiteral("sbtrun"));
-    return start && !start->isEnabled();
+    return ui->framehotdir->serviceRunning();
 }
 
 QWidget *TfrmMain::paneltopback() const
@@ -696,14 +678,11 @@ void TfrmMain::stopRunningWork()
         || std::any_of(m_work.cbegin(), m_work.cend(), [](const RunningWork *w) { return w->isRunning(); });
     if (!anyWork)
         return;
-    CancelRequested = true;
-    if (hotdir) {
-        if (auto *stop = ui->Panelhotdir->findChild<QAbstractButton *>(QStringLiteral("sbtend")); stop && stop->isEnabled())
-            stop->click();
-    }
+    if (hotdir)
+        ui->framehotdir->sbtendClick();
     for (RunningWork *work : std::as_const(m_work))
         work->requestStop();
-    const bool ended = waitHandlingEvents(
+    const bool ended = WaitHandlingEvents(
         [this] {
             return std::none_of(m_work.cbegin(), m_work.cend(), [](const RunningWork *w) { return w->isRunning(); });
         },

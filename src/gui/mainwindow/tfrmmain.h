@@ -44,7 +44,7 @@ struct MainWindowServices {
     // middle of a document); the engine stays warm.
     std::function<void()> endEngine;
     // Converts one document, for the batch run and the hot directory alike.
-    std::function<void(const QString &path, const ConversionHooks &hooks)> convertDocument;
+    ConvertFunction convertDocument;
 
     // The real ones.
     static MainWindowServices standard();

@@ -85,7 +85,7 @@ TEST(BatchRunEndToEnd, ConvertsEveryRowThenASecondRunIsCancelledDuringItsThirdDo
     TfrmAddDirProgressing &progress = world.progress;
     RecordingPrompt &prompt = world.prompt;
     QTimer timersta;
-    QObject::connect(&timersta, &QTimer::timeout, &panel, [&panel] { panel.TimerstaTimer(false); });
+    QObject::connect(&timersta, &QTimer::timeout, &panel, [&panel] { panel.TimerstaTimer(); });
     timersta.start(1000);
 
     panel.AddDocuments(CorpusDocuments());

@@ -226,11 +226,11 @@ TEST_F(BatchPanelTest, TheTimerShowsTheEmptyPanelAndEnablesConvertOnlyWithRows)
     QPushButton convert;
     panel->setConvertButton(&convert);
     panel->show();
-    panel->TimerstaTimer(false);
+    panel->TimerstaTimer();
     EXPECT_TRUE(panel->panelempty()->isVisible());
     EXPECT_FALSE(convert.isEnabled());
     panel->AddDocuments({file(QStringLiteral("1.doc"))});
-    panel->TimerstaTimer(false);
+    panel->TimerstaTimer();
     EXPECT_FALSE(panel->panelempty()->isVisible());
     EXPECT_TRUE(convert.isEnabled());
 }

@@ -89,5 +89,4 @@ TEST_F(DesktopTest, TheQuestionDuringARunOpensAboveTheProgressWindow)
     ASSERT_TRUE(clickOn(progress->button1()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.batchRunning(); }, 10000)) << "Cancel no longer responds";
     EXPECT_FALSE(progress->isVisible());
-    CancelRequested = false;
 }

@@ -1,5 +1,6 @@
 // The notification area on a real desktop: the about box from the tray menu, a restore
 // during a run, and the title bar's minimise.
+#include "base/conversion/conversionstate.h"
 #include "desktopfixture.h"
 
 #include "base/conversion/printerhandshake.h"
@@ -11,6 +12,7 @@
 #include "base/settings/settingssession.h"
 #include "testenv.h"
 
+#include <QPushButton>
 #include <QApplication>
 #include <QMenu>
 #include <QPointer>
@@ -71,7 +73,7 @@ TEST_F(DesktopTest, AboutFromTheTrayClosedLeavesOrvalisRunningAndConverting)
                   runningAfterAbout = true;
                   TestEnvironment::writeFile(folders.filePath("in/after.docx"), "a document");
               });
-    user.then("the service converts", [&] { return PrinterWaiting && env.conversion.started().size() == 1; },
+    user.then("the service converts", [&] { return ConversionState::program().waiting() && env.conversion.started().size() == 1; },
               [&] { env.printerAnswers("0"); });
     user.then("the document is printed", [&] { return env.conversion.printed().size() == 1; },
               [&] { main->closeWithoutQuestions(); });
@@ -117,9 +119,8 @@ TEST_F(DesktopTest, RestoreFromTheTrayDuringARunKeepsTheProgressWindowAndTheQues
     EXPECT_EQ(env.prompt.asked[0].text, Strings[131]);
     EXPECT_TRUE(window.batchRunning());
 
-    CancelRequested = true;
+    progress->button1()->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.batchRunning(); }, 10000));
-    CancelRequested = false;
 }
 
 TEST_F(DesktopTest, TitleBarMinimiseLeavesNoEmptyFrameBehind)

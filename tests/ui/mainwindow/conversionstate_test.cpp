@@ -2,6 +2,7 @@
 // always answered, and exchange files that a restore never wipes. The conversions are
 // PrintingConversion stand-ins; the test writes the printer's answer into the real
 // exchange files and the window's own poll reads it.
+#include "base/conversion/conversionstate.h"
 #include "mainwindowtestsupport.h"
 
 #include "base/conversion/conversionturn.h"
@@ -38,21 +39,18 @@ protected:
 
     void SetUp() override
     {
-        PrinterWaiting = false;
-        CancelRequested = false;
         for (const char *sub : {"in", "out", "logs"})
             QDir(folders.path()).mkpath(QString::fromLatin1(sub));
     }
     void TearDown() override
     {
         // Whatever still waits is let go before the window goes.
-        CancelRequested = true;
-        // The run's worker has ended once the window handled the end of the run.
         if (window) {
+            window->closeWithoutQuestions();
+            // The run's worker has ended once the window handled the end of the run.
             EXPECT_TRUE(QTest::qWaitFor([this] { return !window->batchRunning() && !env.conversion.running(); }, 10000));
         }
         window.reset();
-        CancelRequested = false;
     }
 
     TfrmMain &makeWindow(int runType)
@@ -82,7 +80,7 @@ protected:
     }
     bool waitsForPrinter(int count) const
     {
-        return QTest::qWaitFor([this, count] { return env.conversion.started().size() == count && PrinterWaiting; },
+        return QTest::qWaitFor([this, count] { return env.conversion.started().size() == count && ConversionState::program().waiting(); },
                                15000);
     }
 

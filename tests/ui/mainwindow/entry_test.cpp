@@ -1,3 +1,4 @@
+#include "base/conversion/conversionstate.h"
 #include "mainwindowtestsupport.h"
 
 #include "commandwords.h"
@@ -231,7 +232,7 @@ TEST_F(EntryTest, TerminationSignalClosesWithoutQuestionsDuringABatchRun)
                 main->showBatchPanel();
                 // A run under way would ask.
                 EXPECT_TRUE(env.startBatchRun(*main, {"a.docx"}));
-                EXPECT_TRUE(QTest::qWaitFor([this] { return PrinterWaiting.load(); }, 10000));
+                EXPECT_TRUE(QTest::qWaitFor([] { return ConversionState::program().waiting(); }, 10000));
             }
         std::raise(SIGTERM);
     });

@@ -175,13 +175,11 @@ TEST_F(MainWindowTest, CloseDuringBatchRunAsksAndCancelKeepsTheWindow)
     EXPECT_EQ(env.prompt.asked[0].icon, QMessageBox::Question);
 
     env.prompt.answer = QMessageBox::Ok;
-    CancelRequested = false;
     EXPECT_TRUE(window->close());
     EXPECT_EQ(ended.count(), 1);
     // The run was told to stop and whatever it had started was ended.
-    EXPECT_TRUE(CancelRequested.load());
+    EXPECT_EQ(env.conversion.cancelled(), 1);
     EXPECT_EQ(calls.enginesEnded, 1);
-    CancelRequested = false;
 }
 
 TEST_F(MainWindowTest, CloseWhileHotDirectoryServiceRunsAsksWithWarning)
@@ -204,7 +202,6 @@ TEST_F(MainWindowTest, CloseWhileHotDirectoryServiceRunsAsksWithWarning)
     EXPECT_TRUE(window->close());
     // Closing stopped the service through its own stop button.
     EXPECT_TRUE(run->isEnabled());
-    CancelRequested = false;
 }
 
 TEST_F(MainWindowTest, CloseWithoutWorkAsksNothing)
@@ -244,7 +241,6 @@ TEST_F(MainWindowTest, ClosingWaitsForWorkWhileHandlingEvents)
     EXPECT_TRUE(env.prompt.asked.isEmpty());
     EXPECT_EQ(calls.enginesEnded, 1);
     EXPECT_GE(calls.printerHelpersEnded, 1);
-    CancelRequested = false;
 }
 
 TEST_F(MainWindowTest, TrayMinimiseAndRestoreRepeatTheShowSteps)

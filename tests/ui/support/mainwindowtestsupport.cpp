@@ -54,7 +54,7 @@ MainWindowServices MainWindowEnvironment::services(ServiceCalls &calls, bool cre
     services.trayAvailable = [this] { return trayAvailable; };
     services.endPrinterHelpers = [&calls] { ++calls.printerHelpersEnded; };
     services.endEngine = [&calls] { ++calls.enginesEnded; };
-    services.convertDocument = [this](const QString &path, const ConversionHooks &hooks) { conversion(path, hooks); };
+    services.convertDocument = std::ref(conversion);
     services.workStopTimeout = std::chrono::seconds(10);
     services.printerInstallTimeout = std::chrono::seconds(10);
     return services;

@@ -59,19 +59,31 @@ class BatchRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CancelRequested = false;
-        LastStatusText.set(QString());
         for (int i = 0; i < InterfaceStrings::Count; ++i)
             Strings.table()[i] = QStringLiteral("S%1").arg(i);
     }
-    void TearDown() override { CancelRequested = false; }
+    Cancellation m_stop;
 };
 
-// A conversion that prints every document and lets the converter succeed.
-void Succeeds(const QString &path, const ConversionHooks &hooks)
+PrintOutcome Printed()
 {
-    DocumentConverted = true;
+    PrintOutcome outcome;
+    outcome.end = PrintOutcome::End::Printed;
+    return outcome;
+}
+
+PrintOutcome NotPrinted(const QString &reason = {})
+{
+    PrintOutcome outcome;
+    outcome.reason = reason;
+    return outcome;
+}
+
+// A conversion that prints every document and lets the converter succeed.
+PrintOutcome Succeeds(const QString &path, const ConversionHooks &hooks)
+{
     hooks.epubDone(EpubResult{path, QStringLiteral("/out/") + path.section(QLatin1Char('/'), -1) + QStringLiteral(".epub"), true, {}});
+    return Printed();
 }
 
 } // namespace
@@ -81,15 +93,14 @@ TEST_F(BatchRun, CancelDuringTheThirdLeavesTwoConvertedAndTheRestCancelled)
     auto view = std::make_shared<RecordingView>();
     int calls = 0;
     ConvertList(Items({"/in/1.doc", "/in/2.doc", "/in/3.doc", "/in/4.doc", "/in/5.doc"}), QStringLiteral("/out"),
-                [&calls](const QString &path, const ConversionHooks &hooks) {
+                [this, &calls](const QString &path, const Cancellation &, const ConversionHooks &hooks) {
                     if (++calls == 3) {
-                        CancelRequested = true; // pressed while the printer is awaited
-                        DocumentConverted = false;
-                        return;
+                        m_stop.request(); // pressed while the printer is awaited
+                        return NotPrinted();
                     }
-                    Succeeds(path, hooks);
+                    return Succeeds(path, hooks);
                 },
-                view, std::chrono::seconds(5));
+                view, std::chrono::seconds(5), m_stop);
     EXPECT_EQ(calls, 3);
     for (quint64 id : {1, 2}) {
         EXPECT_EQ(view->rows[id].icon, rowicon::Converted);
@@ -107,18 +118,16 @@ TEST_F(BatchRun, EveryFailureCarriesItsOwnTextNeverThePreviousRows)
     auto view = std::make_shared<RecordingView>();
     ConvertList(Items({"/in/good.doc", "/in/picture.pdf", "/in/broken.doc", "/in/raises.doc", "/in/told.doc"}),
                 QStringLiteral("/out"),
-                [](const QString &path, const ConversionHooks &hooks) {
-                    DocumentConverted = false;
-                    if (path.endsWith(QLatin1String("good.doc"))) {
-                        Succeeds(path, hooks);
-                        LastStatusText.set(QStringLiteral("S113"));
-                    } else if (path.endsWith(QLatin1String("raises.doc"))) {
+                [](const QString &path, const Cancellation &, const ConversionHooks &hooks) {
+                    if (path.endsWith(QLatin1String("good.doc")))
+                        return Succeeds(path, hooks);
+                    if (path.endsWith(QLatin1String("raises.doc")))
                         throw std::runtime_error("engine gone");
-                    } else if (path.endsWith(QLatin1String("told.doc"))) {
-                        LastStatusText.set(QStringLiteral("Failed: the printer said no"));
-                    }
+                    if (path.endsWith(QLatin1String("told.doc")))
+                        return NotPrinted(QStringLiteral("Failed: the printer said no"));
+                    return NotPrinted();
                 },
-                view, std::chrono::seconds(5));
+                view, std::chrono::seconds(5), m_stop);
     EXPECT_EQ(view->rows[1].icon, rowicon::Converted);
     EXPECT_EQ(view->rows[2].status, QStringLiteral("Failed: this kind of document is not converted"));
     EXPECT_EQ(view->rows[3].status, QStringLiteral("Failed: the document gave no PDF"));
@@ -138,8 +147,7 @@ TEST_F(BatchRun, TheConvertersRealOutcomeDecidesTheRowEvenWhenItComesLater)
     auto view = std::make_shared<RecordingView>();
     std::vector<std::thread> converters;
     ConvertList(Items({"/in/late-good.doc", "/in/late-bad.doc"}), QStringLiteral("/out"),
-                [&converters](const QString &path, const ConversionHooks &hooks) {
-                    DocumentConverted = true;
+                [&converters](const QString &path, const Cancellation &, const ConversionHooks &hooks) {
                     const bool good = path.contains(QLatin1String("good"));
                     converters.emplace_back([hooks, path, good] {
                         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -147,8 +155,9 @@ TEST_F(BatchRun, TheConvertersRealOutcomeDecidesTheRowEvenWhenItComesLater)
                                                   good ? QString()
                                                        : QStringLiteral("the ePub converter failed (exit code 1): calibre failed")});
                     });
+                    return Printed();
                 },
-                view, std::chrono::seconds(5));
+                view, std::chrono::seconds(5), m_stop);
     for (std::thread &t : converters)
         t.join();
     EXPECT_EQ(view->rows[1].icon, rowicon::Converted);
@@ -161,8 +170,8 @@ TEST_F(BatchRun, OutputDropsOnlyTheLastExtension)
 {
     auto view = std::make_shared<RecordingView>();
     ConvertList(Items({"/in/Report.final.doc"}), QStringLiteral("/out"),
-                [](const QString &, const ConversionHooks &) { DocumentConverted = false; }, view,
-                std::chrono::seconds(1));
+                [](const QString &, const Cancellation &, const ConversionHooks &) { return NotPrinted(); }, view,
+                std::chrono::seconds(1), m_stop);
     EXPECT_EQ(view->rows[1].output, QStringLiteral("/out/Report.final.epub"));
 }
 
@@ -172,12 +181,12 @@ TEST_F(BatchRun, DocumentsOfOneBaseNameNeverWriteTheSameBook)
     QStringList books;
     ConvertList(Items({"/in/a/report.doc", "/in/b/report.docx", "/in/c/report.rtf", "/in/other.doc"}),
                 QStringLiteral("/out"),
-                [&books](const QString &path, const ConversionHooks &hooks) {
+                [&books](const QString &path, const Cancellation &, const ConversionHooks &hooks) {
                     books << hooks.epubPath;
-                    DocumentConverted = true;
                     hooks.epubDone(EpubResult{path, hooks.epubPath, true, {}});
+                    return Printed();
                 },
-                view, std::chrono::seconds(5));
+                view, std::chrono::seconds(5), m_stop);
     EXPECT_EQ(books, (QStringList{"/out/report.epub", "/out/report (2).epub", "/out/report (3).epub", "/out/other.epub"}));
     EXPECT_EQ(view->rows[2].output, QStringLiteral("/out/report (2).epub"));
 }

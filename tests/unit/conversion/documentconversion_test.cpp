@@ -1,3 +1,4 @@
+#include "base/conversion/conversionstate.h"
 #include "base/conversion/documentconversion.h"
 #include "base/conversion/printerhandshake.h"
 #include "base/conversion/wordobject.h"
@@ -38,19 +39,19 @@ TEST(DocumentKinds, TheBookIsNamedByDroppingOnlyTheLastExtension)
 
 TEST(ConvertDocument, AnotherKindIsSkippedWithoutStartingTheEngine)
 {
-    DocumentConverted = true;
-    PrinterWaiting = true;
-    ConvertDocument("/nowhere/list.pdf");
-    EXPECT_FALSE(DocumentConverted);
-    EXPECT_FALSE(PrinterWaiting);
+    const Cancellation stop;
+    EXPECT_NE(ConvertDocument("/nowhere/list.pdf", stop).end, PrintOutcome::End::Printed);
+    EXPECT_FALSE(ConversionState::program().converted());
+    EXPECT_FALSE(ConversionState::program().waiting());
     EXPECT_FALSE(engine::DocumentEngine::instance().isRunning());
     EXPECT_EQ(WordObject, nullptr);
 }
 
 TEST(ConvertFromCommandLine, WithoutBothPathsTheProgramStartsNormally)
 {
-    EXPECT_EQ(ConvertFromCommandLine("", "out.epub"), NoCommandLineConversion);
-    EXPECT_EQ(ConvertFromCommandLine("in.docx", "  "), NoCommandLineConversion);
+    const Cancellation stop;
+    EXPECT_EQ(ConvertFromCommandLine("", "out.epub", stop), NoCommandLineConversion);
+    EXPECT_EQ(ConvertFromCommandLine("in.docx", "  ", stop), NoCommandLineConversion);
 }
 
 } // namespace
@@ -92,10 +93,11 @@ TEST(ConvertDocument, ABookThatCannotBeWrittenStopsBeforeTheDocumentIsOpened)
     ASSERT_TRUE(QDir(out.path()).mkpath("Report.epub"));
     ConversionHooks hooks;
     hooks.epubPath = out.filePath("Report.epub");
-    LastStatusText.set(QString());
-    ConvertDocument("/in/Report.rtf", hooks);
-    EXPECT_FALSE(DocumentConverted);
-    EXPECT_EQ(LastStatusText.get(), "the book's path " + out.filePath("Report.epub") + " is a folder");
+    const Cancellation stop;
+    const PrintOutcome outcome = ConvertDocument("/in/Report.rtf", stop, hooks);
+    EXPECT_NE(outcome.end, PrintOutcome::End::Printed);
+    EXPECT_EQ(outcome.reason, "the book's path " + out.filePath("Report.epub") + " is a folder");
+    EXPECT_EQ(ConversionState::program().lastStatus(), outcome.reason);
     EXPECT_FALSE(engine::DocumentEngine::instance().isRunning());
     EXPECT_EQ(WordObject, nullptr);
 }

@@ -80,7 +80,7 @@ TEST_F(EpubConverterRun, TheRunLogNamesThePathThatMadeTheBook)
 {
     QDir().mkpath(m_work.filePath("out"));
     converterSays("poppler: odd font\nebook: path: structure (tagged PDF, 7 headings)\n", 0);
-    const EpubResult result = RunEpubConversion(m_work.path() + "/", book(), 30s);
+    const EpubResult result = RunEpubConversion(m_work.path() + "/", book(), 30s, Cancellation());
     EXPECT_TRUE(result.succeeded) << result.reason.toStdString();
     EXPECT_EQ(result.bookPath, "ebook: path: structure (tagged PDF, 7 headings)");
     EXPECT_TRUE(runLog().contains("Orvalis:-ebook: path: structure (tagged PDF, 7 headings) for " + book()))
@@ -91,7 +91,7 @@ TEST_F(EpubConverterRun, TheRunLogNamesThePathThatMadeTheBook)
 TEST_F(EpubConverterRun, AFailureKeepsItsReasonAndTheConvertersOwnLineIsLogged)
 {
     converterSays("ebook: path: calibre (no structure tree)\nebook: ebook-convert failed: no text\n", 1);
-    const EpubResult result = RunEpubConversion(m_work.path() + "/", book(), 30s);
+    const EpubResult result = RunEpubConversion(m_work.path() + "/", book(), 30s, Cancellation());
     EXPECT_FALSE(result.succeeded);
     EXPECT_EQ(result.reason, "the ePub converter failed (exit code 1): ebook-convert failed: no text");
     EXPECT_EQ(result.bookPath, "ebook: path: calibre (no structure tree)");
@@ -119,7 +119,7 @@ TEST_F(EpubConverterRun, TheReasonCarriesTheConvertersLastWords)
     };
     for (const auto &c : cases) {
         converterSays(c.said, c.code);
-        const EpubResult result = RunEpubConversion(m_work.path() + "/", book(), 30s);
+        const EpubResult result = RunEpubConversion(m_work.path() + "/", book(), 30s, Cancellation());
         EXPECT_FALSE(result.succeeded);
         EXPECT_EQ(result.reason, c.reason) << c.said.toStdString();
     }

@@ -31,18 +31,19 @@ TEST(HotdirOutputNames, SameBaseNameFromAnotherSourceGetsAFreeName)
 }
 
 // A conversion that answers as the real chain does, with a chosen outcome: the printer's
-// part (DocumentConverted) and the ePub converter's (epubDone, a written book).
+// part (the outcome) and the ePub converter's (epubDone, a written book).
 struct ScriptedConversion {
     bool printed = true;
     bool bookMade = true;
     QStringList converted;
 
-    void operator()(const QString &path, const ConversionHooks &hooks)
+    PrintOutcome operator()(const QString &path, const ConversionHooks &hooks)
     {
         converted << path;
-        DocumentConverted = printed;
+        PrintOutcome outcome;
         if (!printed)
-            return;
+            return outcome;
+        outcome.end = PrintOutcome::End::Printed;
         EpubResult result;
         result.documentPath = path;
         result.epubPath = EpubPathFor(OutputFolder.get(), path);
@@ -50,6 +51,7 @@ struct ScriptedConversion {
         if (bookMade)
             TestEnvironment::writeFile(result.epubPath, "book");
         hooks.epubDone(result);
+        return outcome;
     }
 };
 
@@ -73,7 +75,9 @@ protected:
     {
         HotdirFileHooks h;
         h.stableSize.sleep = [](std::chrono::milliseconds) {};
-        h.convert = [this](const QString &path, const ConversionHooks &ch) { conversion(path, ch); };
+        h.convert = [this](const QString &path, const Cancellation &, const ConversionHooks &ch) {
+            return conversion(path, ch);
+        };
         h.done = [this] {
             ++doneCount;
             busyAtDone = HotdirBusy;
@@ -98,6 +102,7 @@ protected:
     HotdirFileSettings settings;
     HotdirOutputNames names;
     ScriptedConversion conversion;
+    const Cancellation stop;
     int doneCount = 0;
     bool busyAtDone = false;
     QStringList statuses;
@@ -106,7 +111,7 @@ protected:
 TEST_F(HotdirConvertFileTest, ConvertsLogsAndReportsDone)
 {
     const QString path = source(QStringLiteral("report.docx"));
-    HotdirConvertFile(QStringLiteral("report.docx"), path, settings, names, hooks());
+    HotdirConvertFile(QStringLiteral("report.docx"), path, settings, names, stop, hooks());
     EXPECT_EQ(conversion.converted, QStringList{path});
     EXPECT_EQ(OutputFolder.get(), settings.outputFolder);
     EXPECT_EQ(doneCount, 1);
@@ -128,7 +133,7 @@ TEST_F(HotdirConvertFileTest, SourceIsDeletedOnlyWhenItsBookExists)
         conversion.printed = c.printed;
         conversion.bookMade = c.bookMade;
         const QString path = source(QStringLiteral("doc%1%2.doc").arg(c.printed).arg(c.bookMade));
-        HotdirConvertFile(QFileInfo(path).fileName(), path, settings, names, hooks());
+        HotdirConvertFile(QFileInfo(path).fileName(), path, settings, names, stop, hooks());
         EXPECT_EQ(!QFileInfo::exists(path), c.deleted) << c.printed << c.bookMade;
     }
     EXPECT_EQ(doneCount, 3);
@@ -136,7 +141,7 @@ TEST_F(HotdirConvertFileTest, SourceIsDeletedOnlyWhenItsBookExists)
 
 TEST_F(HotdirConvertFileTest, AVanishedFileOnlyEndsItsTurn)
 {
-    HotdirConvertFile(QStringLiteral("gone.doc"), dir.path() + QStringLiteral("/in/gone.doc"), settings, names, hooks());
+    HotdirConvertFile(QStringLiteral("gone.doc"), dir.path() + QStringLiteral("/in/gone.doc"), settings, names, stop, hooks());
     EXPECT_TRUE(conversion.converted.isEmpty());
     EXPECT_EQ(doneCount, 1);
     EXPECT_FALSE(QFileInfo::exists(TFileLogs::LogFilePath(settings.logFolder, QDate::currentDate())));
@@ -147,7 +152,7 @@ TEST_F(HotdirConvertFileTest, UnwritableLogEndsTheTurnAndKeepsTheSource)
     settings.deleteSource = true;
     settings.logFolder = TestEnvironment::writeFile(dir.path() + QStringLiteral("/notafolder"), "x");
     const QString path = source(QStringLiteral("a.doc"));
-    HotdirConvertFile(QStringLiteral("a.doc"), path, settings, names, hooks());
+    HotdirConvertFile(QStringLiteral("a.doc"), path, settings, names, stop, hooks());
     EXPECT_EQ(doneCount, 1);
     EXPECT_TRUE(QFileInfo::exists(path));
 }
@@ -155,8 +160,8 @@ TEST_F(HotdirConvertFileTest, UnwritableLogEndsTheTurnAndKeepsTheSource)
 TEST_F(HotdirConvertFileTest, ErrorsStillReportDone)
 {
     HotdirFileHooks h = hooks();
-    h.convert = [](const QString &, const ConversionHooks &) { throw std::runtime_error("engine gone"); };
-    HotdirConvertFile(QStringLiteral("a.doc"), source(QStringLiteral("a.doc")), settings, names, h);
+    h.convert = [](const QString &, const Cancellation &, const ConversionHooks &) -> PrintOutcome { throw std::runtime_error("engine gone"); };
+    HotdirConvertFile(QStringLiteral("a.doc"), source(QStringLiteral("a.doc")), settings, names, stop, h);
     EXPECT_EQ(doneCount, 1);
 }
 
@@ -164,8 +169,8 @@ TEST_F(HotdirConvertFileTest, SameBaseNameInAnotherSubfolderGetsItsOwnBook)
 {
     const QString first = source(QStringLiteral("a/report.docx"));
     const QString second = source(QStringLiteral("b/report.docx"));
-    HotdirConvertFile(QStringLiteral("report.docx"), first, settings, names, hooks());
-    HotdirConvertFile(QStringLiteral("report.docx"), second, settings, names, hooks());
+    HotdirConvertFile(QStringLiteral("report.docx"), first, settings, names, stop, hooks());
+    HotdirConvertFile(QStringLiteral("report.docx"), second, settings, names, stop, hooks());
     ASSERT_EQ(conversion.converted.size(), 2);
     EXPECT_EQ(conversion.converted[0], first);
     // The second one is converted from a copy carrying the free name; the copy is gone after.

@@ -1,6 +1,7 @@
 #include "base/hotdir/hotdirservice.h"
 
 #include "base/conversion/conversionturn.h"
+#include "base/conversion/conversionstate.h"
 #include "base/conversion/printerhandshake.h"
 #include "base/lang/languagestrings.h"
 #include "printingconversion.h"
@@ -31,8 +32,6 @@ protected:
     {
         // Left by other tests of this process.
         HotdirBusy = false;
-        PrinterWaiting = false;
-        CancelRequested = false;
         for (const char *sub : {"in", "out", "logs", "work"})
             QDir(root.path()).mkpath(QString::fromLatin1(sub));
         TestEnvironment::writeFile(work() + "ProcessResult.dat", "2\r\n");
@@ -45,20 +44,19 @@ protected:
         service.otherWorkFolderUsers = [] { return QList<qint64>{}; };
         service.stableSize.settlingDelay = 50ms;
         conversion.timeout = 1500ms;
-        service.convert = [this](const QString &path, const ConversionHooks &hooks) { conversion(path, hooks); };
-        // The window's two timers: the dispatch and the printer poll.
+        conversion.workFolder = work();
+        service.convert = std::ref(conversion);
+        // The window's dispatch timer.
         QObject::connect(&dispatch, &QTimer::timeout, &service, &HotdirService::trHotdirTimer);
-        QObject::connect(&poll, &QTimer::timeout, [this] { PrinterPollIn(work()); });
         dispatch.start(100);
-        poll.start(100);
         service.startWatching(root.filePath("in"), false);
     }
     void TearDown() override
     {
         service.stopWatching();
         WaitFor([this] { return !service.workerRunning(); }, 10000);
-        PrinterWaiting = false;
     }
+    static bool waiting() { return ConversionState::program().waiting(); }
     QString work() const { return root.filePath("work") + "/"; }
     void arrive(const char *name) { TestEnvironment::writeFile(root.filePath("in/") + name, "a document"); }
 
@@ -66,7 +64,6 @@ protected:
     PrintingConversion conversion;
     HotdirService service;
     QTimer dispatch;
-    QTimer poll;
 };
 
 } // namespace
@@ -78,12 +75,12 @@ TEST_F(HotdirServiceTest, APrinterTimeOutIsFollowedByTheNextDocument)
     ASSERT_TRUE(WaitFor([this] { return conversion.started().size() == 1 && !service.workerRunning()
                                         && service.queue().isEmpty(); },
                         15000));
-    EXPECT_FALSE(PrinterWaiting) << "the time-out left the waiting state behind";
+    EXPECT_FALSE(waiting()) << "the time-out left the waiting state behind";
 
     arrive("good.docx");
     ASSERT_TRUE(WaitFor([this] { return conversion.started().size() == 2; }, 5000))
         << "the dispatch never handed out work again after the time-out";
-    ASSERT_TRUE(WaitFor([] { return PrinterWaiting.load(); }, 5000));
+    ASSERT_TRUE(WaitFor([] { return waiting(); }, 5000));
     TestEnvironment::writeFile(work() + "ProcessResult.dat", "0\r\n");
     ASSERT_TRUE(WaitFor([this] { return !service.workerRunning() && service.queue().isEmpty(); }, 10000));
     EXPECT_EQ(conversion.printed(), QStringList{"good.docx"});
