@@ -25,6 +25,9 @@ public:
     std::chrono::milliseconds afterWait{0};
     // Where the answer is written; empty: the program's exchange folder.
     QString workFolder;
+    // While set, a started conversion has not yet begun to read its answer, as on a busy
+    // machine: whatever the window does meanwhile must leave the answer in place.
+    std::atomic<bool> holdReading{false};
 
     PrintOutcome operator()(const QString &path, const Cancellation &stop, const ConversionHooks &hooks)
     {
@@ -36,6 +39,8 @@ public:
             QMutexLocker lock(&m_mutex);
             m_started << QFileInfo(path).fileName();
         }
+        while (holdReading && !stop.isRequested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         const PrinterWaitResult wait = WaitForPrinterAnswer(timeout, stop, hooks,
                                                          workFolder.isEmpty() ? FindExchangeFolder() : workFolder);
         std::this_thread::sleep_for(afterWait);
@@ -47,7 +52,6 @@ public:
             m_printed << QFileInfo(path).fileName();
         } else if (wait.end == PrinterWaitEnd::Cancelled) {
             outcome.end = PrintOutcome::End::Cancelled;
-            ++m_cancelled;
         } else if (wait.answer.kind == PrinterAnswer::Kind::Failed) {
             outcome.reason = PrinterFailureStatus(wait.answer.reason);
             outcome.printerFailed = true;
@@ -75,8 +79,6 @@ public:
         return m_printed;
     }
     bool running() const { return m_running > 0; }
-    // How many waits a stop ended.
-    int cancelled() const { return m_cancelled; }
     // The most conversions that ever ran at once.
     int highestAtOnce() const { return m_highest; }
 
@@ -86,5 +88,4 @@ private:
     QStringList m_printed;
     std::atomic<int> m_running{0};
     std::atomic<int> m_highest{0};
-    std::atomic<int> m_cancelled{0};
 };

@@ -7,6 +7,7 @@
 #include "base/printer/printerhelpers.h"
 #include "base/runlog/runlog.h"
 #include "base/settings/securityset.h"
+#include "base/util/paths.h"
 #include "base/workfolder/exchangefiles.h"
 
 #include <QThread>
@@ -119,7 +120,8 @@ PrintOutcome PrintToPdf(const PrintJob &job, const Cancellation &stop, const Pri
     try {
         Pause(job.pauseAfterOpening);
         WriteOutputFileName(job.workFolder, job.pdfName);
-        WriteRunLog(QStringLiteral("Orvalis:-Set Dest PDF name to save(noext) : ") + job.pdfName + QStringLiteral(" OK "));
+        WriteRunLog(QStringLiteral("Orvalis:-Set Dest PDF name to save(noext) : ") + util::FileNameWithoutExt(job.documentPath)
+                    + QStringLiteral(" OK "));
         Print(job.workFolder);
         WriteRunLog(QStringLiteral("Orvalis:-WordObject Printing  DOC ..."));
         wait = WaitForPrinterAnswer(std::chrono::seconds(timeoutSeconds), stop, hooks, job.workFolder,

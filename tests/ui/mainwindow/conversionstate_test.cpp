@@ -85,12 +85,13 @@ protected:
     }
 
     // A batch run waits for the printer with the window in the tray, and the printer's
-    // answer comes moments before a restore, before any poll could read it.
+    // answer comes moments before a restore, before the conversion could read it.
     void answeredWhileInTheTray()
     {
         makeWindow(1);
+        env.conversion.holdReading = true;
         ASSERT_TRUE(env.startBatchRun(*window, {"a.docx"}));
-        ASSERT_TRUE(waitsForPrinter(1));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return env.conversion.started().size() == 1; }, 15000));
         window->minimizeToTray();
         ASSERT_FALSE(window->isVisible());
         env.printerAnswers("0");
@@ -160,6 +161,7 @@ TEST_F(ConversionStateTest, RestoringFromTheTrayKeepsThePrintersAnswer)
     window->trayToggle();
     ASSERT_TRUE(window->isVisible());
     EXPECT_EQ(TestEnvironment::readFile(env.workFolder() + "ProcessResult.dat"), QByteArray("0\r\n"));
+    env.conversion.holdReading = false;
     EXPECT_TRUE(QTest::qWaitFor([this] { return env.conversion.printed() == QStringList{"a.docx"}; }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([this] { return !window->batchRunning(); }, 5000));
 
@@ -178,6 +180,7 @@ TEST_F(ConversionStateTest, BroughtForwardByASecondStartDuringTheWaitKeepsThePri
     EXPECT_FALSE(window->trayIconShown());
     EXPECT_TRUE(window->progressWindow()->isVisible());
     EXPECT_EQ(TestEnvironment::readFile(env.workFolder() + "ProcessResult.dat"), QByteArray("0\r\n"));
+    env.conversion.holdReading = false;
     EXPECT_TRUE(QTest::qWaitFor([this] { return env.conversion.printed() == QStringList{"a.docx"}; }, 5000));
 }
 

@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QLineEdit>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -50,24 +52,21 @@ protected:
         return window;
     }
 
-    // The hot-directory service's start and stop buttons, as its panel has them.
-    static QPushButton *addServiceButtons(TfrmMain &window)
+    // The hot-directory panel's own start button, with folders its service can watch.
+    QAbstractButton *serviceStartButton(TfrmMain &window)
     {
-        auto *run = new QPushButton(QStringLiteral("run"), window.panelhotdir());
-        run->setObjectName(QStringLiteral("sbtrun"));
-        auto *end = new QPushButton(QStringLiteral("end"), window.panelhotdir());
-        end->setObjectName(QStringLiteral("sbtend"));
-        end->setEnabled(false);
-        QObject::connect(run, &QPushButton::clicked, run, [run, end] {
-            run->setEnabled(false);
-            end->setEnabled(true);
-        });
-        QObject::connect(end, &QPushButton::clicked, end, [run, end] {
-            run->setEnabled(true);
-            end->setEnabled(false);
-        });
-        return run;
+        for (const char *sub : {"in", "out", "logs"})
+            QDir(m_folders.path()).mkpath(QString::fromLatin1(sub));
+        SecuritySet->hdIndir = m_folders.filePath("in");
+        SecuritySet->hdoutDir = m_folders.filePath("out");
+        SecuritySet->hdlogfile = m_folders.filePath("logs");
+        QWidget *panel = window.panelhotdir();
+        panel->findChild<QLineEdit *>("edtindir")->setText(SecuritySet->hdIndir);
+        panel->findChild<QLineEdit *>("edtoutdir")->setText(SecuritySet->hdoutDir);
+        panel->findChild<QLineEdit *>("edtlog")->setText(SecuritySet->hdlogfile);
+        return panel->findChild<QAbstractButton *>("sbtrun");
     }
+    QTemporaryDir m_folders;
 
     static void settle()
     {
@@ -93,7 +92,7 @@ TEST_P(MainWindowRunType, StartupModeChoosesThePanel)
 {
     const RunTypeCase c = GetParam();
     auto window = makeWindow(c.runType);
-    QPushButton *run = addServiceButtons(*window);
+    QAbstractButton *run = serviceStartButton(*window);
     ASSERT_TRUE(window->startupContinue());
     window->show();
     for (QWidget *panel : {window->panelcover(), window->panelnormal(), window->panelhotdir()})
@@ -177,15 +176,16 @@ TEST_F(MainWindowTest, CloseDuringBatchRunAsksAndCancelKeepsTheWindow)
     env.prompt.answer = QMessageBox::Ok;
     EXPECT_TRUE(window->close());
     EXPECT_EQ(ended.count(), 1);
-    // The run was told to stop and whatever it had started was ended.
-    EXPECT_EQ(env.conversion.cancelled(), 1);
+    // The run was told to stop (its document says it was cancelled, whether its print had
+    // begun or not) and whatever it had started was ended.
+    EXPECT_EQ(window->batchPanel()->model()->row(0).subItem(rowfield::Status), Strings[116]);
     EXPECT_EQ(calls.enginesEnded, 1);
 }
 
 TEST_F(MainWindowTest, CloseWhileHotDirectoryServiceRunsAsksWithWarning)
 {
     auto window = makeWindow(2);
-    QPushButton *run = addServiceButtons(*window);
+    QAbstractButton *run = serviceStartButton(*window);
     window->show();
     settle();
     ASSERT_FALSE(run->isEnabled());
@@ -200,7 +200,7 @@ TEST_F(MainWindowTest, CloseWhileHotDirectoryServiceRunsAsksWithWarning)
 
     env.prompt.answer = QMessageBox::Ok;
     EXPECT_TRUE(window->close());
-    // Closing stopped the service through its own stop button.
+    // Closing stopped the service.
     EXPECT_TRUE(run->isEnabled());
 }
 
