@@ -131,20 +131,18 @@ PrintOutcome PrintToPdf(const PrintJob &job, const Cancellation &stop, const Pri
     }
 
     switch (wait.end) {
-    case PrinterWaitEnd::Answered:
+    case PrinterWaitEnd::Answered: {
         if (wait.answer.kind == PrinterAnswer::Kind::Succeeded)
             return Outcome(stop.isRequested() ? PrintOutcome::End::Cancelled : PrintOutcome::End::Printed);
-        {
-            PrintOutcome failed = Outcome(PrintOutcome::End::Failed, wait.answer.reason);
-            failed.printerFailed = true;
-            return failed;
-        }
-    case PrinterWaitEnd::TimedOut: {
+        PrintOutcome failed = Outcome(PrintOutcome::End::Failed, wait.answer.reason);
+        failed.printerFailed = true;
+        return failed;
+    }
+    case PrinterWaitEnd::TimedOut:
         // A printer side that has not answered by now is stuck; nothing waits on it again.
         EndPrinterHelpers();
         return Outcome(PrintOutcome::End::TimedOut,
                        QStringLiteral("the virtual printer did not answer within %1 seconds").arg(timeoutSeconds));
-    }
     case PrinterWaitEnd::Cancelled:
         EndPrinterHelpers();
         return Outcome(PrintOutcome::End::Cancelled);
