@@ -108,7 +108,17 @@ void THotdirPanel::setStatus(int panel, const QString &text)
 
 bool THotdirPanel::serviceRunning() const
 {
-    return !ui->sbtrun->isEnabled();
+    return !canStartService();
+}
+
+bool THotdirPanel::canStartService() const
+{
+    return ui->sbtrun->isEnabled();
+}
+
+bool THotdirPanel::canStopService() const
+{
+    return ui->sbtend->isEnabled();
 }
 
 void THotdirPanel::warn(const QString &text, QWidget *focus)

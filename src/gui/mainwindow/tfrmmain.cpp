@@ -37,7 +37,6 @@
 #include "base/workfolder/workfolderusers.h"
 #include "ui_tfrmmain.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -398,9 +397,8 @@ void TfrmMain::startHotdirServiceAfterFirstShow()
         QCoreApplication::processEvents();
         if (m_programEnded)
             return;
-        auto *start = ui->Panelhotdir->findChild<QAbstractButton *>(QStringLiteral("sbtrun"));
-        if (start && start->isEnabled())
-            start->click();
+        if (ui->framehotdir->canStartService())
+            ui->framehotdir->sbtrunClick();
     });
 }
 
@@ -505,8 +503,7 @@ void TfrmMain::unregisterWork(RunningWork *work)
 
 bool TfrmMain::hotdirServiceRunning() const
 {
-    const auto *start = ui->Panelhotdir->findChild<QAbstractButton *>(QStringLiteral("sbtrun"));
-    return start && !start->isEnabled();
+    return ui->framehotdir->serviceRunning();
 }
 
 QWidget *TfrmMain::paneltopback() const
@@ -698,8 +695,8 @@ void TfrmMain::stopRunningWork()
         return;
     CancelRequested = true;
     if (hotdir) {
-        if (auto *stop = ui->Panelhotdir->findChild<QAbstractButton *>(QStringLiteral("sbtend")); stop && stop->isEnabled())
-            stop->click();
+        if (ui->framehotdir->canStopService())
+            ui->framehotdir->sbtendClick();
     }
     for (RunningWork *work : std::as_const(m_work))
         work->requestStop();

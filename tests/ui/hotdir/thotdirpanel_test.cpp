@@ -227,6 +227,19 @@ TEST_F(HotdirPanelTest, StartWatchesQueuesAndStopKeepsTheQueue)
     EXPECT_EQ(panel->service().queue().paths().last(), in + QStringLiteral("/sub/deeper.doc"));
 }
 
+TEST_F(HotdirPanelTest, TheWindowIsOfferedStartOrStopByTurns)
+{
+    fill(in, out, logs);
+    const auto offered = [this] { return std::pair{panel->canStartService(), panel->canStopService()}; };
+    EXPECT_EQ(offered(), std::pair(true, false));
+    button("sbtrun")->click();
+    ASSERT_TRUE(panel->serviceRunning());
+    EXPECT_EQ(offered(), std::pair(false, true));
+    button("sbtend")->click();
+    ASSERT_FALSE(panel->serviceRunning());
+    EXPECT_EQ(offered(), std::pair(true, false));
+}
+
 TEST_F(HotdirPanelTest, FolderButtonsCheckAndShow)
 {
     QDir().mkpath(in + QStringLiteral("/inner"));

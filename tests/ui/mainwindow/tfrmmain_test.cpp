@@ -17,10 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -41,6 +44,7 @@ protected:
     MainWindowEnvironment env;
     SettingsSession settings;
     ServiceCalls calls;
+    QTemporaryDir hotdirFolders;
 
     std::unique_ptr<TfrmMain> makeWindow(int runType = 0)
     {
@@ -50,23 +54,15 @@ protected:
         return window;
     }
 
-    // The hot-directory service's start and stop buttons, as its panel has them.
-    static QPushButton *addServiceButtons(TfrmMain &window)
+    // The hot-directory service's start button, with folders it can watch filled in.
+    QAbstractButton *serviceStartButton(TfrmMain &window) const
     {
-        auto *run = new QPushButton(QStringLiteral("run"), window.panelhotdir());
-        run->setObjectName(QStringLiteral("sbtrun"));
-        auto *end = new QPushButton(QStringLiteral("end"), window.panelhotdir());
-        end->setObjectName(QStringLiteral("sbtend"));
-        end->setEnabled(false);
-        QObject::connect(run, &QPushButton::clicked, run, [run, end] {
-            run->setEnabled(false);
-            end->setEnabled(true);
-        });
-        QObject::connect(end, &QPushButton::clicked, end, [run, end] {
-            run->setEnabled(true);
-            end->setEnabled(false);
-        });
-        return run;
+        for (const char *edit : {"edtindir", "edtoutdir", "edtlog"}) {
+            const QString folder = hotdirFolders.filePath(QString::fromLatin1(edit));
+            QDir().mkpath(folder);
+            window.findChild<QLineEdit *>(QString::fromLatin1(edit))->setText(folder);
+        }
+        return window.findChild<QAbstractButton *>(QStringLiteral("sbtrun"));
     }
 
     static void settle()
@@ -93,7 +89,7 @@ TEST_P(MainWindowRunType, StartupModeChoosesThePanel)
 {
     const RunTypeCase c = GetParam();
     auto window = makeWindow(c.runType);
-    QPushButton *run = addServiceButtons(*window);
+    QAbstractButton *run = serviceStartButton(*window);
     ASSERT_TRUE(window->startupContinue());
     window->show();
     for (QWidget *panel : {window->panelcover(), window->panelnormal(), window->panelhotdir()})
@@ -187,7 +183,7 @@ TEST_F(MainWindowTest, CloseDuringBatchRunAsksAndCancelKeepsTheWindow)
 TEST_F(MainWindowTest, CloseWhileHotDirectoryServiceRunsAsksWithWarning)
 {
     auto window = makeWindow(2);
-    QPushButton *run = addServiceButtons(*window);
+    QAbstractButton *run = serviceStartButton(*window);
     window->show();
     settle();
     ASSERT_FALSE(run->isEnabled());
