@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/batch/batchrun.h"
-#include "gui/mainwindow/runningwork.h"
+#include "gui/workview/runningwork.h"
 
 #include <QDateTime>
 #include <QPointer>

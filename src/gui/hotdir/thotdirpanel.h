@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/mainwindow/runningwork.h"
+#include "gui/workview/runningwork.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "recordingprompt.h"
 #include "gui/hotdir/thotdirpanel.h"
-#include "gui/mainwindow/statuspanels.h"
+#include "gui/workview/statuspanels.h"
 #include "gui/mainwindow/tfrmmain.h"
 #include "gui/util/browseforfolder.h"
 #include "base/hotdir/hotdirservice.h"
