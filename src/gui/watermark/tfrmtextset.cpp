@@ -1,7 +1,7 @@
 #include "gui/watermark/tfrmtextset.h"
 
 #include "gui/lang/applylanguage.h"
-#include "gui/options/keyfilter.h"
+#include "gui/util/keyfilter.h"
 #include "gui/watermark/editorwidgets.h"
 #include "gui/watermark/marginfields.h"
 #include "gui/watermark/watermarkpreviewframe.h"

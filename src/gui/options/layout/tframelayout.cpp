@@ -1,6 +1,6 @@
 #include "gui/options/layout/tframelayout.h"
 
-#include "gui/options/keyfilter.h"
+#include "gui/util/keyfilter.h"
 #include "render/options/layoutpreview.h"
 #include "base/settings/appsettings.h"
 #include "ui_tframelayout.h"

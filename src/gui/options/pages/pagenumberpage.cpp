@@ -1,6 +1,6 @@
 #include "gui/options/pages/pagenumberpage.h"
 
-#include "gui/options/keyfilter.h"
+#include "gui/util/keyfilter.h"
 #include "gui/options/pagenumberfonts.h"
 #include "gui/util/enableddeep.h"
 #include "render/options/pagenumberpreview.h"
