@@ -3,6 +3,7 @@
 #include "base/conversion/printerhandshake.h"
 #include "gui/dialogs/userprompt.h"
 #include "gui/util/browseforfolder.h"
+#include "gui/util/enablecontrols.h"
 #include "base/hotdir/hotdirarrival.h"
 #include "base/hotdir/hotdirservice.h"
 #include "base/hotdir/tfilelogs.h"
@@ -130,12 +131,10 @@ void THotdirPanel::warn(const QString &text, QWidget *focus)
 
 void THotdirPanel::setRunningControls(bool running)
 {
-    ui->sbtend->setEnabled(running);
-    ui->btnmin->setEnabled(running);
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->sbtrun, ui->sbtreturn, ui->edtindir, ui->edtoutdir, ui->edtlog,
-                                                        ui->chksubdir, ui->chkdeletesource, ui->btnselectindir,
-                                                        ui->btnselectoutdir, ui->btnselectlogfile})
-        w->setEnabled(!running);
+    SetControlsEnabled({ui->sbtend, ui->btnmin}, running);
+    SetControlsEnabled({ui->sbtrun, ui->sbtreturn, ui->edtindir, ui->edtoutdir, ui->edtlog, ui->chksubdir,
+                        ui->chkdeletesource, ui->btnselectindir, ui->btnselectoutdir, ui->btnselectlogfile},
+                       !running);
 }
 
 void THotdirPanel::sbtrunClick()
