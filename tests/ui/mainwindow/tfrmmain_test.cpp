@@ -30,6 +30,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <functional>
 #include <QTreeView>
@@ -537,10 +538,10 @@ TEST_F(MainWindowTest, TheCountFollowsEveryChangeAndHotDirectoryTextsGoWithTheMo
     const auto total = [](int n) { return Strings[115] + QStringLiteral(" %1 ").arg(n) + Strings[111] + QLatin1Char(' '); };
     EXPECT_EQ(window->sbStatus()->panelText(0), total(3));
     window->batchPanel()->lvFiles()->setCurrentIndex(window->batchPanel()->model()->index(0, 0));
-    window->batchPanel()->actRemoveClick();
+    QTest::mouseClick(window->batchPanel()->findChild<QPushButton *>(QStringLiteral("actRemove")), Qt::LeftButton);
     window->batchPanel()->lvFiles()->clearSelection();
     EXPECT_EQ(window->sbStatus()->panelText(0), total(2));
-    window->batchPanel()->actClearClick();
+    QTest::mouseClick(window->batchPanel()->findChild<QPushButton *>(QStringLiteral("actClear")), Qt::LeftButton);
     EXPECT_EQ(window->sbStatus()->panelText(0), total(0));
 
     window->showHotdirPanel();
