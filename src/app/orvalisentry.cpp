@@ -10,7 +10,7 @@
 #include "base/conversion/documentconversion.h"
 #include "base/conversion/epubconverter.h"
 #include "base/engine/userengine.h"
-#include "gui/mainwindow/tfrmadddirprogressing.h"
+#include "gui/workview/tfrmadddirprogressing.h"
 #include "gui/options/tfrmoption.h"
 #include "base/lang/languagestrings.h"
 #include "base/platform/instancechannel.h"

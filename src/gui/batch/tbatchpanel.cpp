@@ -15,10 +15,11 @@
 #include "gui/batch/itemicons.h"
 #include "gui/batch/tfrmselectdir.h"
 #include "gui/dialogs/userprompt.h"
-#include "gui/mainwindow/statuspanels.h"
-#include "gui/mainwindow/tfrmadddirprogressing.h"
+#include "gui/workview/statuspanels.h"
+#include "gui/workview/tfrmadddirprogressing.h"
 #include "gui/util/browseforfolder.h"
 #include "gui/util/waithandlingevents.h"
+#include "gui/util/enablecontrols.h"
 #include "base/lang/filltext.h"
 #include "base/lang/languagestrings.h"
 #include "base/platform/desktopshell.h"
@@ -616,10 +617,7 @@ void TBatchPanel::actRemoveSuccededItemsExecute()
 
 void TBatchPanel::SetBatchControlsEnabled(bool enabled)
 {
-    for (QAbstractButton *b : {static_cast<QAbstractButton *>(ui->btnadd), static_cast<QAbstractButton *>(ui->btnadddir),
-                               static_cast<QAbstractButton *>(ui->sbrecentfile),
-                               static_cast<QAbstractButton *>(ui->actRemove), static_cast<QAbstractButton *>(ui->actClear)})
-        b->setEnabled(enabled);
+    SetControlsEnabled({ui->btnadd, ui->btnadddir, ui->sbrecentfile, ui->actRemove, ui->actClear}, enabled);
     if (m_convert)
         m_convert->setEnabled(enabled);
     for (QAction *a : {ui->popOpen, ui->popAdd, ui->popAddFolder, ui->popRemove, ui->popClear})

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/batch/batchrun.h"
-#include "gui/mainwindow/runningwork.h"
+#include "gui/workview/runningwork.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -59,13 +59,8 @@ public:
     // The panel's last control in tab order (the list), after which the window's row follows.
     QWidget *lastInTabOrder() const;
 
-    // Part of the list.
-    void AddDocument(const QString &path);
+    // Appends documents to the list, in its sort order.
     void AddDocuments(const QStringList &paths);
-    void Removefilehaslisted();
-    void ButtonEnable();
-    void ApplySort(int column);
-    void lvFilesColumnClick(int column);
     void resetList();
     // The list's count (or selection) in the status bar, after every change of the list.
     void showListStatus();
@@ -73,27 +68,6 @@ public:
     int sortColumn() const { return m_sortColumn; }
     bool sortAscending() const { return m_sortAscending; }
 
-    // Adding.
-    void btnaddClick();
-    void actAddDirExecute();
-    void FileDrag(const QStringList &paths);
-    void Label9Click();
-    QStringList ScanFolderPaths(const QString &folder, const QString &mask, bool subfolders);
-
-    // Row actions and the result commands.
-    void actOpenExecute();
-    void actRemoveClick();
-    void actClearClick();
-    void actSaveLogAsExecute();
-    void ExportList1Click();
-    void ImportList1Click();
-    void actRemoveFailedItemsExecute();
-    void actRemoveSuccededItemsExecute();
-
-    // The batch run.
-    void sbtSorvaneAsClick();
-    void Button1Click();
-    void SetBatchControlsEnabled(bool enabled);
     // The once-a-second tick: empty-list panel, bars, convert button.
     void TimerstaTimer();
     bool runActive() const { return m_runActive; }
@@ -116,6 +90,36 @@ protected:
 
 private:
     friend class TBatchRunViewQueued;
+
+    // Part of the list.
+    void AddDocument(const QString &path);
+    void Removefilehaslisted();
+    void ButtonEnable();
+    void ApplySort(int column);
+    void lvFilesColumnClick(int column);
+
+    // Adding.
+    void btnaddClick();
+    void actAddDirExecute();
+    void FileDrag(const QStringList &paths);
+    void Label9Click();
+    QStringList ScanFolderPaths(const QString &folder, const QString &mask, bool subfolders);
+
+    // Row actions and the result commands.
+    void actOpenExecute();
+    void actRemoveClick();
+    void actClearClick();
+    void actSaveLogAsExecute();
+    void ExportList1Click();
+    void ImportList1Click();
+    void actRemoveFailedItemsExecute();
+    void actRemoveSuccededItemsExecute();
+
+    // The batch run.
+    void sbtSorvaneAsClick();
+    void Button1Click();
+    void SetBatchControlsEnabled(bool enabled);
+
     void setUpList();
     void setUpEmptyPanel();
     void setUpMenus();

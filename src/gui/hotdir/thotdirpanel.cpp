@@ -2,6 +2,7 @@
 
 #include "gui/dialogs/userprompt.h"
 #include "gui/util/browseforfolder.h"
+#include "gui/util/enablecontrols.h"
 #include "base/hotdir/hotdirarrival.h"
 #include "base/hotdir/hotdirservice.h"
 #include "base/hotdir/tfilelogs.h"
@@ -110,6 +111,16 @@ bool THotdirPanel::serviceRunning() const
     return m_service->isRunning();
 }
 
+bool THotdirPanel::canStartService() const
+{
+    return ui->sbtrun->isEnabled();
+}
+
+bool THotdirPanel::canStopService() const
+{
+    return ui->sbtend->isEnabled();
+}
+
 void THotdirPanel::warn(const QString &text, QWidget *focus)
 {
     UserPrompt::current().warn(this, Strings[101], text);
@@ -119,12 +130,10 @@ void THotdirPanel::warn(const QString &text, QWidget *focus)
 
 void THotdirPanel::setRunningControls(bool running)
 {
-    ui->sbtend->setEnabled(running);
-    ui->btnmin->setEnabled(running);
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->sbtrun, ui->sbtreturn, ui->edtindir, ui->edtoutdir, ui->edtlog,
-                                                        ui->chksubdir, ui->chkdeletesource, ui->btnselectindir,
-                                                        ui->btnselectoutdir, ui->btnselectlogfile})
-        w->setEnabled(!running);
+    SetControlsEnabled({ui->sbtend, ui->btnmin}, running);
+    SetControlsEnabled({ui->sbtrun, ui->sbtreturn, ui->edtindir, ui->edtoutdir, ui->edtlog, ui->chksubdir,
+                        ui->chkdeletesource, ui->btnselectindir, ui->btnselectoutdir, ui->btnselectlogfile},
+                       !running);
 }
 
 void THotdirPanel::sbtrunClick()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/mainwindow/runningwork.h"
+#include "gui/workview/runningwork.h"
 
 #include <QWidget>
 
@@ -34,6 +34,9 @@ public:
 
     // The service runs while its start button `sbtrun` is disabled.
     bool serviceRunning() const;
+    // Whether a click on `sbtrun` or `sbtend` would act now.
+    bool canStartService() const;
+    bool canStopService() const;
 
     // RunningWork: a file handed to the worker.
     bool isRunning() const override;

@@ -11,9 +11,9 @@
 #include "gui/dialogs/userprompt.h"
 #include "gui/hotdir/thotdirpanel.h"
 #include "gui/lang/applylanguage.h"
-#include "gui/mainwindow/runningwork.h"
-#include "gui/mainwindow/statuspanels.h"
-#include "gui/mainwindow/tfrmadddirprogressing.h"
+#include "gui/workview/runningwork.h"
+#include "gui/workview/statuspanels.h"
+#include "gui/workview/tfrmadddirprogressing.h"
 #include "gui/mainwindow/weblinks.h"
 #include "gui/options/tfrmoption.h"
 #include "gui/util/centeronscreen.h"
@@ -38,7 +38,6 @@
 #include "base/workfolder/workfolderusers.h"
 #include "ui_tfrmmain.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
@@ -381,9 +380,8 @@ void TfrmMain::startHotdirServiceAfterFirstShow()
         QCoreApplication::processEvents();
         if (m_programEnded)
             return;
-        auto *start = ui->Panelhotdir->findChild<QAbstractButton *>(QStringLiteral("sbtrun"));
-        if (start && start->isEnabled())
-            start->click();
+        if (ui->framehotdir->canStartService())
+            ui->framehotdir->sbtrunClick();
     });
 }
 
@@ -678,7 +676,7 @@ void TfrmMain::stopRunningWork()
         || std::any_of(m_work.cbegin(), m_work.cend(), [](const RunningWork *w) { return w->isRunning(); });
     if (!anyWork)
         return;
-    if (hotdir)
+    if (hotdir && ui->framehotdir->canStopService())
         ui->framehotdir->sbtendClick();
     for (RunningWork *work : std::as_const(m_work))
         work->requestStop();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/conversion/documentconversion.h"
-#include "gui/mainwindow/tfrmadddirprogressing.h"
+#include "gui/workview/tfrmadddirprogressing.h"
 #include "gui/options/tfrmoption.h"
 
 #include <QList>

@@ -79,11 +79,10 @@ TfrmOption::TfrmOption(QWidget *parent)
 
     for (TOptionPage *page : std::initializer_list<TOptionPage *>{
              m_propertiesPage, m_securityPage, m_pageNumberPage, m_viewerPage, m_watermarkPage, m_pageSettingPage,
-             m_timeoutPage, m_bookmarkPage, m_startUpPage}) {
+             m_timeoutPage, m_bookmarkPage, m_startUpPage, m_frameLayout}) {
         page->load();
         page->applyEnabling();
     }
-    m_frameLayout->LoadFromSettings();
     selectPage(PageProperties);
 }
 
@@ -173,7 +172,8 @@ void TfrmOption::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     CenterOnScreen(this);
-    m_frameLayout->LoadFromSettings();
+    m_frameLayout->load();
+    m_frameLayout->applyEnabling();
     m_propertiesPage->load();
 }
 
@@ -210,8 +210,7 @@ void TfrmOption::accept()
         failures << error;
     m_startUpPage->writeAutoRunEntry(currentPage() == PageStartUp);
     // 9.
-    if (!m_frameLayout->SaveToSettings(&error))
-        failures << error;
+    m_frameLayout->save(failures);
 
     if (!failures.isEmpty()) {
         // Nothing the user changed is thrown away: the dialog stays open to try again.

@@ -1,6 +1,6 @@
 #include "gui/watermark/marginfields.h"
 
-#include "gui/options/keyfilter.h"
+#include "gui/util/keyfilter.h"
 #include "render/watermark/watermarkgeometry.h"
 
 #include <QEvent>

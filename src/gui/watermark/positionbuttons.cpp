@@ -1,4 +1,5 @@
 #include "gui/watermark/positionbuttons.h"
+#include "gui/util/enablecontrols.h"
 
 #include "ui_positionbuttons.h"
 
@@ -41,8 +42,8 @@ void TPositionButtons::SetPosition(int position)
 
 void TPositionButtons::SetButtonsEnabled(bool enabled)
 {
-    for (QAbstractButton *button : m_group->buttons())
-        button->setEnabled(enabled);
+    const QList<QAbstractButton *> buttons = m_group->buttons();
+    SetControlsEnabled(QList<QWidget *>(buttons.cbegin(), buttons.cend()), enabled);
 }
 
 QToolButton *TPositionButtons::Button(TwmPosition position) const

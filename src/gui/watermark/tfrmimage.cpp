@@ -1,6 +1,7 @@
 #include "gui/watermark/tfrmimage.h"
 
 #include "gui/lang/applylanguage.h"
+#include "gui/util/enablecontrols.h"
 #include "gui/watermark/editorwidgets.h"
 #include "gui/watermark/imagefiledialog.h"
 #include "gui/watermark/marginfields.h"
@@ -168,8 +169,7 @@ void TfrmImage::ApplyControls()
 void TfrmImage::TimerStaTimer()
 {
     const bool own = !ui->cboxFit->isChecked() && !ui->cboxStrecth->isChecked();
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->edtWidth, ui->edtHeight, ui->udWidth, ui->udHeight})
-        w->setEnabled(own);
+    SetControlsEnabled({ui->edtWidth, ui->edtHeight, ui->udWidth, ui->udHeight}, own);
     ui->gbPosition->SetButtonsEnabled(own);
 }
 

@@ -1,7 +1,8 @@
 #include "gui/watermark/tfrmtextset.h"
 
 #include "gui/lang/applylanguage.h"
-#include "gui/options/keyfilter.h"
+#include "gui/util/enablecontrols.h"
+#include "gui/util/keyfilter.h"
 #include "gui/watermark/editorwidgets.h"
 #include "gui/watermark/marginfields.h"
 #include "gui/watermark/watermarkpreviewframe.h"
@@ -276,11 +277,9 @@ void TfrmTextSet::UpdateEnabling()
 void TfrmTextSet::TimerStaTimer()
 {
     const bool fixed = ui->cbLayout->currentIndex() != 1;
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->edtsize, ui->updsize, ui->lblSize})
-        w->setEnabled(fixed);
+    SetControlsEnabled({ui->edtsize, ui->updsize, ui->lblSize}, fixed);
     const bool tiled = ui->cbTile->isChecked();
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->edttitlex, ui->edttitley, ui->lblOffX, ui->lblOffY, ui->upx, ui->upy})
-        w->setEnabled(tiled);
+    SetControlsEnabled({ui->edttitlex, ui->edttitley, ui->lblOffX, ui->lblOffY, ui->upx, ui->upy}, tiled);
     ui->gbPosition->SetButtonsEnabled(fixed && !tiled);
 }
 

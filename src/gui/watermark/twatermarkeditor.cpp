@@ -1,7 +1,7 @@
 #include "gui/watermark/twatermarkeditor.h"
 
 #include "gui/dialogs/userprompt.h"
-#include "gui/options/keyfilter.h"
+#include "gui/util/keyfilter.h"
 #include "gui/watermark/editorwidgets.h"
 #include "gui/watermark/marginfields.h"
 #include "gui/watermark/positionbuttons.h"

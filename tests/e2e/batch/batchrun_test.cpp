@@ -4,8 +4,8 @@
 #include "base/conversion/printerhandshake.h"
 #include "gui/batch/tbatchpanel.h"
 #include "recordingprompt.h"
-#include "gui/mainwindow/statuspanels.h"
-#include "gui/mainwindow/tfrmadddirprogressing.h"
+#include "gui/workview/statuspanels.h"
+#include "gui/workview/tfrmadddirprogressing.h"
 #include "gui/util/browseforfolder.h"
 #include "base/lang/filltext.h"
 #include "base/lang/languagestrings.h"
@@ -49,14 +49,15 @@ QStringList CorpusDocuments()
             corpus + QStringLiteral("/made/letter.wri")};
 }
 
-// The batch panel with its progress window; the folder picker answers `out`, and nobody
-// answers questions but with Cancel.
+// The batch panel with its progress window and convert button; the folder picker answers
+// `out`, and nobody answers questions but with Cancel.
 struct BatchPanelWorld {
     explicit BatchPanelWorld(const QString &out)
     {
         platform::DesktopShell::install(&shell);
         SetFolderPicker([out](QWidget *, const QString &, const QString &) { return out; });
         panel.setProgressWindow(&progress);
+        panel.setConvertButton(&convert);
     }
     ~BatchPanelWorld()
     {
@@ -68,6 +69,7 @@ struct BatchPanelWorld {
     platform::RecordingDesktopShell shell;
     TStatusPanels status;
     TfrmAddDirProgressing progress;
+    QPushButton convert;
     TBatchPanel panel{&status};
 };
 
@@ -91,7 +93,7 @@ TEST(BatchRunEndToEnd, ConvertsEveryRowThenASecondRunIsCancelledDuringItsThirdDo
     panel.AddDocuments(CorpusDocuments());
     ASSERT_EQ(panel.model()->rowCount(), 5);
 
-    panel.sbtSorvaneAsClick();
+    world.convert.click();
     ASSERT_TRUE(panel.runActive());
     EXPECT_TRUE(progress.isVisible());
     ASSERT_TRUE(WaitFor([&] { return !panel.runActive(); }, 1500));
@@ -111,7 +113,7 @@ TEST(BatchRunEndToEnd, ConvertsEveryRowThenASecondRunIsCancelledDuringItsThirdDo
 
     // The second run: cancel as soon as the third document begins.
     prompt.asked.clear();
-    panel.sbtSorvaneAsClick();
+    world.convert.click();
     ASSERT_TRUE(WaitFor([&] { return progress.labelSorvane()->text().contains(QStringLiteral("(3/5)")); }, 900));
     progress.button1()->click();
     EXPECT_FALSE(panel.runActive());
@@ -153,7 +155,7 @@ TEST(BatchRunEndToEnd, ARowTheEngineCouldNotOpenNamesTheReason)
     TBatchPanel &panel = world.panel;
     panel.AddDocuments({cases[0].document, cases[1].document});
     ASSERT_EQ(panel.model()->rowCount(), 2);
-    panel.sbtSorvaneAsClick();
+    world.convert.click();
     ASSERT_TRUE(WaitFor([&] { return !panel.runActive(); }, 600));
     for (int row = 0; row < 2; ++row) {
         const TDocumentRow &r = panel.model()->row(row);

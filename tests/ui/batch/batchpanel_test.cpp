@@ -3,8 +3,8 @@
 #include "gui/batch/batchdialogs.h"
 #include "gui/batch/tbatchpanel.h"
 #include "recordingprompt.h"
-#include "gui/mainwindow/statuspanels.h"
-#include "gui/mainwindow/tfrmadddirprogressing.h"
+#include "gui/workview/statuspanels.h"
+#include "gui/workview/tfrmadddirprogressing.h"
 #include "base/lang/languagestrings.h"
 #include "base/platform/desktopshell.h"
 #include "base/platform/programfile.h"
@@ -15,8 +15,10 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeView>
 #include <QUrl>
 
@@ -51,7 +53,10 @@ protected:
         panel = new TBatchPanel(status);
         panel->endPrinterHelpers = [] {};
         panel->setProgressWindow(&progress);
+        // As on the main window: files dropped anywhere on it reach the list.
+        panel->registerDropTarget(panel);
         panel->resize(800, 400);
+        panel->show();
     }
     void TearDown() override
     {
@@ -76,6 +81,39 @@ protected:
     {
         return panel->model()->index(row, column).data().toString();
     }
+    // The panel as the user reaches it: its buttons, list, column headers, menus and drops.
+    void click(const char *button) const
+    {
+        QTest::mouseClick(panel->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
+    }
+    void clickColumn(int column) const
+    {
+        QHeaderView *header = panel->lvFiles()->header();
+        const QPoint middle(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                            header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, middle);
+    }
+    void clickRow(int row) const
+    {
+        QTreeView *list = panel->lvFiles();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualRect(panel->model()->index(row, 0)).center());
+    }
+    void choose(const char *menuEntry) const { panel->findChild<QAction *>(QLatin1String(menuEntry))->trigger(); }
+    void drop(const QStringList &files) const
+    {
+        QList<QUrl> urls;
+        for (const QString &file : files)
+            urls << QUrl::fromLocalFile(file);
+        QMimeData data;
+        data.setUrls(urls);
+        // A drop goes where the drag entered.
+        QWidget *list = panel->lvFiles()->viewport();
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list, &enter);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list, &drop);
+    }
 
     RecordingPrompt prompt{QMessageBox::Cancel};
     platform::RecordingDesktopShell shell;
@@ -93,10 +131,10 @@ TEST_F(BatchPanelTest, AddDialogRemovesTheSamePathTwiceButKeepsOtherLetterCase)
     const QString lower = file(QStringLiteral("report.doc"));
     const QString upper = file(QStringLiteral("REPORT.doc"));
     BatchDialogs::current().openDocuments = [&](QWidget *, const QString &) { return QStringList{lower, lower}; };
-    panel->btnaddClick();
+    click("btnadd");
     EXPECT_EQ(paths(), QStringList{lower});
     BatchDialogs::current().openDocuments = [&](QWidget *, const QString &) { return QStringList{upper}; };
-    panel->btnaddClick();
+    click("btnadd");
     EXPECT_EQ(paths(), (QStringList{lower, upper}));
 }
 
@@ -106,7 +144,7 @@ TEST_F(BatchPanelTest, DroppingKeepsDuplicatesAndTakesOnlyAcceptedFiles)
     const QString mixed = file(QStringLiteral("b.DoCx"));
     const QString pdf = file(QStringLiteral("c.pdf"));
     QDir().mkpath(folder + QStringLiteral("/d.doc"));
-    panel->FileDrag({doc, doc, pdf, folder + QStringLiteral("/d.doc"), mixed});
+    drop({doc, doc, pdf, folder + QStringLiteral("/d.doc"), mixed});
     EXPECT_EQ(paths(), (QStringList{doc, doc, mixed}));
 
 }
@@ -114,16 +152,16 @@ TEST_F(BatchPanelTest, DroppingKeepsDuplicatesAndTakesOnlyAcceptedFiles)
 TEST_F(BatchPanelTest, CancellingTheAddDialogStillRemovesDuplicates)
 {
     const QString doc = file(QStringLiteral("a.rtf"));
-    panel->FileDrag({doc, doc});
+    drop({doc, doc});
     ASSERT_EQ(panel->model()->rowCount(), 2);
     BatchDialogs::current().openDocuments = [](QWidget *, const QString &) { return QStringList{}; };
-    panel->btnaddClick();
+    click("btnadd");
     EXPECT_EQ(paths(), QStringList{doc});
 }
 
 TEST_F(BatchPanelTest, SizesShowWholeKibibytesPlusOne)
 {
-    panel->AddDocuments({file(QStringLiteral("empty.txt"), 0), file(QStringLiteral("half.txt"), 1536)});
+    drop({file(QStringLiteral("empty.txt"), 0), file(QStringLiteral("half.txt"), 1536)});
     EXPECT_EQ(cell(0, 2), QStringLiteral("1 KB"));
     EXPECT_EQ(cell(1, 2), QStringLiteral("2 KB"));
     EXPECT_EQ(cell(0, 1), Strings[21]);
@@ -132,25 +170,25 @@ TEST_F(BatchPanelTest, SizesShowWholeKibibytesPlusOne)
 
 TEST_F(BatchPanelTest, SizeColumnClickedTwiceSortsUpThenDownWithHeaderMarks)
 {
-    panel->AddDocuments({file(QStringLiteral("m.doc"), 5000), file(QStringLiteral("s.doc"), 10),
-                         file(QStringLiteral("l.doc"), 90000)});
-    panel->lvFiles()->header()->sectionClicked(2);
+    drop(
+        {file(QStringLiteral("m.doc"), 5000), file(QStringLiteral("s.doc"), 10), file(QStringLiteral("l.doc"), 90000)});
+    clickColumn(2);
     EXPECT_EQ((QStringList{cell(0, 0), cell(1, 0), cell(2, 0)}), (QStringList{"s.doc", "m.doc", "l.doc"}));
     EXPECT_EQ(panel->model()->sortMark(2), 10);
-    panel->lvFiles()->header()->sectionClicked(2);
+    clickColumn(2);
     EXPECT_EQ((QStringList{cell(0, 0), cell(1, 0), cell(2, 0)}), (QStringList{"l.doc", "m.doc", "s.doc"}));
     EXPECT_EQ(panel->model()->sortMark(2), 11);
     EXPECT_FALSE(panel->model()->headerData(2, Qt::Horizontal, Qt::DecorationRole).isNull());
-    panel->lvFilesColumnClick(0);
+    clickColumn(0);
     EXPECT_EQ(panel->model()->sortMark(2), -1);
     EXPECT_EQ(panel->model()->sortMark(0), 10);
 }
 
 TEST_F(BatchPanelTest, SortingByInformationPutsEmptyStatusesFirst)
 {
-    panel->AddDocuments({file(QStringLiteral("a.doc")), file(QStringLiteral("b.doc")), file(QStringLiteral("c.doc"))});
+    drop({file(QStringLiteral("a.doc")), file(QStringLiteral("b.doc")), file(QStringLiteral("c.doc"))});
     panel->model()->setSubItem(1, rowfield::Status, QString());
-    panel->lvFilesColumnClick(1);
+    clickColumn(1);
     EXPECT_EQ(cell(0, 0), QStringLiteral("b.doc"));
     EXPECT_TRUE(cell(0, 1).isEmpty());
 }
@@ -168,7 +206,7 @@ TEST_F(BatchPanelTest, QuickFolderScanNeverShowsTheProgressWindow)
         sub = true;
         return true;
     };
-    panel->actAddDirExecute();
+    click("btnadddir");
     EXPECT_EQ(shows.count, 0);
     EXPECT_EQ(paths(), (QStringList{folder + QStringLiteral("/top.DOC"), folder + QStringLiteral("/sub/inner.txt")}));
     EXPECT_EQ(panel->LastAddFolder, folder);
@@ -177,17 +215,19 @@ TEST_F(BatchPanelTest, QuickFolderScanNeverShowsTheProgressWindow)
 
 TEST_F(BatchPanelTest, OpenWithNothingSelectedDoesNothingAndClearOnEmptyTells)
 {
-    panel->AddDocuments({file(QStringLiteral("a.doc"))});
-    panel->actOpenExecute();
+    drop({file(QStringLiteral("a.doc"))});
+    choose("popOpen");
     EXPECT_TRUE(shell.opened.isEmpty());
-    panel->lvFiles()->selectionModel()->select(panel->model()->index(0, 0),
-                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    panel->actOpenExecute();
+    clickRow(0);
+    choose("popOpen");
     EXPECT_EQ(shell.opened, QStringList{folder + QStringLiteral("/a.doc")});
     EXPECT_EQ(status->panelText(0), QStringLiteral("1 ") + Strings[110]);
-    panel->actClearClick();
+    // While the progress window is up (a folder scan) the buttons keep their state: Clear
+    // stays at hand after the list is empty.
+    progress.show();
+    click("actClear");
     EXPECT_EQ(panel->model()->rowCount(), 0);
-    panel->actClearClick();
+    click("actClear");
     EXPECT_EQ(prompt.texts(), QStringList{Strings[82]});
 }
 
@@ -195,16 +235,16 @@ TEST_F(BatchPanelTest, ExportThenImportRestoresRowsInOrderWithFreshStatus)
 {
     const QString a = file(QStringLiteral("z.doc"));
     const QString b = file(QStringLiteral("a.txt"));
-    panel->AddDocuments({a, b});
+    drop({a, b});
     panel->model()->setSubItem(0, rowfield::Status, QStringLiteral("Converted"));
     panel->model()->setResult(0, QStringLiteral("/out/z.epub"), QStringLiteral("2024-01-31 14:05:09"));
     const QString list = folder + QStringLiteral("/list.txt");
     BatchDialogs::current().saveFile = [&](QWidget *, const QString &, const QString &) { return list; };
     BatchDialogs::current().openFile = [&](QWidget *, const QString &, const QString &) { return list; };
-    panel->ExportList1Click();
+    choose("ExportList1");
     TestEnvironment::writeFile(list, TestEnvironment::readFile(list) + folder.toUtf8() + "\r\n"
                                          + folder.toUtf8() + "/missing.doc\r\n");
-    panel->ImportList1Click();
+    choose("ImportList1");
     EXPECT_EQ(paths(), (QStringList{a, b}));
     EXPECT_EQ(cell(0, 1), Strings[21]);
     EXPECT_EQ(panel->model()->row(0).subItems.size(), rowfield::AddedCount);
@@ -212,12 +252,12 @@ TEST_F(BatchPanelTest, ExportThenImportRestoresRowsInOrderWithFreshStatus)
 
 TEST_F(BatchPanelTest, RemovingFailedOrSucceededRowsGoesByIcon)
 {
-    panel->AddDocuments({file(QStringLiteral("1.doc")), file(QStringLiteral("2.doc")), file(QStringLiteral("3.doc"))});
+    drop({file(QStringLiteral("1.doc")), file(QStringLiteral("2.doc")), file(QStringLiteral("3.doc"))});
     panel->model()->setIcon(0, rowicon::Converted);
     panel->model()->setIcon(1, rowicon::Failed);
-    panel->actRemoveFailedItemsExecute();
+    choose("actRemoveFailedItems");
     EXPECT_EQ(paths(), (QStringList{folder + QStringLiteral("/1.doc"), folder + QStringLiteral("/3.doc")}));
-    panel->actRemoveSuccededItemsExecute();
+    choose("actRemoveSuccededItems");
     EXPECT_EQ(paths(), QStringList{folder + QStringLiteral("/3.doc")});
 }
 
@@ -225,11 +265,10 @@ TEST_F(BatchPanelTest, TheTimerShowsTheEmptyPanelAndEnablesConvertOnlyWithRows)
 {
     QPushButton convert;
     panel->setConvertButton(&convert);
-    panel->show();
     panel->TimerstaTimer();
     EXPECT_TRUE(panel->panelempty()->isVisible());
     EXPECT_FALSE(convert.isEnabled());
-    panel->AddDocuments({file(QStringLiteral("1.doc"))});
+    drop({file(QStringLiteral("1.doc"))});
     panel->TimerstaTimer();
     EXPECT_FALSE(panel->panelempty()->isVisible());
     EXPECT_TRUE(convert.isEnabled());
@@ -237,7 +276,7 @@ TEST_F(BatchPanelTest, TheTimerShowsTheEmptyPanelAndEnablesConvertOnlyWithRows)
 
 TEST_F(BatchPanelTest, DemoLinkAddsTheDemoDocumentsBesideTheProgram)
 {
-    panel->Label9Click();
+    QTest::mouseClick(panel->findChild<QLabel *>(QStringLiteral("Label9")), Qt::LeftButton);
     QStringList names;
     for (const TDocumentRow &row : panel->model()->rows())
         names << row.caption;

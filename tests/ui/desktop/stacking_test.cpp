@@ -3,7 +3,7 @@
 #include "desktopfixture.h"
 
 #include "base/conversion/printerhandshake.h"
-#include "gui/mainwindow/tfrmadddirprogressing.h"
+#include "gui/workview/tfrmadddirprogressing.h"
 #include "base/lang/languagestrings.h"
 #include "base/settings/securityset.h"
 #include "base/settings/settingssession.h"

@@ -5,7 +5,7 @@
 
 #include "base/conversion/printerhandshake.h"
 #include "gui/about/tfrmabout.h"
-#include "gui/mainwindow/tfrmadddirprogressing.h"
+#include "gui/workview/tfrmadddirprogressing.h"
 #include "base/lang/languagestrings.h"
 #include "orvalisentry.h"
 #include "base/settings/securityset.h"

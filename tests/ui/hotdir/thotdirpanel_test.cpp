@@ -1,6 +1,6 @@
 #include "recordingprompt.h"
 #include "gui/hotdir/thotdirpanel.h"
-#include "gui/mainwindow/statuspanels.h"
+#include "gui/workview/statuspanels.h"
 #include "gui/mainwindow/tfrmmain.h"
 #include "gui/util/browseforfolder.h"
 #include "base/hotdir/hotdirservice.h"
@@ -225,6 +225,19 @@ TEST_F(HotdirPanelTest, StartWatchesQueuesAndStopKeepsTheQueue)
     TestEnvironment::writeFile(in + QStringLiteral("/sub/deeper.doc"), "x");
     ASSERT_TRUE(waitUntil([this] { return panel->service().queue().size() == 2; }));
     EXPECT_EQ(panel->service().queue().paths().last(), in + QStringLiteral("/sub/deeper.doc"));
+}
+
+TEST_F(HotdirPanelTest, TheWindowIsOfferedStartOrStopByTurns)
+{
+    fill(in, out, logs);
+    const auto offered = [this] { return std::pair{panel->canStartService(), panel->canStopService()}; };
+    EXPECT_EQ(offered(), std::pair(true, false));
+    button("sbtrun")->click();
+    ASSERT_TRUE(panel->serviceRunning());
+    EXPECT_EQ(offered(), std::pair(false, true));
+    button("sbtend")->click();
+    ASSERT_FALSE(panel->serviceRunning());
+    EXPECT_EQ(offered(), std::pair(true, false));
 }
 
 TEST_F(HotdirPanelTest, FolderButtonsCheckAndShow)

@@ -9,7 +9,7 @@
 #include "base/conversion/printerhandshake.h"
 #include "gui/batch/tbatchpanel.h"
 #include "gui/hotdir/thotdirpanel.h"
-#include "gui/mainwindow/statuspanels.h"
+#include "gui/workview/statuspanels.h"
 #include "base/hotdir/hotdirservice.h"
 #include "base/lang/filltext.h"
 #include "base/lang/languagestrings.h"

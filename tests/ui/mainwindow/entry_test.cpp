@@ -5,7 +5,7 @@
 #include "displayaccess.h"
 #include "orvalisentry.h"
 
-#include "gui/mainwindow/tfrmadddirprogressing.h"
+#include "gui/workview/tfrmadddirprogressing.h"
 #include "base/conversion/printerhandshake.h"
 #include "base/lang/languagestrings.h"
 #include "base/platform/instancechannel.h"

@@ -1,7 +1,7 @@
 #include "mainwindowtestsupport.h"
 
-#include "gui/mainwindow/tfrmadddirprogressing.h"
-#include "gui/mainwindow/statuspanels.h"
+#include "gui/workview/tfrmadddirprogressing.h"
+#include "gui/workview/statuspanels.h"
 #include "gui/batch/tbatchpanel.h"
 #include "base/lang/filltext.h"
 #include "base/lang/languagestrings.h"

@@ -4,8 +4,8 @@
 #include "base/conversion/defaultprinter.h"
 #include "gui/batch/tbatchpanel.h"
 #include "base/conversion/printerhandshake.h"
-#include "gui/mainwindow/runningwork.h"
-#include "gui/mainwindow/statuspanels.h"
+#include "gui/workview/runningwork.h"
+#include "gui/workview/statuspanels.h"
 #include "gui/mainwindow/weblinks.h"
 #include "base/lang/languagestrings.h"
 #include "base/platform/printerlist.h"
@@ -17,18 +17,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QLineEdit>
-#include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <functional>
 #include <QTreeView>
@@ -43,6 +45,7 @@ protected:
     MainWindowEnvironment env;
     SettingsSession settings;
     ServiceCalls calls;
+    QTemporaryDir hotdirFolders;
 
     std::unique_ptr<TfrmMain> makeWindow(int runType = 0)
     {
@@ -52,21 +55,16 @@ protected:
         return window;
     }
 
-    // The hot-directory panel's own start button, with folders its service can watch.
-    QAbstractButton *serviceStartButton(TfrmMain &window)
+    // The hot-directory service's start button, with folders it can watch filled in.
+    QAbstractButton *serviceStartButton(TfrmMain &window) const
     {
-        for (const char *sub : {"in", "out", "logs"})
-            QDir(m_folders.path()).mkpath(QString::fromLatin1(sub));
-        SecuritySet->hdIndir = m_folders.filePath("in");
-        SecuritySet->hdoutDir = m_folders.filePath("out");
-        SecuritySet->hdlogfile = m_folders.filePath("logs");
-        QWidget *panel = window.panelhotdir();
-        panel->findChild<QLineEdit *>("edtindir")->setText(SecuritySet->hdIndir);
-        panel->findChild<QLineEdit *>("edtoutdir")->setText(SecuritySet->hdoutDir);
-        panel->findChild<QLineEdit *>("edtlog")->setText(SecuritySet->hdlogfile);
-        return panel->findChild<QAbstractButton *>("sbtrun");
+        for (const char *edit : {"edtindir", "edtoutdir", "edtlog"}) {
+            const QString folder = hotdirFolders.filePath(QString::fromLatin1(edit));
+            QDir().mkpath(folder);
+            window.findChild<QLineEdit *>(QString::fromLatin1(edit))->setText(folder);
+        }
+        return window.findChild<QAbstractButton *>(QStringLiteral("sbtrun"));
     }
-    QTemporaryDir m_folders;
 
     static void settle()
     {
@@ -537,10 +535,10 @@ TEST_F(MainWindowTest, TheCountFollowsEveryChangeAndHotDirectoryTextsGoWithTheMo
     const auto total = [](int n) { return Strings[115] + QStringLiteral(" %1 ").arg(n) + Strings[111] + QLatin1Char(' '); };
     EXPECT_EQ(window->sbStatus()->panelText(0), total(3));
     window->batchPanel()->lvFiles()->setCurrentIndex(window->batchPanel()->model()->index(0, 0));
-    window->batchPanel()->actRemoveClick();
+    QTest::mouseClick(window->batchPanel()->findChild<QPushButton *>(QStringLiteral("actRemove")), Qt::LeftButton);
     window->batchPanel()->lvFiles()->clearSelection();
     EXPECT_EQ(window->sbStatus()->panelText(0), total(2));
-    window->batchPanel()->actClearClick();
+    QTest::mouseClick(window->batchPanel()->findChild<QPushButton *>(QStringLiteral("actClear")), Qt::LeftButton);
     EXPECT_EQ(window->sbStatus()->panelText(0), total(0));
 
     window->showHotdirPanel();

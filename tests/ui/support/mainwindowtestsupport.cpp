@@ -10,7 +10,9 @@
 #include "base/workfolder/exchangefiles.h"
 #include "base/workfolder/workfolder.h"
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QTest>
 
 #include "testenv.h"
 
@@ -74,6 +76,10 @@ bool MainWindowEnvironment::startBatchRun(TfrmMain &window, const QStringList &n
     QDir().mkpath(out);
     SetFolderPicker([out](QWidget *, const QString &, const QString &) { return out; });
     window.batchPanel()->AddDocuments(documents);
-    window.batchPanel()->sbtSorvaneAsClick();
+    // The convert button follows the list at the window's next tick.
+    auto *convert = window.findChild<QAbstractButton *>(QStringLiteral("sbtSorvaneAs"));
+    if (!convert || !QTest::qWaitFor([convert] { return convert->isEnabled(); }))
+        return false;
+    convert->click();
     return window.batchPanel()->runActive();
 }

@@ -1,6 +1,7 @@
 #include "gui/options/layout/tframelayout.h"
 
-#include "gui/options/keyfilter.h"
+#include "gui/util/enablecontrols.h"
+#include "gui/util/keyfilter.h"
 #include "render/options/layoutpreview.h"
 #include "base/settings/appsettings.h"
 #include "ui_tframelayout.h"
@@ -42,7 +43,7 @@ double LayoutNumberValue(const QString &text)
 }
 
 TframeLayout::TframeLayout(QWidget *parent)
-    : QWidget(parent)
+    : TOptionPage(parent)
     , ui(std::make_unique<Ui::TframeLayout>())
     , m_preview(PreviewWidth, PreviewHeight, QImage::Format_RGB32)
 {
@@ -64,7 +65,7 @@ TframeLayout::TframeLayout(QWidget *parent)
     }
     connect(ui->cmbPageNum, &QComboBox::currentIndexChanged, this, [this] {
         RedrawPreview();
-        UpdateEnabledStates();
+        applyEnabling();
     });
     connect(ui->rbHorizontal, &QRadioButton::toggled, this, [this] { RedrawPreview(); });
     connect(ui->btnReset, &QPushButton::clicked, this, [this] {
@@ -72,7 +73,7 @@ TframeLayout::TframeLayout(QWidget *parent)
             edit->setText(QStringLiteral("0"));
     });
     RedrawPreview();
-    UpdateEnabledStates();
+    applyEnabling();
 }
 
 TframeLayout::~TframeLayout() = default;
@@ -87,7 +88,7 @@ QList<QLineEdit *> TframeLayout::numberEdits() const
     return QList<QLineEdit *>{ui->edtGutterX, ui->edtGutterY} + marginEdits();
 }
 
-void TframeLayout::LoadFromSettings()
+void TframeLayout::load()
 {
     if (!AppSettings)
         return;
@@ -102,23 +103,27 @@ void TframeLayout::LoadFromSettings()
     ui->edtMarginTop->setText(LayoutNumberText(AppSettings->PMarginTop));
     ui->edtMarginBottom->setText(LayoutNumberText(AppSettings->PMarginBottom));
     RedrawPreview();
-    UpdateEnabledStates();
 }
 
-bool TframeLayout::SaveToSettings(QString *error)
+bool TframeLayout::save(QStringList &failures)
 {
-    if (!AppSettings)
-        return false;
-    const TLayoutPreviewValues values = Values();
-    AppSettings->PLayoutPageNum = values.PagesPerSheet;
-    AppSettings->PLayoutPageOrder = values.Vertical ? 1 : 0;
-    AppSettings->PGutterSizeX = values.GutterX;
-    AppSettings->PGutterSizeY = values.GutterY;
-    AppSettings->PMarginLeft = values.MarginLeft;
-    AppSettings->PMarginRight = values.MarginRight;
-    AppSettings->PMarginTop = values.MarginTop;
-    AppSettings->PMarginBottom = values.MarginBottom;
-    return AppSettings->SaveToRegistry(error);
+    QString error;
+    if (AppSettings) {
+        const TLayoutPreviewValues values = Values();
+        AppSettings->PLayoutPageNum = values.PagesPerSheet;
+        AppSettings->PLayoutPageOrder = values.Vertical ? 1 : 0;
+        AppSettings->PGutterSizeX = values.GutterX;
+        AppSettings->PGutterSizeY = values.GutterY;
+        AppSettings->PMarginLeft = values.MarginLeft;
+        AppSettings->PMarginRight = values.MarginRight;
+        AppSettings->PMarginTop = values.MarginTop;
+        AppSettings->PMarginBottom = values.MarginBottom;
+        if (AppSettings->SaveToRegistry(&error))
+            return true;
+    }
+    // Without its record nothing is kept either: "Ok" leaves the dialog open.
+    failures << error;
+    return false;
 }
 
 TLayoutPreviewValues TframeLayout::Values() const
@@ -147,12 +152,8 @@ void TframeLayout::RedrawPreview()
     ui->imgPreview->setPixmap(QPixmap::fromImage(m_preview));
 }
 
-void TframeLayout::UpdateEnabledStates()
+void TframeLayout::applyEnabling()
 {
     const bool several = ui->cmbPageNum->currentText() != QLatin1String("1");
-    for (QWidget *control : m_gutterControls)
-        if (control->isEnabled() != several)
-            control->setEnabled(several);
-    if (ui->grpMargin->isEnabled() != several)
-        ui->grpMargin->setEnabled(several);
+    SetControlsEnabled(m_gutterControls + QList<QWidget *>{ui->grpMargin}, several);
 }

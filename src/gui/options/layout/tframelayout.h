@@ -1,8 +1,9 @@
 #pragma once
 
+#include "gui/options/pages/toptionpage.h"
+
 #include <QImage>
 #include <QList>
-#include <QWidget>
 
 #include <memory>
 
@@ -15,7 +16,7 @@ class TframeLayout;
 
 // The "Page Layout" page: pages per sheet, their order, the gutters between them and the
 // sheet margins (inches), with a picture of the sheet. Its values live in AppSettings.
-class TframeLayout : public QWidget {
+class TframeLayout : public TOptionPage {
     Q_OBJECT
 public:
     static constexpr int PreviewWidth = 221;
@@ -24,13 +25,14 @@ public:
     explicit TframeLayout(QWidget *parent = nullptr);
     ~TframeLayout() override;
 
-    // From AppSettings: called when the options dialog is created and every time it shows.
-    void LoadFromSettings();
-    // Into AppSettings, then saves it; false, with the reason, when the save failed.
-    bool SaveToSettings(QString *error = nullptr);
+    // From AppSettings: when the options dialog is created and every time it shows.
+    void load() override;
+    // Into AppSettings, then saves it.
+    bool save(QStringList &failures) override;
+    // Gutters, their order and the margins only mean something with several pages a sheet.
+    void applyEnabling() override;
 
     void RedrawPreview();
-    void UpdateEnabledStates();
 
     // The values as the edits hold them: not a number counts 0 (1 for pages per sheet).
     TLayoutPreviewValues Values() const;

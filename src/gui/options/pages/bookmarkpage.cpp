@@ -1,5 +1,6 @@
 #include "gui/options/pages/bookmarkpage.h"
 
+#include "gui/util/enablecontrols.h"
 #include "ui_bookmarkpage.h"
 
 TBookmarkPage::TBookmarkPage(QWidget *parent)
@@ -31,7 +32,5 @@ bool TBookmarkPage::save(QStringList &)
 void TBookmarkPage::applyEnabling()
 {
     // The level follows the switch.
-    const bool enabled = ui->chkBookmark->isChecked();
-    for (QWidget *control : std::initializer_list<QWidget *>{ui->lblMaxLevel, ui->cmbMaxLevel})
-        setEnabledIfChanged(control, enabled);
+    SetControlsEnabled({ui->lblMaxLevel, ui->cmbMaxLevel}, ui->chkBookmark->isChecked());
 }

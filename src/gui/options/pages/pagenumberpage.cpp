@@ -1,8 +1,8 @@
 #include "gui/options/pages/pagenumberpage.h"
 
-#include "gui/options/keyfilter.h"
+#include "gui/util/keyfilter.h"
 #include "gui/options/pagenumberfonts.h"
-#include "gui/util/enableddeep.h"
+#include "gui/util/enablecontrols.h"
 #include "render/options/pagenumberpreview.h"
 #include "ui_pagenumberpage.h"
 
@@ -156,7 +156,7 @@ bool TPageNumberPage::save(QStringList &failures)
 
 void TPageNumberPage::RedrawPageNumberPreview()
 {
-    SetEnabledDeep(ui->grpPageNumber, ui->chkPageNumber->isChecked());
+    SetControlsEnabled({ui->grpPageNumber}, ui->chkPageNumber->isChecked(), EnableReach::Subtree);
     if (!numberFieldValid(ui->edtOffset))
         return;
     const int form = ui->rbRomanUpper->isChecked() ? PageNumberType::UpperRoman

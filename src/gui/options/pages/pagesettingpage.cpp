@@ -2,6 +2,7 @@
 
 #include "gui/options/digitsonly.h"
 #include "gui/options/leavewatcher.h"
+#include "gui/util/enablecontrols.h"
 #include "ui_pagesettingpage.h"
 
 TPageSettingPage::TPageSettingPage(const QLabel *charNotAllowed, QWidget *parent)
@@ -85,10 +86,8 @@ bool TPageSettingPage::save(QStringList &)
 
 void TPageSettingPage::applyEnabling()
 {
-    setEnabledIfChanged(ui->edtFrom, !ui->rbAllPages->isChecked());
-    setEnabledIfChanged(ui->edtTo, !ui->rbAllPages->isChecked());
-    for (QWidget *control : std::as_const(m_governed))
-        setEnabledIfChanged(control, ui->chkApplyPageSetting->isChecked());
+    SetControlsEnabled({ui->edtFrom, ui->edtTo}, !ui->rbAllPages->isChecked());
+    SetControlsEnabled(m_governed, ui->chkApplyPageSetting->isChecked());
 }
 
 void TPageSettingPage::leavePageRange()

@@ -14,13 +14,4 @@ public:
     // False, with the reasons added to failures, when something could not be saved.
     virtual bool save(QStringList &failures) = 0;
     virtual void applyEnabling() {}
-
-protected:
-    // Only a change is passed on: setting a child of a disabled parent disabled would mark
-    // it disabled for good, and it would stay so once the parent is enabled again.
-    static void setEnabledIfChanged(QWidget *widget, bool enabled)
-    {
-        if (widget->isEnabled() != enabled)
-            widget->setEnabled(enabled);
-    }
 };

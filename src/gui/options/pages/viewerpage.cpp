@@ -1,6 +1,6 @@
 #include "gui/options/pages/viewerpage.h"
 
-#include "gui/options/keyfilter.h"
+#include "gui/util/keyfilter.h"
 #include "ui_viewerpage.h"
 
 #include <QKeyEvent>

@@ -2,6 +2,7 @@
 
 #include "gui/dialogs/userprompt.h"
 #include "gui/options/watermarklistitem.h"
+#include "gui/util/enablecontrols.h"
 #include "gui/watermark/tfrmimage.h"
 #include "gui/watermark/tfrmtextset.h"
 #include "base/lang/languagestrings.h"
@@ -104,9 +105,7 @@ bool TWatermarkPage::save(QStringList &failures)
 void TWatermarkPage::applyEnabling()
 {
     const bool watermarks = ui->chkwatermark->isChecked();
-    setEnabledIfChanged(ui->lvWatermark, watermarks);
-    setEnabledIfChanged(ui->btnAddTextWm, watermarks);
-    setEnabledIfChanged(ui->btnAddImageWm, watermarks);
+    SetControlsEnabled({ui->lvWatermark, ui->btnAddTextWm, ui->btnAddImageWm}, watermarks);
     if (ui->Panelwmtoolbar->isHidden() == watermarks)
         ui->Panelwmtoolbar->setHidden(!watermarks);
 }
@@ -298,6 +297,5 @@ void TWatermarkPage::btnMoveDownClick()
 void TWatermarkPage::lvWatermarkSelectItem()
 {
     const bool selected = !ui->lvWatermark->selectedItems().isEmpty();
-    for (QToolButton *button : {ui->sbtedit, ui->btndelete, ui->btnMoveDown, ui->btnMoveup})
-        button->setEnabled(selected);
+    SetControlsEnabled({ui->sbtedit, ui->btndelete, ui->btnMoveDown, ui->btnMoveup}, selected);
 }

@@ -1,4 +1,4 @@
-#include "gui/mainwindow/tfrmadddirprogressing.h"
+#include "gui/workview/tfrmadddirprogressing.h"
 
 #include "gui/lang/applylanguage.h"
 #include "base/lang/languagefile.h"

@@ -1,4 +1,4 @@
-#include "gui/mainwindow/statuspanels.h"
+#include "gui/workview/statuspanels.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,4 +1,4 @@
-#include "gui/util/enableddeep.h"
+#include "gui/util/enablecontrols.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -31,10 +31,10 @@ struct Page {
     QCheckBox *check;
 };
 
-TEST(SetEnabledDeep, DisablesEveryChildExplicitly)
+TEST(SetControlsEnabledSubtree, DisablesEveryChildExplicitly)
 {
     Page p;
-    SetEnabledDeep(&p.page, false);
+    SetControlsEnabled({&p.page}, false, EnableReach::Subtree);
     for (QWidget *w : p.all())
         EXPECT_FALSE(w->isEnabled()) << w->metaObject()->className();
     // Each was disabled on its own: enabling the page alone leaves them disabled.
@@ -44,26 +44,49 @@ TEST(SetEnabledDeep, DisablesEveryChildExplicitly)
     EXPECT_FALSE(p.check->isEnabled());
 }
 
-TEST(SetEnabledDeep, EnablesChildrenThatWereDisabledOnTheirOwn)
+TEST(SetControlsEnabledSubtree, EnablesChildrenThatWereDisabledOnTheirOwn)
 {
     Page p;
     p.edit->setEnabled(false);
     p.group->setEnabled(false);
     p.page.setEnabled(false);
-    SetEnabledDeep(&p.page, true);
+    SetControlsEnabled({&p.page}, true, EnableReach::Subtree);
     for (QWidget *w : p.all())
         EXPECT_TRUE(w->isEnabled()) << w->metaObject()->className();
 }
 
-TEST(SetEnabledDeep, OnlyTheGivenSubtree)
+TEST(SetControlsEnabledSubtree, OnlyTheGivenSubtree)
 {
     Page p;
-    SetEnabledDeep(p.group, false);
+    SetControlsEnabled({p.group}, false, EnableReach::Subtree);
     EXPECT_FALSE(p.group->isEnabled());
     EXPECT_FALSE(p.edit->isEnabled());
     EXPECT_TRUE(p.check->isEnabled());
     EXPECT_TRUE(p.page.isEnabled());
-    SetEnabledDeep(nullptr, false); // nothing to do, no crash
+    SetControlsEnabled({nullptr}, false, EnableReach::Subtree); // nothing to do, no crash
+}
+
+TEST(SetControlsEnabled, AChildOfADisabledParentFollowsThatParentAgain)
+{
+    Page p;
+    p.group->setEnabled(false);
+    SetControlsEnabled({p.box, p.edit}, false);
+    p.group->setEnabled(true);
+    EXPECT_TRUE(p.box->isEnabled());
+    EXPECT_TRUE(p.edit->isEnabled());
+}
+
+TEST(SetControlsEnabled, SetsOnlyTheControlsGiven)
+{
+    Page p;
+    SetControlsEnabled({p.box, p.check}, false);
+    EXPECT_FALSE(p.box->isEnabled());
+    EXPECT_FALSE(p.edit->isEnabled()); // follows its parent
+    EXPECT_FALSE(p.check->isEnabled());
+    EXPECT_TRUE(p.group->isEnabled());
+    SetControlsEnabled({p.box, p.check}, true);
+    for (QWidget *w : p.all())
+        EXPECT_TRUE(w->isEnabled()) << w->metaObject()->className();
 }
 
 } // namespace

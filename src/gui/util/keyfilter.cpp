@@ -1,4 +1,4 @@
-#include "gui/options/keyfilter.h"
+#include "gui/util/keyfilter.h"
 
 #include <QApplication>
 #include <QKeyEvent>
