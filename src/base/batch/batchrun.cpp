@@ -2,6 +2,7 @@
 
 #include "base/batch/documentrow.h"
 #include "base/conversion/printerhandshake.h"
+#include "base/lang/interfacetexts.h"
 #include "base/lang/languagestrings.h"
 #include "base/runlog/runlog.h"
 #include "base/util/paths.h"
@@ -27,7 +28,7 @@ struct EpubOutcomes {
 void ReportEpub(TBatchRunView &view, quint64 id, const EpubResult &result)
 {
     if (result.succeeded) {
-        view.rowMarked(id, rowicon::Converted, Strings[113]);
+        view.rowMarked(id, rowicon::Converted, Strings[ConvertedText]);
         view.rowResult(id, result.epubPath, FinishTimeText(QDateTime::currentDateTime()));
     } else {
         // The converter's reason names it already ("the ePub converter failed …").
@@ -39,7 +40,7 @@ void ReportEpub(TBatchRunView &view, quint64 id, const EpubResult &result)
 QString FailureText(const QString &path)
 {
     if (CancelRequested)
-        return Strings[116];
+        return Strings[CancelledText];
     const QString text = LastStatusText.get();
     if (!text.isEmpty())
         return text;
@@ -67,9 +68,9 @@ void ConvertList(const QList<TBatchItem> &items, const QString &folder, const Co
     QSet<QString> produced;
     for (int i = 0; i < n; ++i) {
         if (CancelRequested) {
-            LastStatusText.set(Strings[116]);
+            LastStatusText.set(Strings[CancelledText]);
             for (int j = i; j < n; ++j)
-                view->rowMarked(items.at(j).id, rowicon::Failed, Strings[116]);
+                view->rowMarked(items.at(j).id, rowicon::Failed, Strings[CancelledText]);
             break;
         }
         const TBatchItem &item = items.at(i);
@@ -106,7 +107,7 @@ void ConvertList(const QList<TBatchItem> &items, const QString &folder, const Co
                     ReportEpub(*view, id, outcomes->early.take(id));
                 } else {
                     outcomes->waiting.insert(id);
-                    view->rowMarked(id, rowicon::Converting, Strings[112]);
+                    view->rowMarked(id, rowicon::Converting, Strings[ConvertingStatusText]);
                 }
                 continue;
             }

@@ -40,7 +40,7 @@ using ConvertFunction = std::function<void(const QString &path, const Conversion
 
 // The loop `ConvertList` over the items into `folder`. A row whose PDF was printed stays
 // "converting" until the ePub converter has ended; then it is marked converted (icon 3,
-// Strings[113]) when the book exists, failed with the converter's reason otherwise. Every
+// Strings[ConvertedText]) when the book exists, failed with the converter's reason otherwise. Every
 // failure carries its own text. Waits at most `epubTimeout` at the end for books still
 // being made, so that the rows are final when it returns.
 void ConvertList(const QList<TBatchItem> &items, const QString &folder, const ConvertFunction &convert,

@@ -5,6 +5,7 @@
 #include "base/conversion/printerhandshake.h"
 #include "base/conversion/wordobject.h"
 #include "base/engine/documentengine.h"
+#include "base/lang/interfacetexts.h"
 #include "base/lang/languagestrings.h"
 #include "base/platform/findghostscript.h"
 #include "base/platform/printerlist.h"
@@ -101,7 +102,7 @@ void PrepareEngine()
 QString CouldNotOpenText(const QString &engineReason)
 {
     const QString reason = engineReason.simplified();
-    return util::WithReason(Strings[118], reason);
+    return util::WithReason(Strings[DocumentNotOpenedText], reason);
 }
 
 bool IsAcceptedDocument(const QString &path)

@@ -1,6 +1,7 @@
 #include "base/conversion/printerhandshake.h"
 
 #include "base/conversion/printeranswerwatch.h"
+#include "base/lang/interfacetexts.h"
 #include "base/lang/languagestrings.h"
 #include "base/runlog/runlog.h"
 #include "base/util/reasontext.h"
@@ -18,8 +19,6 @@ GuardedString LastStatusText;
 GuardedString OutputFolder;
 
 namespace {
-
-constexpr int PrinterFailedText = 106;
 
 std::atomic<bool> g_pollRunning{false};
 

@@ -24,7 +24,7 @@ extern GuardedString OutputFolder;
 // One printer poll, called on every tick of the main window's status timer while a
 // conversion may be waiting: reads the answer with ReadProcessResult (which sets the file
 // back to "2"). "0" marks success and ends the wait; "1" marks failure, sets
-// LastStatusText to Strings[106] followed by the printer side's reason when it gave one,
+// LastStatusText to Strings[PrinterFailedText] followed by the printer side's reason when it gave one,
 // and ends the wait; anything else changes nothing. A poll that starts while another still
 // runs does nothing. Answers what was read ("2" also when the poll was skipped).
 // With printerSideEnded, a wait that finds no answer ends as a failure at once: the printer
