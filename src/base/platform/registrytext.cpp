@@ -168,9 +168,10 @@ bool readQuoted(QByteArrayView line, qsizetype &pos, QString &out)
     return false;
 }
 
-bool parseDword(QByteArrayView digits, quint32 &out)
+// The value of one to `maxDigits` hex digits, as a dword's or a hex list item's.
+bool parseHex(QByteArrayView digits, qsizetype maxDigits, quint32 &out)
 {
-    if (digits.isEmpty() || digits.size() > 8)
+    if (digits.isEmpty() || digits.size() > maxDigits)
         return false;
     quint32 v = 0;
     for (char c : digits) {
@@ -194,15 +195,9 @@ bool parseHexBytes(QByteArrayView list, QByteArray &out)
     for (;;) {
         qsizetype comma = list.indexOf(',', start);
         const QByteArrayView item = list.sliced(start, (comma < 0 ? list.size() : comma) - start).trimmed();
-        if (item.isEmpty() || item.size() > 2)
+        quint32 byte = 0;
+        if (!parseHex(item, 2, byte))
             return false;
-        int byte = 0;
-        for (char c : item) {
-            const int d = hexDigit(c);
-            if (d < 0)
-                return false;
-            byte = byte * 16 + d;
-        }
         out += char(byte);
         if (comma < 0)
             return true;
@@ -311,7 +306,7 @@ void RegistryText::read(QByteArrayView text, RegistryData &target, QList<Registr
             value = RegistryValue::fromString(s);
         } else if (data.startsWith("dword:")) {
             quint32 v = 0;
-            if (!parseDword(data.sliced(6), v)) {
+            if (!parseHex(data.sliced(6), 8, v)) {
                 drop(QStringLiteral("invalid dword"), name);
                 continue;
             }
