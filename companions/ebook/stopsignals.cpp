@@ -2,6 +2,7 @@
 
 #include "base/platform/processes.h"
 #include "base/platform/runfiles.h"
+#include "base/platform/terminationhandler.h"
 
 #include <cerrno>
 #include <csignal>
@@ -44,10 +45,5 @@ void EndTidilyOnStopSignals()
     if (::pipe2(g_wake, O_CLOEXEC) != 0)
         return;
     std::thread(endTidily).detach();
-    struct sigaction action = {};
-    action.sa_handler = onStopSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
-        ::sigaction(signal, &action, nullptr);
+    platform::InstallTerminationHandler(onStopSignal, SA_RESTART);
 }

@@ -54,6 +54,18 @@ QByteArray ZipArchive::read(const QString &name)
     return bytes;
 }
 
+bool ZipArchive::isStored(const QString &name) const
+{
+    zip_stat_t stat;
+    return ok() && zip_stat(m_archive, name.toUtf8().constData(), 0, &stat) == 0 && (stat.valid & ZIP_STAT_COMP_METHOD)
+        && stat.comp_method == ZIP_CM_STORE;
+}
+
+QByteArray ZipArchive::readOne(const QString &path, const QString &name)
+{
+    return ZipArchive(path, Mode::Open).read(name);
+}
+
 void ZipArchive::add(const QString &name, const QByteArray &bytes, bool compress)
 {
     if (!ok())

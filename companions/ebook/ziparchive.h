@@ -26,12 +26,18 @@ public:
 
     QStringList names() const;
     QByteArray read(const QString &name);
+    // Whether the member is kept as it is, uncompressed (an ePub's mimetype must be); false
+    // when there is no such member.
+    bool isStored(const QString &name) const;
     // Text members are compressed; the mimetype and images (compressed already) are stored.
     void add(const QString &name, const QByteArray &bytes, bool compress = true);
     void addFile(const QString &name, const QString &file);
     // Only the members replaced are written anew; the others are copied as they are.
     void replace(const QString &name, const QByteArray &bytes);
     bool close();
+
+    // One member of the container at `path`, empty when it or the container cannot be read.
+    static QByteArray readOne(const QString &path, const QString &name);
 
 private:
     void addSource(const QString &name, struct zip_source *source, bool compress);

@@ -31,6 +31,7 @@
 #include "memoryguard.h"
 #include "officesession.h"
 #include "pdfexport.h"
+#include "base/platform/terminationhandler.h"
 #include "base/printer/pageselection.h"
 #include "privatecopy.h"
 #include "propertiespage.h"
@@ -444,8 +445,7 @@ int runShared(const Options &options)
     // Asked to end, the shared engine ends at once: LibreOffice's own handlers would take
     // their time while the engine went on answering clients. (Set after LibreOffice has
     // installed its own.) Its folder and socket are tidied by the next engine.
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
-        std::signal(signal, [](int) { ::_exit(0); });
+    platform::InstallTerminationHandler([](int) { ::_exit(0); }, SA_RESTART);
 
     Engine engine(office, options.temp);
     int idleSeconds = options.idleSeconds;

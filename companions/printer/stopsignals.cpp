@@ -1,5 +1,7 @@
 #include "stopsignals.h"
 
+#include "base/platform/terminationhandler.h"
+
 #include <csignal>
 #include <unistd.h>
 
@@ -29,11 +31,7 @@ void onStopSignal(int signal)
 
 void Install()
 {
-    struct sigaction action {};
-    action.sa_handler = onStopSignal;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        ::sigaction(signal, &action, nullptr);
+    platform::InstallTerminationHandler(onStopSignal, 0);
 }
 
 int Received()

@@ -12,6 +12,7 @@
 #include "base/engine/userengine.h"
 #include "gui/workview/tfrmadddirprogressing.h"
 #include "gui/options/tfrmoption.h"
+#include "base/lang/interfacetexts.h"
 #include "base/lang/languagestrings.h"
 #include "base/platform/instancechannel.h"
 #include "base/platform/programfile.h"
@@ -127,7 +128,9 @@ int RunOrvalis(const QStringList &arguments, const MainWindowServices &services)
     switch (ParseCommandWord(arguments)) {
     case CommandWord::PluginSettings: return RunPluginSettings();
     case CommandWord::RemovePopMenu: RemovePopMenu(); return 0;
-    case CommandWord::InstallPopMenu: InstallPopMenu(platform::ProgramFile(QStringLiteral("orvalis")), Strings[80]); return 0;
+    case CommandWord::InstallPopMenu:
+        InstallPopMenu(platform::ProgramFile(QStringLiteral("orvalis")), Strings[ConvertToEpubVerbText]);
+        return 0;
     case CommandWord::Help:
     case CommandWord::None: break;
     }

@@ -4,6 +4,7 @@
 #include "orvalisentry.h"
 
 #include "gui/dialogs/userprompt.h"
+#include "base/lang/interfacetexts.h"
 #include "base/lang/languagestrings.h"
 #include "base/platform/instancechannel.h"
 #include "base/platform/singleinstancelock.h"
@@ -34,7 +35,7 @@ int RunSecondStart(const QStringList &arguments, const platform::SingleInstanceL
     std::fflush(stderr);
     // The window coming forward says it all; the box stays for a running one out of reach.
     if (outcome == SecondStartOutcome::NotReached)
-        UserPrompt::current().ask(nullptr, QMessageBox::Information, Strings[130], Strings[132], QMessageBox::Ok,
-                                  QMessageBox::Ok);
+        UserPrompt::current().ask(nullptr, QMessageBox::Information, Strings[MessageCaptionText],
+                                  Strings[AlreadyRunningText], QMessageBox::Ok, QMessageBox::Ok);
     return SecondInstanceExitCode;
 }

@@ -1,6 +1,7 @@
 #include "settingsfilenotice.h"
 
 #include "gui/dialogs/userprompt.h"
+#include "base/lang/interfacetexts.h"
 #include "base/lang/languagestrings.h"
 #include "base/runlog/runlog.h"
 #include "base/settings/settingsfileproblem.h"
@@ -16,8 +17,8 @@ SettingsFileNotice::SettingsFileNotice(const SettingsFileProblem &problem, bool 
     m_startMayGoOn = problem.kind() != Kind::Unreadable;
 
     if (withWindows) {
-        UserPrompt::current().ask(nullptr, m_startMayGoOn ? QMessageBox::Warning : QMessageBox::Critical, Strings[130],
-                                  problem.message(), QMessageBox::Ok, QMessageBox::Ok);
+        UserPrompt::current().ask(nullptr, m_startMayGoOn ? QMessageBox::Warning : QMessageBox::Critical,
+                                  Strings[MessageCaptionText], problem.message(), QMessageBox::Ok, QMessageBox::Ok);
     } else {
         const QByteArray text = (QStringLiteral("orvalis: ") + problem.message() + QLatin1Char('\n')).toLocal8Bit();
         std::fputs(text.constData(), stderr);

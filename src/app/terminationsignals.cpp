@@ -1,5 +1,7 @@
 #include "terminationsignals.h"
 
+#include "base/platform/terminationhandler.h"
+
 #include <QSocketNotifier>
 
 #include <atomic>
@@ -10,8 +12,7 @@
 namespace {
 
 int g_wakePipe[2] = {-1, -1};
-struct sigaction g_previousTerm;
-struct sigaction g_previousInt;
+platform::ReplacedSignalHandlers g_replaced;
 
 std::atomic<int> g_signalsReceived{0};
 std::atomic<Cancellation *> g_stop{nullptr};
@@ -47,20 +48,14 @@ TerminationSignals::TerminationSignals(Cancellation *stop, QObject *parent)
     m_notifier = new QSocketNotifier(g_wakePipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::onWake);
 
-    struct sigaction action = {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, &g_previousTerm);
-    sigaction(SIGINT, &action, &g_previousInt);
+    g_replaced = platform::InstallTerminationHandler(onTerminationSignal, SA_RESTART, {SIGTERM, SIGINT});
 }
 
 TerminationSignals::~TerminationSignals()
 {
     g_stop = nullptr;
     if (m_notifier) {
-        sigaction(SIGTERM, &g_previousTerm, nullptr);
-        sigaction(SIGINT, &g_previousInt, nullptr);
+        g_replaced.restore();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "base/batch/batchrun.h"
 
 #include "base/batch/documentrow.h"
+#include "base/lang/interfacetexts.h"
 #include "base/lang/languagestrings.h"
 #include "base/runlog/runlog.h"
 #include "base/util/paths.h"
@@ -26,7 +27,7 @@ struct EpubOutcomes {
 void ReportEpub(TBatchRunView &view, quint64 id, const EpubResult &result)
 {
     if (result.succeeded) {
-        view.rowMarked(id, rowicon::Converted, Strings[113]);
+        view.rowMarked(id, rowicon::Converted, Strings[ConvertedText]);
         view.rowResult(id, result.epubPath, FinishTimeText(QDateTime::currentDateTime()));
     } else {
         // The converter's reason names it already ("the ePub converter failed …").
@@ -38,7 +39,7 @@ void ReportEpub(TBatchRunView &view, quint64 id, const EpubResult &result)
 QString FailureText(const QString &path, const PrintOutcome &outcome, const Cancellation &stop)
 {
     if (stop.isRequested() || outcome.end == PrintOutcome::End::Cancelled)
-        return Strings[116];
+        return Strings[CancelledText];
     if (!outcome.reason.isEmpty())
         return outcome.reason;
     if (!IsAcceptedDocument(path))
@@ -66,7 +67,7 @@ void ConvertList(const QList<TBatchItem> &items, const QString &folder, const Co
     for (int i = 0; i < n; ++i) {
         if (stop.isRequested()) {
             for (int j = i; j < n; ++j)
-                view->rowMarked(items.at(j).id, rowicon::Failed, Strings[116]);
+                view->rowMarked(items.at(j).id, rowicon::Failed, Strings[CancelledText]);
             break;
         }
         const TBatchItem &item = items.at(i);
@@ -102,7 +103,7 @@ void ConvertList(const QList<TBatchItem> &items, const QString &folder, const Co
                     ReportEpub(*view, id, outcomes->early.take(id));
                 } else {
                     outcomes->waiting.insert(id);
-                    view->rowMarked(id, rowicon::Converting, Strings[112]);
+                    view->rowMarked(id, rowicon::Converting, Strings[ConvertingStatusText]);
                 }
                 continue;
             }

@@ -37,7 +37,7 @@ public:
 
 // The loop `ConvertList` over the items into `folder`. A row whose PDF was printed stays
 // "converting" until the ePub converter has ended; then it is marked converted (icon 3,
-// Strings[113]) when the book exists, failed with the converter's reason otherwise. Every
+// Strings[ConvertedText]) when the book exists, failed with the converter's reason otherwise. Every
 // failure carries its own text. Once `stop` is requested the rows not converted are marked
 // cancelled. Waits at most `epubTimeout` at the end for books still being made, so that the
 // rows are final when it returns.

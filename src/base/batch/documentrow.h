@@ -9,7 +9,7 @@
 // One row of the document list: the file's name as caption and the sub-items that the
 // columns, sorting, the batch run and the result log read.
 namespace rowfield {
-constexpr int Status = 0;      // Strings[21] when added, then the run's result
+constexpr int Status = 0;      // Strings[WaitingText] when added, then the run's result
 constexpr int SizeText = 1;    // "12 KB"
 constexpr int Modified = 2;    // local short date and long time
 constexpr int FullPath = 3;    // the path as given; the row's identity

@@ -1,6 +1,7 @@
 #include "base/conversion/documentconversion.h"
 
 #include "base/conversion/conversionstate.h"
+#include "base/lang/interfacetexts.h"
 #include "base/lang/languagestrings.h"
 #include "base/platform/findghostscript.h"
 #include "base/platform/printerlist.h"
@@ -41,7 +42,7 @@ QString BaseName(const QString &path)
 QString CouldNotOpenText(const QString &engineReason)
 {
     const QString reason = engineReason.simplified();
-    return util::WithReason(Strings[118], reason);
+    return util::WithReason(Strings[DocumentNotOpenedText], reason);
 }
 
 bool IsAcceptedDocument(const QString &path)

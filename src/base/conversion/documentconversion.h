@@ -40,7 +40,7 @@ struct ConversionHooks : PrinterWaitHooks {
     QString epubPath;                   // the book to write; empty: EpubPathFor(OutputFolder, document)
 };
 
-// The status of a document the engine could not open: Strings[118] followed by the
+// The status of a document the engine could not open: Strings[DocumentNotOpenedText] followed by the
 // engine's reason (a crash, a time-out, a full temporary folder, a password), when it gave one.
 QString CouldNotOpenText(const QString &engineReason);
 

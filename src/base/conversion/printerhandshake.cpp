@@ -2,6 +2,7 @@
 
 #include "base/conversion/conversionstate.h"
 #include "base/conversion/printeranswerwatch.h"
+#include "base/lang/interfacetexts.h"
 #include "base/lang/languagestrings.h"
 #include "base/runlog/runlog.h"
 #include "base/util/reasontext.h"
@@ -10,8 +11,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr int PrinterFailedText = 106;
 
 // How often the wait steps (the window's bar moves with it), and how often it reads the
 // answer although no change was seen (no inotify, or a change it missed).

@@ -3,6 +3,7 @@
 #include "base/hotdir/hotdiroutputnames.h"
 #include "base/hotdir/tfilelogs.h"
 #include "base/lang/filltext.h"
+#include "base/lang/interfacetexts.h"
 #include "base/lang/languagestrings.h"
 #include "base/platform/runfiles.h"
 #include "base/runlog/runlog.h"
@@ -83,11 +84,13 @@ void RunConversion(const QString &filePath, const HotdirFileSettings &settings, 
         return;
     }
     if (epubPath != natural) {
-        TFileLogs::WriteLog(settings.logFolder,
-                            FillText(Strings[100], {Strings[140], QStringLiteral("%1 saved as %2: %3 came from another "
-                                                                                 "document")
-                                                                      .arg(filePath, QFileInfo(epubPath).fileName(),
-                                                                           QFileInfo(natural).fileName())}));
+        TFileLogs::WriteLog(
+            settings.logFolder,
+            FillText(Strings[LogLineText],
+                     {Strings[HotDirectoryLogSourceText],
+                      QStringLiteral("%1 saved as %2: %3 came from another "
+                                     "document")
+                          .arg(filePath, QFileInfo(epubPath).fileName(), QFileInfo(natural).fileName())}));
     }
 
     if (!settings.deleteSource)
@@ -122,7 +125,7 @@ void HotdirConvertFile(const QString &fileName, const QString &filePath, const H
         OutputFolder.set(settings.outputFolder);
         SetConfigOutputFolder(settings.outputFolder);
         if (hooks.status)
-            hooks.status(Strings[150] + fileName);
+            hooks.status(Strings[ConvertingFileText] + fileName);
         if (hooks.progress)
             hooks.progress(QRandomGenerator::global()->bounded(100));
         WriteRunLog(QStringLiteral("Orvalis:-open-------------------------------------> : ") + filePath);

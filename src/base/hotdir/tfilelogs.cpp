@@ -1,6 +1,7 @@
 #include "base/hotdir/tfilelogs.h"
 
 #include "base/lang/filltext.h"
+#include "base/lang/interfacetexts.h"
 #include "base/lang/languagestrings.h"
 
 #include <QDir>
@@ -74,15 +75,19 @@ bool TFileLogs::WriteLogAt(const QDateTime &when, const QString &logFolder, cons
 
 QString HotdirStartEntry()
 {
-    return FillText(Strings[100], {Strings[140], Strings[145], QString(), QString()});
+    return FillText(Strings[LogLineText],
+                    {Strings[HotDirectoryLogSourceText], Strings[ServiceStartedLogText], QString(), QString()});
 }
 
 QString HotdirStopEntry()
 {
-    return FillText(Strings[100], {Strings[140], Strings[146], QString(), QString()});
+    return FillText(Strings[LogLineText],
+                    {Strings[HotDirectoryLogSourceText], Strings[ServiceStoppedLogText], QString(), QString()});
 }
 
 QString HotdirFileEntry(const QString &fileName)
 {
-    return FillText(Strings[100], {Strings[140], Strings[149] + fileName, QString(), QString(), QString()});
+    return FillText(Strings[LogLineText],
+                    {Strings[HotDirectoryLogSourceText], Strings[ProcessedFileLogText] + fileName, QString(), QString(),
+                     QString()});
 }

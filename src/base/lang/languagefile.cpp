@@ -1,7 +1,7 @@
 #include "base/lang/languagefile.h"
 
 #include "base/platform/programfile.h"
-#include "base/platform/registry.h"
+#include "base/platform/registryhive.h"
 
 #include <QFileInfo>
 

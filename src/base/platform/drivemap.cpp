@@ -1,6 +1,6 @@
 #include "base/platform/drivemap.h"
 
-#include "base/platform/registry.h"
+#include "base/platform/registryhive.h"
 #include "base/platform/userfolders.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "base/platform/printerlist.h"
 
-#include "base/platform/registry.h"
+#include "base/platform/registryhive.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 #include "base/settings/autorun.h"
 
 #include "base/platform/atomicfile.h"
-#include "base/platform/registry.h"
+#include "base/platform/registryhive.h"
 #include "base/platform/userfolders.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "base/settings/basesettings.h"
 
-#include "base/platform/registry.h"
+#include "base/platform/registryhive.h"
 #include "base/settings/textlines.h"
 
 #include <optional>

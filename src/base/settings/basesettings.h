@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/platform/registry.h"
+#include "base/platform/registrydata.h"
 #include "base/settings/publishedproperties.h"
 
 #include <QLocale>

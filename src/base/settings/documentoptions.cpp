@@ -1,6 +1,6 @@
 #include "base/settings/documentoptions.h"
 
-#include "base/platform/registry.h"
+#include "base/platform/registryhive.h"
 #include "base/settings/passwordscrambler.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #include "base/settings/windowsize.h"
 
-#include "base/platform/registry.h"
+#include "base/platform/registryhive.h"
 
 namespace {
 

@@ -14,7 +14,7 @@ QStringList PopMenuExtensions();
 // The verb's command: the program's full path in double quotes, a blank, "%1" in double quotes.
 QString PopMenuCommand(const QString &programPath);
 
-// Installs the verb on each type where it is missing, with the caption Strings[80], then
+// Installs the verb on each type where it is missing, with the caption Strings[ConvertToEpubVerbText], then
 // the desktop entry. A key that cannot be written throws TRegOpError after the types
 // handled before it were registered.
 void InstallPopMenu(const QString &programPath, const QString &caption);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/platform/registry.h"
+#include "base/platform/registryhive.h"
 
 #include <QString>
 

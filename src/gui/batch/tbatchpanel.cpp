@@ -21,6 +21,7 @@
 #include "gui/util/waithandlingevents.h"
 #include "gui/util/enablecontrols.h"
 #include "base/lang/filltext.h"
+#include "base/lang/interfacetexts.h"
 #include "base/lang/languagestrings.h"
 #include "base/platform/desktopshell.h"
 #include "base/platform/programfile.h"
@@ -62,8 +63,6 @@ struct TBatchPanelLink {
 
 namespace {
 
-// The end-of-run question after Cancel: converted and run counts.
-constexpr int RunCancelledText = 127;
 constexpr auto RecommendPage = "https://www.korvena.com/";
 
 QPixmap EmptyListPicture()
@@ -108,10 +107,10 @@ public:
             if (!p)
                 return;
             if (p->m_progress)
-                p->m_progress->labelSorvane()->setText(Strings[126] + QStringLiteral(" (%1/%2)- ").arg(index + 1).arg(count)
-                                                       + item.caption);
+                p->m_progress->labelSorvane()->setText(
+                    Strings[ConvertingText] + QStringLiteral(" (%1/%2)- ").arg(index + 1).arg(count) + item.caption);
             p->m_batchOutputDir = OutputFolder.get() + QLatin1Char('/');
-            p->m_status->setPanelText(0, Strings[112]);
+            p->m_status->setPanelText(0, Strings[ConvertingStatusText]);
             p->m_status->setPanelText(1, item.caption);
             p->m_model->setIcon(p->m_model->indexOfId(item.id), rowicon::Converting);
         });
@@ -291,7 +290,7 @@ bool TBatchPanel::progressVisible() const
 
 void TBatchPanel::AddDocument(const QString &path)
 {
-    if (auto row = MakeDocumentRow(path, Strings[21]))
+    if (auto row = MakeDocumentRow(path, Strings[WaitingText]))
         m_model->appendRows({*row});
 }
 
@@ -301,7 +300,7 @@ void TBatchPanel::AddDocuments(const QStringList &paths)
     QList<TDocumentRow> rows;
     rows.reserve(paths.size());
     for (const QString &path : paths) {
-        if (auto row = MakeDocumentRow(path, Strings[21]))
+        if (auto row = MakeDocumentRow(path, Strings[WaitingText]))
             rows << std::move(*row);
     }
     m_model->appendRows(std::move(rows));
@@ -388,11 +387,12 @@ void TBatchPanel::lvFilesSelectionChanged(bool becameSelected)
     const QList<int> rows = selectedRows();
     if (becameSelected) {
         m_status->setPanelText(1, rows.size() == 1 ? m_model->row(rows.constFirst()).caption : QString());
-        m_status->setPanelText(0, QString::number(rows.size()) + QLatin1Char(' ') + Strings[110]);
+        m_status->setPanelText(0, QString::number(rows.size()) + QLatin1Char(' ') + Strings[DocumentsSelectedText]);
     } else {
         m_status->setPanelText(1, QString());
-        m_status->setPanelText(0, Strings[115] + QLatin1Char(' ') + QString::number(m_model->rowCount())
-                                      + QLatin1Char(' ') + Strings[111] + QLatin1Char(' '));
+        m_status->setPanelText(0,
+                               Strings[TotalText] + QLatin1Char(' ') + QString::number(m_model->rowCount())
+                                   + QLatin1Char(' ') + Strings[DocumentsInListText] + QLatin1Char(' '));
     }
 }
 
@@ -424,7 +424,7 @@ void TBatchPanel::actClearClick()
         ButtonEnable();
         return;
     }
-    UserPrompt::current().inform(this, Strings[130], Strings[82]);
+    UserPrompt::current().inform(this, Strings[MessageCaptionText], Strings[ListAlreadyEmptyText]);
 }
 
 // ---- adding ----
@@ -469,7 +469,7 @@ void TBatchPanel::actAddDirExecute()
         m_progress->ScanCancelled = false;
     const QStringList found = ScanFolderPaths(LastAddFolder, LastAddMask, LastAddSubfolders);
     if (m_progress)
-        m_progress->fileName()->setText(Strings[81]);
+        m_progress->fileName()->setText(Strings[AddingFoundDocumentsText]);
     QCoreApplication::processEvents();
     AddDocuments(found);
     if (m_progress && m_progress->isVisible())
@@ -557,11 +557,12 @@ void TBatchPanel::actSaveLogAsExecute()
         return;
     QString error;
     if (!SaveResultLog(file, m_model->rows(), &error)) {
-        UserPrompt::current().warn(this, Strings[130], error);
+        UserPrompt::current().warn(this, Strings[MessageCaptionText], error);
         return;
     }
-    const auto answer = UserPrompt::current().ask(this, QMessageBox::Question, Strings[157], Strings[156],
-                                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    const auto answer = UserPrompt::current().ask(this, QMessageBox::Question, Strings[ResultLogSavedText],
+                                                  Strings[OpenSavedResultLogText], QMessageBox::Yes | QMessageBox::No,
+                                                  QMessageBox::Yes);
     if (answer == QMessageBox::Yes)
         platform::DesktopShell::instance().open(file);
 }
@@ -576,7 +577,7 @@ void TBatchPanel::ExportList1Click()
         return;
     QString error;
     if (!WriteListFile(file, paths, &error))
-        UserPrompt::current().warn(this, Strings[130], error);
+        UserPrompt::current().warn(this, Strings[MessageCaptionText], error);
 }
 
 void TBatchPanel::ImportList1Click()
@@ -587,7 +588,7 @@ void TBatchPanel::ImportList1Click()
     QStringList paths;
     QString error;
     if (!ReadListFile(file, &paths, &error)) {
-        UserPrompt::current().warn(this, Strings[130], file + QStringLiteral(": ") + error);
+        UserPrompt::current().warn(this, Strings[MessageCaptionText], file + QStringLiteral(": ") + error);
         return;
     }
     m_model->clear();
@@ -631,7 +632,7 @@ void TBatchPanel::sbtSorvaneAsClick()
     if (endPrinterHelpers)
         endPrinterHelpers();
     if (const auto otherProduct = ReclaimExchangeFiles()) {
-        UserPrompt::current().inform(this, QStringLiteral("information"), Strings[79] + *otherProduct);
+        UserPrompt::current().inform(this, QStringLiteral("information"), Strings[WorkFolderTakenText] + *otherProduct);
         return;
     }
     for (int row = 0; row < m_model->rowCount(); ++row) {
@@ -643,15 +644,15 @@ void TBatchPanel::sbtSorvaneAsClick()
     m_status->progressBar()->setValue(0);
 
     QString folder = OfferedOutputFolder();
-    if (!BrowseForFolder(window(), Strings[99], folder))
+    if (!BrowseForFolder(window(), Strings[ChooseBookFolderText], folder))
         return;
     UseOutputFolder(folder);
     m_batchOutputDir = folder + QLatin1Char('/');
 
     if (m_progress) {
-        m_progress->setWindowTitle(Strings[125]);
-        m_progress->fileName()->setText(Strings[124]);
-        m_progress->labelSorvane()->setText(Strings[126] + QStringLiteral(" (%1/%1)").arg(n));
+        m_progress->setWindowTitle(Strings[ConvertingDocumentsText]);
+        m_progress->fileName()->setText(Strings[PreparingConversionText]);
+        m_progress->labelSorvane()->setText(Strings[ConvertingText] + QStringLiteral(" (%1/%1)").arg(n));
         m_progress->progressBar()->setValue(0);
         m_progress->show();
     }
@@ -696,13 +697,13 @@ bool TBatchPanel::waitForConversionTurn()
         turnWaitLimit);
     m_status->setPanelText(0, QString());
     if (!taken)
-        UserPrompt::current().warn(m_progress ? static_cast<QWidget *>(m_progress) : this, Strings[130],
+        UserPrompt::current().warn(m_progress ? static_cast<QWidget *>(m_progress) : this, Strings[MessageCaptionText],
                                    QStringLiteral("The hot directory is still converting its last document.\n\n"
                                                   "Please start the run again when it has finished."));
     if (!taken || cancelled)
         return false;
     if (m_progress)
-        m_progress->fileName()->setText(Strings[124]);
+        m_progress->fileName()->setText(Strings[PreparingConversionText]);
     return true;
 }
 
@@ -732,8 +733,8 @@ void TBatchPanel::runEnd()
         // After Cancel the question says so, and how far the run got.
         const QString text = cancelled
             ? FillText(Strings[RunCancelledText], {QString::number(converted), QString::number(m_runSize)})
-            : Strings[129];
-        const auto answer = UserPrompt::current().ask(this, QMessageBox::Question, Strings[130], text,
+            : Strings[AllDocumentsProcessedText];
+        const auto answer = UserPrompt::current().ask(this, QMessageBox::Question, Strings[MessageCaptionText], text,
                                                       QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
         if (answer == QMessageBox::Ok)
             platform::DesktopShell::instance().open(m_batchOutputDir);

@@ -7,6 +7,7 @@
 #include "base/hotdir/hotdirservice.h"
 #include "base/hotdir/tfilelogs.h"
 #include "base/lang/filltext.h"
+#include "base/lang/interfacetexts.h"
 #include "base/lang/languagestrings.h"
 #include "base/platform/desktopshell.h"
 #include "base/printer/printerhelpers.h"
@@ -123,7 +124,7 @@ bool THotdirPanel::canStopService() const
 
 void THotdirPanel::warn(const QString &text, QWidget *focus)
 {
-    UserPrompt::current().warn(this, Strings[101], text);
+    UserPrompt::current().warn(this, Strings[HotDirectoryCaptionText], text);
     if (focus)
         focus->setFocus();
 }
@@ -147,13 +148,13 @@ void THotdirPanel::sbtrunClick()
         HotdirBusy = false;
 
     if (!IsFolder(ui->edtindir->text()))
-        return warn(Strings[36], ui->edtindir);
+        return warn(Strings[ChooseInputFolderText], ui->edtindir);
     if (!IsFolder(ui->edtoutdir->text()))
-        return warn(Strings[37], ui->edtoutdir);
+        return warn(Strings[ChooseOutputFolderText], ui->edtoutdir);
     if (!IsFolder(ui->edtlog->text()))
-        return warn(Strings[83], ui->edtlog);
+        return warn(Strings[ChooseLogFolderText], ui->edtlog);
     if (OutputInsideInput(ui->edtindir->text(), ui->edtoutdir->text()))
-        return warn(FillText(Strings[38], {ui->edtoutdir->text()}), ui->edtoutdir);
+        return warn(FillText(Strings[OutputInsideInputText], {ui->edtoutdir->text()}), ui->edtoutdir);
 
     SaveHotdirSettings();
     setRunningControls(true);
@@ -163,12 +164,12 @@ void THotdirPanel::sbtrunClick()
     try {
         m_service->startWatching(input, subtree);
     } catch (const DirectoryMonitorError &e) {
-        UserPrompt::current().ask(this, QMessageBox::Critical, Strings[101], e.text(), QMessageBox::Ok,
-                                  QMessageBox::Ok);
+        UserPrompt::current().ask(this, QMessageBox::Critical, Strings[HotDirectoryCaptionText], e.text(),
+                                  QMessageBox::Ok, QMessageBox::Ok);
         return;
     }
     TFileLogs::WriteLog(SecuritySet ? SecuritySet->hdlogfile : ui->edtlog->text(), HotdirStartEntry());
-    setStatus(0, Strings[152]);
+    setStatus(0, Strings[ServiceRunningStatusText]);
 }
 
 void THotdirPanel::sbtendClick()
@@ -177,7 +178,7 @@ void THotdirPanel::sbtendClick()
     Q_EMIT serviceStopped();
     m_service->stopWatching();
     TFileLogs::WriteLog(SecuritySet ? SecuritySet->hdlogfile : ui->edtlog->text(), HotdirStopEntry());
-    setStatus(0, Strings[151]);
+    setStatus(0, Strings[ServiceStoppedStatusText]);
 }
 
 void THotdirPanel::sbtreturnClick()
@@ -192,26 +193,26 @@ void THotdirPanel::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     Q_EMIT shown();
-    setStatus(0, serviceRunning() ? Strings[152] : Strings[151]);
+    setStatus(0, serviceRunning() ? Strings[ServiceRunningStatusText] : Strings[ServiceStoppedStatusText]);
 }
 
 void THotdirPanel::btnselectindirClick()
 {
     QString folder = ui->edtindir->text();
-    if (!BrowseForFolder(this, Strings[36], folder))
+    if (!BrowseForFolder(this, Strings[ChooseInputFolderText], folder))
         return;
     if (!ui->edtoutdir->text().trimmed().isEmpty() && OutputInsideInput(folder, ui->edtoutdir->text()))
-        return warn(FillText(Strings[38], {folder}), nullptr);
+        return warn(FillText(Strings[OutputInsideInputText], {folder}), nullptr);
     ui->edtindir->setText(folder);
 }
 
 void THotdirPanel::btnselectoutdirClick()
 {
     QString folder = ui->edtoutdir->text();
-    if (!BrowseForFolder(this, Strings[37], folder))
+    if (!BrowseForFolder(this, Strings[ChooseOutputFolderText], folder))
         return;
     if (!ui->edtindir->text().trimmed().isEmpty() && OutputInsideInput(ui->edtindir->text(), folder))
-        return warn(FillText(Strings[38], {folder}), nullptr);
+        return warn(FillText(Strings[OutputInsideInputText], {folder}), nullptr);
     ui->edtoutdir->setText(folder);
 }
 

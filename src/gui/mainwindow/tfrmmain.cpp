@@ -22,6 +22,7 @@
 #include "gui/workfolder/createtmpfolder.h"
 #include "base/hotdir/hotdirservice.h"
 #include "base/lang/languagefile.h"
+#include "base/lang/interfacetexts.h"
 #include "base/lang/languagestrings.h"
 #include "base/platform/desktopshell.h"
 #include "base/platform/findghostscript.h"
@@ -197,8 +198,8 @@ void TfrmMain::connectHotdirPanel()
     connect(ui->framehotdir, &THotdirPanel::statusText, ui->sbStatus, &TStatusPanels::setPanelText);
     connect(ui->framehotdir, &THotdirPanel::fileProgress, ui->sbStatus->progressBar(), &QProgressBar::setValue);
     connect(ui->framehotdir, &THotdirPanel::shown, this, [this] {
-        ui->lbtitle->setText(Strings[147]);
-        ui->lbdes->setText(Strings[148]);
+        ui->lbtitle->setText(Strings[HotDirectoryModeText]);
+        ui->lbdes->setText(Strings[HotDirectoryModeHintText]);
     });
     connect(ui->framehotdir, &THotdirPanel::minimizeRequested, this, &TfrmMain::minimizeToTray);
     connect(ui->framehotdir, &THotdirPanel::batchModeRequested, this, &TfrmMain::showBatchPanel);
@@ -249,8 +250,8 @@ void TfrmMain::FormCreate()
 
     if (m_services.findGhostscript().isEmpty()) {
         const auto answer = UserPrompt::current().ask(this, QMessageBox::Question, QCoreApplication::applicationName(),
-                                                      Strings[90], QMessageBox::Ok | QMessageBox::Cancel,
-                                                      QMessageBox::Ok);
+                                                      Strings[GhostscriptMissingText],
+                                                      QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
         if (answer == QMessageBox::Ok)
             platform::DesktopShell::instance().open(GhostscriptDownloadPage);
         m_startupContinue = false;
@@ -363,7 +364,7 @@ bool TfrmMain::ensureVirtualPrinter()
         break;
     }
     WriteRunLog(QStringLiteral("Orvalis1: VELL WRITER install failed: ") + reason);
-    UserPrompt::current().ask(this, QMessageBox::Critical, Strings[130],
+    UserPrompt::current().ask(this, QMessageBox::Critical, Strings[MessageCaptionText],
                               QStringLiteral("The virtual printer \"%1\" is missing and could not be installed: %2.\n\n"
                                              "Orvalis cannot convert without it. Run \"%3 install\" or reinstall "
                                              "Orvalis, then start it again.")
@@ -634,14 +635,16 @@ bool TfrmMain::FormCloseQuery()
         // Asked over the progress window, which stays above the main window during a run.
         QWidget *owner = m_progressWindow && m_progressWindow->isVisible() ? static_cast<QWidget *>(m_progressWindow)
                                                                              : this;
-        const auto answer = UserPrompt::current().ask(owner, QMessageBox::Question, Strings[130], Strings[131],
+        const auto answer = UserPrompt::current().ask(owner, QMessageBox::Question, Strings[MessageCaptionText],
+                                                      Strings[QuitWhileConvertingText],
                                                       QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
         if (answer != QMessageBox::Ok)
             return false;
     }
     if (!ui->Panelhotdir->isHidden() && hotdirServiceRunning()) {
-        const auto answer = UserPrompt::current().ask(this, QMessageBox::Warning, Strings[63], Strings[153],
-                                                      QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
+        const auto answer = UserPrompt::current().ask(
+            this, QMessageBox::Warning, Strings[HotDirectoryServiceCaptionText], Strings[QuitWhileServiceRunsText],
+            QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
         if (answer != QMessageBox::Ok)
             return false;
     }

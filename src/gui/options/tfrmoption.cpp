@@ -15,6 +15,7 @@
 #include "gui/options/pages/watermarkpage.h"
 #include "gui/util/centeronscreen.h"
 #include "base/lang/languagefile.h"
+#include "base/lang/interfacetexts.h"
 #include "base/lang/languagestrings.h"
 #include "base/settings/mergesetting.h"
 #include "base/settings/securityset.h"
@@ -181,7 +182,7 @@ void TfrmOption::accept()
 {
     // 1. A switched-on watermark needs at least one checked watermark.
     if (m_watermarkPage->switchedOnWithNothingChecked()) {
-        UserPrompt::current().warn(this, Strings[159], Strings[158]);
+        UserPrompt::current().warn(this, Strings[WatermarkCaptionText], Strings[NoWatermarkCheckedText]);
         selectPage(PageWatermark);
         return;
     }
@@ -214,7 +215,7 @@ void TfrmOption::accept()
 
     if (!failures.isEmpty()) {
         // Nothing the user changed is thrown away: the dialog stays open to try again.
-        UserPrompt::current().ask(this, QMessageBox::Critical, Strings[130],
+        UserPrompt::current().ask(this, QMessageBox::Critical, Strings[MessageCaptionText],
                                   ui->lblSaveFailed->text() + QStringLiteral("\n") + failures.join(QLatin1Char('\n')),
                                   QMessageBox::Ok, QMessageBox::Ok);
         return;

@@ -7,6 +7,7 @@
 #include "gui/watermark/marginfields.h"
 #include "gui/watermark/watermarkpreviewframe.h"
 #include "base/lang/languagefile.h"
+#include "base/lang/interfacetexts.h"
 #include "base/lang/languagestrings.h"
 #include "render/watermark/previewpage.h"
 #include "base/watermark/watermarkentry.h"
@@ -186,7 +187,7 @@ bool TfrmImage::readyForOk()
 {
     if (!m_work->ImageSteam.isEmpty())
         return true;
-    warn(Strings[76]);
+    warn(Strings[WatermarkPictureMissingText]);
     return false;
 }
 

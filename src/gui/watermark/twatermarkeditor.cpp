@@ -6,6 +6,7 @@
 #include "gui/watermark/marginfields.h"
 #include "gui/watermark/positionbuttons.h"
 #include "gui/watermark/watermarkpreviewframe.h"
+#include "base/lang/interfacetexts.h"
 #include "base/lang/languagestrings.h"
 #include "base/watermark/watermarkentry.h"
 #include "base/watermark/watermarkfile.h"
@@ -176,9 +177,9 @@ void TWatermarkEditor::okClick()
         return;
     const QString name = m_shared.name->text();
     if (name.isEmpty())
-        return warn(Strings[75]);
+        return warn(Strings[WatermarkNameMissingText]);
     if (m_addMode && m_list != nullptr && !TWatermarkFile::IsNameFree(name, *m_list))
-        return warn(FormatText(Strings[74], name));
+        return warn(FormatText(Strings[WatermarkNameTakenText], name));
     if (m_entry != nullptr)
         m_entry->Name = name;
     storeInto(m_entry);

@@ -1,6 +1,7 @@
 #include "gui/workfolder/createtmpfolder.h"
 
 #include "gui/dialogs/userprompt.h"
+#include "base/lang/interfacetexts.h"
 #include "base/lang/languagestrings.h"
 #include "base/workfolder/exchangefiles.h"
 #include "gui/workfolder/selectfolderdialog.h"
@@ -9,13 +10,6 @@
 #include "base/workfolder/workfolder.h"
 
 #include <cstdio>
-
-namespace {
-
-constexpr int FolderNotCreatedText = 105;
-constexpr int MessageCaptionText = 130;
-
-} // namespace
 
 bool CreatetmpFolder(QWidget *parent, bool mayAsk)
 {

@@ -3,6 +3,7 @@
 #include "gui/dialogs/userprompt.h"
 #include "gui/lang/applylanguage.h"
 #include "base/lang/languagefile.h"
+#include "base/lang/interfacetexts.h"
 #include "base/lang/languagestrings.h"
 #include "gui/util/centeronscreen.h"
 #include "base/platform/drivemap.h"
@@ -11,13 +12,6 @@
 
 #include <QComboBox>
 #include <QPushButton>
-
-namespace {
-
-constexpr int FolderNotCreatedText = 105;
-constexpr int MessageCaptionText = 130;
-
-} // namespace
 
 TfrmSelectFolder::TfrmSelectFolder(QWidget *parent)
     : QDialog(parent)

@@ -8,6 +8,7 @@
 #include "testenv.h"
 #include "testworld.h"
 #include "toolrunner.h"
+#include "ziparchive.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -21,9 +22,8 @@ constexpr Colour kHolidayColour{18, 200, 75};
 // The members of a book that are pictures.
 QStringList PictureMembers(const QString &epub)
 {
-    const platform::RunResult listed = RunTool("unzip", {"-Z1", epub});
     QStringList pictures;
-    for (const QString &name : QString::fromUtf8(listed.output).split('\n', Qt::SkipEmptyParts)) {
+    for (const QString &name : ZipArchive(epub, ZipArchive::Mode::Open).names()) {
         const QString suffix = QFileInfo(name.trimmed()).suffix().toLower();
         if (QStringList{"png", "jpg", "jpeg", "gif", "svg", "webp", "bmp", "tif", "tiff"}.contains(suffix))
             pictures << name.trimmed();
@@ -58,7 +58,7 @@ TEST(DocumentLimits, APictureLinkedOutsideTheDocumentStaysOutOfTheBook)
     // The book may show where the pictures would be, not what they show.
     for (const QString &member : PictureMembers(book)) {
         SCOPED_TRACE(member.toStdString());
-        EXPECT_EQ(PngPixelsOfColour(ZipEntry(book, member), kHolidayColour), 0);
+        EXPECT_EQ(PngPixelsOfColour(ZipArchive::readOne(book, member), kHolidayColour), 0);
     }
     EXPECT_EQ(web.connections(), 0);
     ExpectEpubCheckClean(book);

@@ -4,6 +4,7 @@
 #include "enginetestsupport.h"
 #include "testenv.h"
 #include "toolrunner.h"
+#include "ziparchive.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,7 +95,7 @@ TEST(EngineDocuments, PrintItems)
     EXPECT_TRUE(propertiesText.contains("Filename: raw_text.docx")) << propertiesText.toStdString();
     EXPECT_TRUE(propertiesText.contains("Directory: " + QFileInfo(document).absolutePath())) << propertiesText.toStdString();
     // The creator recorded in the document's own metadata.
-    const QByteArray core = ZipEntry(document, "docProps/core.xml");
+    const QByteArray core = ZipArchive::readOne(document, "docProps/core.xml");
     const QString creator = QString::fromUtf8(core.mid(core.indexOf("<dc:creator>") + 12,
                                                        core.indexOf("</dc:creator>") - core.indexOf("<dc:creator>") - 12));
     ASSERT_FALSE(creator.isEmpty());

@@ -9,7 +9,7 @@
 #include "base/conversion/printerhandshake.h"
 #include "base/lang/languagestrings.h"
 #include "base/platform/instancechannel.h"
-#include "base/platform/registry.h"
+#include "base/platform/registryhive.h"
 #include "base/platform/singleinstancelock.h"
 #include "testenv.h"
 

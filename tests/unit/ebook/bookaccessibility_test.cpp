@@ -3,6 +3,7 @@
 // landmarks, images' text alternatives, table headers; and what a book calibre made gets.
 #include "bookaccessibility.h"
 #include "epubpackage.h"
+#include "ziparchive.h"
 
 #include <QFile>
 #include <QHash>
@@ -10,7 +11,6 @@
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 namespace {
 
@@ -23,38 +23,6 @@ struct Element {
     QString text;
     QStringList ancestors; // "nav:landmarks" for a nav with that epub:type
 };
-
-QByteArray Member(const QString &epub, const QString &name)
-{
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(epub).constData(), ZIP_RDONLY, &error);
-    if (!archive)
-        return {};
-    QByteArray bytes;
-    zip_stat_t stat;
-    if (zip_stat(archive, name.toUtf8().constData(), 0, &stat) == 0) {
-        if (zip_file_t *file = zip_fopen(archive, name.toUtf8().constData(), 0)) {
-            bytes.resize(qsizetype(stat.size));
-            zip_fread(file, bytes.data(), stat.size);
-            zip_fclose(file);
-        }
-    }
-    zip_discard(archive);
-    return bytes;
-}
-
-QStringList MemberNames(const QString &epub)
-{
-    int error = 0;
-    QStringList names;
-    zip_t *archive = zip_open(QFile::encodeName(epub).constData(), ZIP_RDONLY, &error);
-    if (!archive)
-        return names;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
-        names << QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), 0));
-    zip_discard(archive);
-    return names;
-}
 
 std::vector<Element> Elements(const QByteArray &xml)
 {
@@ -180,7 +148,7 @@ protected:
     static QStringList Properties(const QString &epub, const QString &property)
     {
         QStringList values;
-        for (const Element &e : Elements(Member(epub, "OEBPS/content.opf"))) {
+        for (const Element &e : Elements(ZipArchive::readOne(epub, "OEBPS/content.opf"))) {
             if (e.name == "meta" && e.attributes.value("property") == property)
                 values << e.text;
         }
@@ -236,7 +204,7 @@ TEST_F(BookAccessibility, PackageDeclaresWhatTheBookHas)
             << c.property.toStdString() << " " << c.value.toStdString() << " in " << c.epub.toStdString();
     }
 
-    const std::vector<Element> package = Elements(Member(complete, "OEBPS/content.opf"));
+    const std::vector<Element> package = Elements(ZipArchive::readOne(complete, "OEBPS/content.opf"));
     const QStringList summary = Properties(complete, "schema:accessibilitySummary");
     ASSERT_EQ(summary.size(), 1);
     EXPECT_TRUE(summary[0].contains("1 table has header cells")) << summary[0].toStdString();
@@ -263,11 +231,11 @@ TEST_F(BookAccessibility, ContentDocumentsAreMarkedUpForAssistiveTechnology)
                                                {"backlink", "doc-backlink"}};
     int documents = 0;
     QHash<QString, int> typed;
-    for (const QString &name : MemberNames(epub)) {
+    for (const QString &name : ZipArchive(epub, ZipArchive::Mode::Open).names()) {
         if (!name.endsWith(".xhtml"))
             continue;
         ++documents;
-        const std::vector<Element> elements = Elements(Member(epub, name));
+        const std::vector<Element> elements = Elements(ZipArchive::readOne(epub, name));
         ASSERT_FALSE(elements.empty()) << name.toStdString();
         EXPECT_EQ(elements[0].attributes.value("lang"), "en-GB") << name.toStdString();
         EXPECT_EQ(elements[0].attributes.value("xml:lang"), "en-GB") << name.toStdString();
@@ -289,7 +257,7 @@ TEST_F(BookAccessibility, ContentDocumentsAreMarkedUpForAssistiveTechnology)
     for (const char *type : {"noteref", "footnote", "toc", "page-list", "pagebreak"})
         EXPECT_GT(typed.value(type), 0) << type;
 
-    const std::vector<Element> navigation = Elements(Member(epub, "OEBPS/nav.xhtml"));
+    const std::vector<Element> navigation = Elements(ZipArchive::readOne(epub, "OEBPS/nav.xhtml"));
     QHash<QString, QString> landmarks;
     for (const Element &e : navigation) {
         if (e.name == "a" && e.ancestors.contains("nav:landmarks"))
@@ -299,7 +267,7 @@ TEST_F(BookAccessibility, ContentDocumentsAreMarkedUpForAssistiveTechnology)
     EXPECT_EQ(landmarks.value("toc"), "#toc");
     // The landmarks lead into the navigation document, so it is in the spine, outside the reading order.
     bool navInSpine = false;
-    for (const Element &e : Elements(Member(epub, "OEBPS/content.opf")))
+    for (const Element &e : Elements(ZipArchive::readOne(epub, "OEBPS/content.opf")))
         navInSpine = navInSpine || (e.name == "itemref" && e.attributes.value("idref") == "nav" && e.attributes.value("linear") == "no");
     EXPECT_TRUE(navInSpine);
 }
@@ -310,7 +278,7 @@ TEST_F(BookAccessibility, PicturesKeepTheirTextAndAreNeverPassedOffAsDecoration)
     bare.kind = Block::Kind::Figure;
     bare.image = 2;
     book.blocks.push_back(bare);
-    const std::vector<Element> text = Elements(Member(write(book), "OEBPS/section-001.xhtml"));
+    const std::vector<Element> text = Elements(ZipArchive::readOne(write(book), "OEBPS/section-001.xhtml"));
     QHash<QString, Element> images, captions;
     for (const Element &e : text) {
         if (e.name == "img")
@@ -371,33 +339,27 @@ TEST(CalibreBook, GetsMetadataThatHoldsAndKeepsItsMimetypeFirstAndStored)
     QTemporaryDir folder;
     const QString epub = folder.filePath("calibre.epub");
     {
-        int error = 0;
-        zip_t *archive = zip_open(QFile::encodeName(epub).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-        ASSERT_NE(archive, nullptr);
+        ZipArchive archive(epub, ZipArchive::Mode::Create);
         const char *members[][2] = {
             {"mimetype", "application/epub+zip"},
             {"content.opf", "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\"><metadata><dc:language>de</dc:language></metadata></package>"},
             {"index.html", "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><img src=\"a.png\" alt=\"\"/></body></html>"},
         };
-        for (const auto &member : members) {
-            zip_source_t *source = zip_source_buffer(archive, member[1], strlen(member[1]), 0);
-            const zip_int64_t index = zip_file_add(archive, member[0], source, 0);
-            zip_set_file_compression(archive, zip_uint64_t(index), index == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
-        }
-        ASSERT_EQ(zip_close(archive), 0);
+        for (const auto &member : members)
+            archive.add(member[0], member[1], &member != &members[0]);
+        ASSERT_TRUE(archive.close()) << archive.error().toStdString();
     }
     ASSERT_EQ(DeclareAccessibility(epub), QString());
 
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(epub).constData(), ZIP_RDONLY, &error);
-    ASSERT_NE(archive, nullptr);
-    zip_stat_t stat;
-    ASSERT_EQ(zip_stat_index(archive, 0, 0, &stat), 0);
-    EXPECT_STREQ(stat.name, "mimetype");
-    EXPECT_EQ(stat.comp_method, ZIP_CM_STORE);
-    zip_discard(archive);
+    {
+        const ZipArchive archive(epub, ZipArchive::Mode::Open);
+        ASSERT_TRUE(archive.ok()) << archive.error().toStdString();
+        ASSERT_FALSE(archive.names().isEmpty());
+        EXPECT_EQ(archive.names().first(), QStringLiteral("mimetype"));
+        EXPECT_TRUE(archive.isStored("mimetype"));
+    }
 
-    const QString package = QString::fromUtf8(Member(epub, "content.opf"));
+    const QString package = QString::fromUtf8(ZipArchive::readOne(epub, "content.opf"));
     EXPECT_TRUE(package.contains("<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" xml:lang=\"de\">")) << package.toStdString();
     EXPECT_TRUE(package.contains("<meta property=\"schema:accessMode\">visual</meta>")) << package.toStdString();
     // Its picture has no text, and nothing of the document's structure is known: no claims.
@@ -405,7 +367,7 @@ TEST(CalibreBook, GetsMetadataThatHoldsAndKeepsItsMimetypeFirstAndStored)
     EXPECT_FALSE(package.contains("dcterms:conformsTo")) << package.toStdString();
     EXPECT_FALSE(package.contains("structuralNavigation")) << package.toStdString();
     EXPECT_TRUE(package.contains("<meta property=\"schema:accessibilityHazard\">none</meta>")) << package.toStdString();
-    EXPECT_TRUE(Member(epub, "index.html").contains("lang=\"de\" xml:lang=\"de\""));
+    EXPECT_TRUE(ZipArchive::readOne(epub, "index.html").contains("lang=\"de\" xml:lang=\"de\""));
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 #include "base/lang/languagestrings.h"
 
 #include "base/platform/programfile.h"
-#include "base/platform/registry.h"
+#include "base/platform/registryhive.h"
 
 #include "testenv.h"
 

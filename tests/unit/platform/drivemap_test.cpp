@@ -1,5 +1,5 @@
 #include "base/platform/drivemap.h"
-#include "base/platform/registry.h"
+#include "base/platform/registryhive.h"
 
 #include "platformtesthelpers.h"
 #include "testenv.h"

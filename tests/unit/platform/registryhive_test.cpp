@@ -1,4 +1,4 @@
-#include "base/platform/registry.h"
+#include "base/platform/registryhive.h"
 
 #include "testenv.h"
 

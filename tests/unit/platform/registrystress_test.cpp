@@ -1,6 +1,6 @@
 // Several processes sharing one hive. The test binary runs itself as the other process:
 // the DISABLED_ cases below do a child's work when asked to through the environment.
-#include "base/platform/registry.h"
+#include "base/platform/registryhive.h"
 
 #include "platformtesthelpers.h"
 #include "testenv.h"

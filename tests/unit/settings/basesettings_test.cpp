@@ -1,5 +1,7 @@
 #include "settingstestsupport.h"
 
+#include "everykindsample.h"
+
 #include "base/settings/mergesetting.h"
 #include "base/settings/securityset.h"
 
@@ -12,55 +14,19 @@ namespace {
 
 const QString Key = QStringLiteral("Software\\Korvena\\Tessivo\\Test");
 
-enum class Shade { Light, Medium, Dark };
-enum class Style { Bold = 1, Italic = 2 };
-Q_DECLARE_FLAGS(Styles, Style)
+const EveryKindValues kKindSampleDefaults{1, 2, Shade::Light, false, 'a', 1.5, "text", L"wide", {"one"}, 3, Styles()};
 
 // One stored property of every kind, and a set, which is never stored.
-class KindSample final : public TBaseSettings {
-    ORVALIS_PUBLISHED
+class KindSample final : public EveryKindSample<TBaseSettings, kKindSampleDefaults> {
 public:
     KindSample()
     {
-        applyPublishedDefaults();
         RegistryKey = Key;
         setNumberLocale(QLocale::c());
     }
     ~KindSample() override { saveBeforeDestruction(); }
     using TBaseSettings::excludeProperty;
-
-    qint32 Number{};
-    quint16 Small{};
-    Shade Tone{};
-    bool Flag{};
-    char Letter{};
-    double Ratio{};
-    QString Text;
-    std::wstring Wide;
-    QStringList Lines;
-    qint64 Big{};
-    Styles Look;
 };
-
-const published::Table &KindSample::staticProperties()
-{
-    using P = KindSample;
-    using published::field;
-    static const published::Table table("KindSample", &TBaseSettings::staticProperties(), {
-        field("Number", &P::Number, 1),
-        field("Small", &P::Small, 2),
-        field("Tone", &P::Tone, Shade::Light),
-        field("Flag", &P::Flag, false),
-        field("Letter", &P::Letter, 'a'),
-        field("Ratio", &P::Ratio, 1.5),
-        field("Text", &P::Text, "text"),
-        field("Wide", &P::Wide, std::wstring(L"wide")),
-        field("Lines", &P::Lines, QStringList{"one"}),
-        field("Big", &P::Big, qint64(3)),
-        field("Look", &P::Look, Styles()),
-    });
-    return table;
-}
 
 void setChanged(KindSample &s)
 {

@@ -1,5 +1,7 @@
 #include "settingstestsupport.h"
 
+#include "everykindsample.h"
+
 #include "base/settings/appsettings.h"
 #include "base/settings/mergesetting.h"
 #include "base/settings/pdfwatermarksettings.h"
@@ -87,47 +89,10 @@ TEST(PublishedTable, LookupIgnoresLetterCaseAndInheritanceFollowsTheParentTables
     EXPECT_FALSE(TBaseSettings::staticProperties().inheritsFrom(security));
 }
 
-// A class with one property of every kind the mechanism knows.
-enum class Shade { Light, Medium, Dark };
-enum class Style { Bold = 1, Italic = 2, Underline = 4 };
-Q_DECLARE_FLAGS(Styles, Style)
-
-class AllKinds final : public TComponent {
-    ORVALIS_PUBLISHED
-public:
-    AllKinds() { applyPublishedDefaults(); }
-    qint32 Number{};
-    quint16 Small{};
-    Shade Tone{};
-    bool Flag{};
-    char Letter{};
-    double Ratio{};
-    QString Text;
-    std::wstring Wide;
-    QStringList Lines;
-    qint64 Big{};
-    Styles Look;
-};
-
-const published::Table &AllKinds::staticProperties()
-{
-    using P = AllKinds;
-    using published::field;
-    static const published::Table table("AllKinds", &TComponent::staticProperties(), {
-        field("Number", &P::Number, -5),
-        field("Small", &P::Small, 7),
-        field("Tone", &P::Tone, Shade::Dark),
-        field("Flag", &P::Flag, true),
-        field("Letter", &P::Letter, 'x'),
-        field("Ratio", &P::Ratio, 0.5),
-        field("Text", &P::Text, "t"),
-        field("Wide", &P::Wide, std::wstring(L"w")),
-        field("Lines", &P::Lines, QStringList{"a", "b"}),
-        field("Big", &P::Big, qint64(1) << 40),
-        field("Look", &P::Look, Styles(Style::Italic)),
-    });
-    return table;
-}
+// Defaults unlike a fresh member's, so that applying them shows.
+const EveryKindValues kAllKindsDefaults{-5, 7, Shade::Dark, true, 'x', 0.5, "t", L"w", {"a", "b"}, qint64(1) << 40,
+                                        Styles(Style::Italic)};
+using AllKinds = EveryKindSample<TComponent, kAllKindsDefaults>;
 
 TEST(PublishedTable, KindFollowsTheMemberTypeAndDefaultsAreApplied)
 {

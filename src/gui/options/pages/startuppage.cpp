@@ -1,6 +1,7 @@
 #include "gui/options/pages/startuppage.h"
 
 #include "gui/dialogs/userprompt.h"
+#include "base/lang/interfacetexts.h"
 #include "base/lang/languagestrings.h"
 #include "base/platform/programfile.h"
 #include "base/settings/autorun.h"
@@ -38,9 +39,9 @@ void TStartUpPage::writeAutoRunEntry(bool tellSuccess)
     QString error;
     const bool done = SetAutoRun(ui->chkAutoRun->isChecked(), platform::ProgramFile(QStringLiteral("orvalis")), &error);
     if (done && m_touched && tellSuccess)
-        UserPrompt::current().inform(window(), Strings[130], Strings[154]);
+        UserPrompt::current().inform(window(), Strings[MessageCaptionText], Strings[StartupSettingSavedText]);
     else if (!done && m_touched)
-        UserPrompt::current().ask(window(), QMessageBox::Critical, Strings[130], Strings[155], QMessageBox::Ok,
-                                  QMessageBox::Ok);
+        UserPrompt::current().ask(window(), QMessageBox::Critical, Strings[MessageCaptionText],
+                                  Strings[StartupSettingNotSavedText], QMessageBox::Ok, QMessageBox::Ok);
     m_touched = false;
 }

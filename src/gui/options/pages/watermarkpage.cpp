@@ -5,6 +5,7 @@
 #include "gui/util/enablecontrols.h"
 #include "gui/watermark/tfrmimage.h"
 #include "gui/watermark/tfrmtextset.h"
+#include "base/lang/interfacetexts.h"
 #include "base/lang/languagestrings.h"
 #include "base/settings/mergesetting.h"
 #include "ui_watermarkpage.h"
@@ -193,7 +194,7 @@ void TWatermarkPage::saveWatermarkChange(bool withCheckStatus)
         return;
     failures << QStringLiteral("The change is shown here, but Orvalis will not have it at its next start "
                                "unless the file can be written.");
-    UserPrompt::current().warn(window(), Strings[159], failures.join(QLatin1Char('\n')));
+    UserPrompt::current().warn(window(), Strings[WatermarkCaptionText], failures.join(QLatin1Char('\n')));
 }
 
 void TWatermarkPage::tellSetAside()
@@ -202,7 +203,7 @@ void TWatermarkPage::tellSetAside()
         return;
     QString text = ui->lblWatermarkSetAside->text();
     text.replace(QLatin1String("%s"), m_watermarkStore->SetAsidePath());
-    UserPrompt::current().warn(window(), Strings[159], text);
+    UserPrompt::current().warn(window(), Strings[WatermarkCaptionText], text);
 }
 
 void TWatermarkPage::RefreshCaptions()
@@ -233,9 +234,10 @@ void TWatermarkPage::MoveListItem(bool up)
 void TWatermarkPage::addWatermark(int kind)
 {
     const bool text = kind == WatermarkKind::Text;
-    auto entry = std::make_unique<TWaterMark>(Strings[text ? 60 : 73], kind);
-    const bool confirmed = text ? TfrmTextSet::EditWatermark(window(), *entry, true, m_watermarks, Strings[61])
-                                : TfrmImage::EditWatermark(window(), *entry, true, m_watermarks, Strings[72]);
+    auto entry = std::make_unique<TWaterMark>(Strings[text ? NewTextWatermarkText : NewImageWatermarkText], kind);
+    const bool confirmed = text
+        ? TfrmTextSet::EditWatermark(window(), *entry, true, m_watermarks, Strings[AddTextWatermarkText])
+        : TfrmImage::EditWatermark(window(), *entry, true, m_watermarks, Strings[AddImageWatermarkText]);
     if (!confirmed)
         return; // the new entry goes with the cancelled editor
     TWaterMark *added = entry.release();
@@ -253,9 +255,11 @@ void TWatermarkPage::editSelectedWatermark()
     const QString suffix = QStringLiteral(" - (") + entry->Name + QStringLiteral(")");
     bool confirmed = false;
     if (entry->Kind == WatermarkKind::Text)
-        confirmed = TfrmTextSet::EditWatermark(window(), *entry, false, m_watermarks, Strings[62] + suffix);
+        confirmed =
+            TfrmTextSet::EditWatermark(window(), *entry, false, m_watermarks, Strings[EditTextWatermarkText] + suffix);
     else if (entry->Kind == WatermarkKind::Image)
-        confirmed = TfrmImage::EditWatermark(window(), *entry, false, m_watermarks, Strings[71] + suffix);
+        confirmed =
+            TfrmImage::EditWatermark(window(), *entry, false, m_watermarks, Strings[EditImageWatermarkText] + suffix);
     if (!confirmed)
         return;
     RefreshCaptions();

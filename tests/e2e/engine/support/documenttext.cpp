@@ -1,6 +1,6 @@
 #include "documenttext.h"
 
-#include "toolrunner.h"
+#include "ziparchive.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -91,8 +91,8 @@ double Coverage(const QStringList &expected, const QStringList &actual)
 QString DocxText(const QString &docx)
 {
     const QStringList breaks{"p", "tab", "br", "tc"};
-    return xmlText(ZipEntry(docx, "word/document.xml"), {"t"}, breaks) + ' '
-        + xmlText(ZipEntry(docx, "word/footnotes.xml"), {"t"}, breaks);
+    return xmlText(ZipArchive::readOne(docx, "word/document.xml"), {"t"}, breaks) + ' '
+        + xmlText(ZipArchive::readOne(docx, "word/footnotes.xml"), {"t"}, breaks);
 }
 
 QString WriteFileText(const QByteArray &bytes)
@@ -119,7 +119,7 @@ namespace {
 // META-INF/container.xml names the package document.
 QString epubPackagePath(const QString &epub)
 {
-    QXmlStreamReader container(ZipEntry(epub, "META-INF/container.xml"));
+    QXmlStreamReader container(ZipArchive::readOne(epub, "META-INF/container.xml"));
     while (!container.atEnd()) {
         if (container.readNext() == QXmlStreamReader::StartElement && container.name() == QLatin1String("rootfile"))
             return container.attributes().value("full-path").toString();
@@ -131,7 +131,7 @@ QString epubPackagePath(const QString &epub)
 
 QString EpubMetadata(const QString &epub, const QString &element)
 {
-    QXmlStreamReader package(ZipEntry(epub, epubPackagePath(epub)));
+    QXmlStreamReader package(ZipArchive::readOne(epub, epubPackagePath(epub)));
     while (!package.atEnd()) {
         if (package.readNext() == QXmlStreamReader::StartElement && package.name() == element
             && package.namespaceUri() == QLatin1String("http://purl.org/dc/elements/1.1/"))
@@ -147,7 +147,7 @@ QString EpubText(const QString &epub)
     const QString base = packagePath.contains('/') ? packagePath.left(packagePath.lastIndexOf('/') + 1) : QString();
     QHash<QString, QString> manifest;
     QStringList spine;
-    QXmlStreamReader package(ZipEntry(epub, packagePath));
+    QXmlStreamReader package(ZipArchive::readOne(epub, packagePath));
     while (!package.atEnd()) {
         if (package.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -160,7 +160,7 @@ QString EpubText(const QString &epub)
     QString text;
     for (const QString &id : spine) {
         if (manifest.contains(id))
-            text += xmlText(ZipEntry(epub, base + manifest.value(id)), {"body"},
+            text += xmlText(ZipArchive::readOne(epub, base + manifest.value(id)), {"body"},
                             {"p", "div", "h1", "h2", "h3", "h4", "h5", "h6", "li", "br", "td", "th", "caption",
                              "figcaption", "aside", "dt", "dd"},
                             isNoteMark)

@@ -1,6 +1,6 @@
 #include "epubbook.h"
 
-#include "toolrunner.h"
+#include "ziparchive.h"
 
 #include <QDir>
 #include <QHash>
@@ -121,9 +121,9 @@ QStringList ListItemTexts(const QDomElement &list)
 
 EpubBook::EpubBook(const QString &epub) : m_epub(epub)
 {
-    const QDomDocument container = parsed(ZipEntry(epub, "META-INF/container.xml"));
+    const QDomDocument container = parsed(ZipArchive::readOne(epub, "META-INF/container.xml"));
     const QString packagePath = container.elementsByTagName("rootfile").item(0).toElement().attribute("full-path");
-    m_package = {packagePath, parsed(ZipEntry(epub, packagePath))};
+    m_package = {packagePath, parsed(ZipArchive::readOne(epub, packagePath))};
     const QDomDocument &package = m_package.xml;
     QHash<QString, QString> manifest;
     QString navigationPath;
@@ -139,15 +139,15 @@ EpubBook::EpubBook(const QString &epub) : m_epub(epub)
     for (int i = 0; i < spine.size(); ++i) {
         const QString path = manifest.value(spine.item(i).toElement().attribute("idref"));
         if (!path.isEmpty() && path != navigationPath)
-            m_spine.append({path, parsed(ZipEntry(epub, path))});
+            m_spine.append({path, parsed(ZipArchive::readOne(epub, path))});
     }
     if (!navigationPath.isEmpty())
-        m_navigation = {navigationPath, parsed(ZipEntry(epub, navigationPath))};
+        m_navigation = {navigationPath, parsed(ZipArchive::readOne(epub, navigationPath))};
 }
 
 QByteArray EpubBook::member(const QString &name) const
 {
-    return ZipEntry(m_epub, name);
+    return ZipArchive::readOne(m_epub, name);
 }
 
 QStringList EpubBook::metadata(const QString &element) const

@@ -129,11 +129,6 @@ PdfStructureTree ReadStructureTree(const QString &pdf)
     return tree;
 }
 
-QByteArray ZipEntry(const QString &zip, const QString &entry)
-{
-    return RunTool("unzip", {"-p", zip, entry}).output;
-}
-
 platform::RunResult EpubCheck(const QString &epub)
 {
     const QString program = QStandardPaths::findExecutable("epubcheck");

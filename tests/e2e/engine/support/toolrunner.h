@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-// Runs the outside tools the checks use (pdftotext, qpdf, unzip, epubcheck, the companions)
+// Runs the outside tools the checks use (pdftotext, qpdf, epubcheck, the companions)
 // through the platform layer's runner, keeping both output channels; a tool that runs out of
 // time is ended with the processes it started. Started in workingFolder when one is given.
 platform::RunResult RunTool(const QString &program, const QStringList &arguments, int timeoutSeconds = 120,
@@ -36,9 +36,6 @@ struct PdfStructureTree {
     QList<Element> ofKinds(const QStringList &kinds) const;
 };
 PdfStructureTree ReadStructureTree(const QString &pdf);
-
-// One member of a ZIP container (a DOCX, an ePub), empty when missing.
-QByteArray ZipEntry(const QString &zip, const QString &entry);
 
 // epubcheck's verdict on a book (Debian ships it as an executable JAR, run through java
 // when the system cannot start JAR files by themselves).

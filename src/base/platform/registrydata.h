@@ -1,11 +1,12 @@
 #pragma once
 
+#include "base/platform/registrytext.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,23 +37,6 @@ struct CaseInsensitiveLess {
     {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     }
-};
-
-// A line of a hive's text that could not be understood, and what it would have set.
-struct RegistryLineError {
-    int line = 0;       // counted from 1
-    QString text;       // the line as it stands, without its line end
-    QString reason;     // "missing '='", "invalid dword" ...
-    QString key;        // the key it lies below, relative to the root; empty when unknown
-    QString valueName;  // the value it names; empty when it names none
-};
-
-// What a read of a damaged hive left out: the lines that could not be understood, and
-// where the file as it was has been kept.
-struct RegistryDamage {
-    QList<RegistryLineError> droppedLines;
-    QString keptCopy; // empty when no copy could be made (the damaged file then stays)
-    bool isEmpty() const { return droppedLines.isEmpty(); }
 };
 
 // One key of a hive: its values and its subkeys.
@@ -93,67 +77,24 @@ public:
     RegistryRoot root() const { return m_rootKind; }
     bool isEmpty() const;
 
-    // The registry editor's text format ("Windows Registry Editor Version 5.00"), UTF-8,
-    // CR LF line ends. Strings escape \\ and \" as the editor does, and also CR and LF as
-    // \r and \n, so that every string survives the trip.
+    // The hive's text form (see RegistryText).
     QByteArray toText() const;
     // Answers false (and leaves this empty) when the text is not a valid hive of this
     // data's root.
     bool parse(const QByteArray &text, QString *error = nullptr);
-    // Takes every line that can be understood and lists the others (a value below a key
-    // line that cannot be read has no key and is listed too). Empty `dropped`: the text
-    // was whole.
+    // Takes every line that can be understood and lists the others; see RegistryText::read.
     void parseKeepingWhatParses(const QByteArray &text, QList<RegistryLineError> &dropped);
 
     // "HKEY_CURRENT_USER", "HKEY_CLASSES_ROOT".
     static QString rootName(RegistryRoot root);
 
 private:
+    // The text form walks and builds the tree directly.
+    friend class RegistryText;
     const RegistryNode *find(const QString &path) const;
     RegistryNode *find(const QString &path);
     std::unique_ptr<RegistryNode> m_root;
     RegistryRoot m_rootKind = RegistryRoot::CurrentUser;
 };
-
-// A hive file shared between processes. Every change locks the file, reads it fresh,
-// applies the change and replaces the file atomically, so concurrent writers lose nothing
-// and a crash never leaves a torn file. A damaged file costs only its damaged lines: it is
-// copied aside as it was, and the lines that parse are kept and written back.
-class RegistryHive {
-public:
-    explicit RegistryHive(QString filePath, RegistryRoot root = RegistryRoot::CurrentUser);
-
-    QString filePath() const { return m_filePath; }
-
-    RegistryRoot root() const { return m_root; }
-
-    // The hive as it is now on disk (empty when missing or unreadable).
-    RegistryData read() const;
-    // Like read(), but no answer when the file exists and cannot be read. A damaged file
-    // is mended (see above) and `damage` tells what it lost.
-    std::optional<RegistryData> readChecked(QString *error = nullptr, RegistryDamage *damage = nullptr) const;
-    // Applies a change in one locked transaction; false (with the reason) when the file
-    // cannot be written.
-    bool modify(const std::function<void(RegistryData &)> &change, QString *error = nullptr);
-
-    // The hive file for a root: $XDG_CONFIG_HOME/Korvena/<root name>.reg, for example
-    // "HKEY_CURRENT_USER.reg".
-    static QString defaultPath(RegistryRoot root);
-
-    // How long a change waits for other processes' changes to finish.
-    static constexpr int LockTimeoutMs = 10000;
-
-private:
-    QString lockFilePath() const;
-    // Keeps a copy of a damaged file's bytes beside it; false when none could be made.
-    bool keepDamagedCopy(const QByteArray &bytes, const QList<RegistryLineError> &dropped,
-                         RegistryDamage *damage) const;
-    QString m_filePath;
-    RegistryRoot m_root;
-};
-
-// The process-wide hive of a root, at its default path (re-resolved when the XDG
-// variables change, so tests can redirect it).
-RegistryHive &registryHive(RegistryRoot root);
 
 } // namespace platform
