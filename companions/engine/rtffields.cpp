@@ -198,7 +198,8 @@ private:
             m_groups.last().deepestIgnorable = m_groups.size() - 1;
         }
         if (symbol == '\'' && m_reader.peek(3) >= 0) {
-            const QByteArray hex{char(m_reader.peek(2)), char(m_reader.peek(3))};
+            const char digits[] = {char(m_reader.peek(2)), char(m_reader.peek(3))};
+            const QByteArray hex(digits, 2);
             spell(QChar::fromLatin1(QByteArray::fromHex(hex).append('\0').at(0)));
             m_reader.skip(4);
             return;

@@ -1,6 +1,8 @@
 // File-name fields show the user's document name, never the engine's copy's path.
 #include "filenamefields.h"
 
+#include <QList>
+
 #include <gtest/gtest.h>
 
 TEST(FileNameFields, EveryFileNameFieldShowsTheUsersDocumentName)
@@ -33,7 +35,7 @@ TEST(FileNameFields, TheWordIsFoundInAnyCaseAndAcrossChunks)
         {{"<w:instrText> FILENAME \\p </w:instrText>"}, true},
         {{"... filename ..."}, true},
         {{"...FILE", "NAME..."}, true},
-        {{QByteArray("x\0F\0I\0L\0E", 10), QByteArray("\0N\0A\0M\0E\0", 9)}, true},
+        {{QByteArray("x\0F\0I\0L\0E", 10), QByteArray("N\0A\0M\0E\0", 8)}, true},
         {{"FILESIZE NAME"}, false},
     };
     for (const auto &c : cases) {
