@@ -304,5 +304,57 @@ fi
 # 16. Failed saves of the watermark list and the check-status file are told in the window.
 skip "16 a failed save of the watermark list is told" "window only: ctest -L ui_ -R Watermark"
 
+# --- The engine's private copy --------------------------------------------------------------
+# E1. A 3 GB document (sparse) is refused with its reason before the engine reads it.
+truncate -s 3G "$fx/huge.docx"
+run "$fx/huge.docx" "$world/out/huge.epub"
+report "E1 a 3 GB document is refused by the engine's size limit" $([ "$rc" = 5 ] && grep -q 'larger' <<<"$err" && echo 0 || echo 1) "exit $rc, ${secs} s; $(first_line "$err")"
+rm -f "$fx/huge.docx"
+
+# E2. One field around 300,000 nested groups takes about as long as the groups alone.
+python3 - "$fx" <<'PYEOF'
+import os, sys
+groups = "{" * 300000 + "text" + "}" * 300000
+open(os.path.join(sys.argv[1], "groups.rtf"), "w").write("{\\rtf1 " + groups + "}")
+open(os.path.join(sys.argv[1], "groups-field.rtf"), "w").write("{\\rtf1 {\\field{\\*\\fldinst PAGE " + groups + "}{\\fldrslt 1}}}")
+PYEOF
+run "$fx/groups.rtf" "$world/out/groups.epub"; plain_secs=$secs
+run "$fx/groups-field.rtf" "$world/out/groups-field.epub"
+ok=$([ "$rc" = 8 ] && awk -v f="$secs" -v p="$plain_secs" 'BEGIN {exit !(f < 3 * p + 10)}' && echo 0 || echo 1)
+report "E2 300,000 nested RTF groups in a field" "$ok" "exit $rc, ${secs} s (the groups alone ${plain_secs} s)"
+
+# E3. A FILENAME \p field shows the document's name, not the engine's copy's path.
+python3 - "$fx" "$corpus" <<'PYEOF'
+import os, sys, zipfile
+fx, corpus = sys.argv[1], sys.argv[2]
+with zipfile.ZipFile(os.path.join(corpus, "mammoth/single-paragraph.docx")) as src, \
+     zipfile.ZipFile(os.path.join(fx, "named-field.docx"), "w", zipfile.ZIP_DEFLATED) as out:
+    for item in src.infolist():
+        data = src.read(item.filename)
+        if item.filename == "word/document.xml":
+            data = (b'<?xml version="1.0" encoding="UTF-8"?><w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">'
+                    b'<w:body><w:p><w:r><w:t xml:space="preserve">Named </w:t></w:r><w:fldSimple w:instr=" FILENAME \\p ">'
+                    b'<w:r><w:t>stored</w:t></w:r></w:fldSimple><w:r><w:t xml:space="preserve"> end</w:t></w:r></w:p></w:body></w:document>')
+        out.writestr(item, data)
+PYEOF
+run "$fx/named-field.docx" "$world/out/named-field.epub"
+shown=$(unzip -p "$world/out/named-field.epub" '*.xhtml' 2>/dev/null | grep -o 'Named [^<]* end' | head -n 1)
+report "E3 a FILENAME \\p field shows the document's name" $([ "$rc" = 8 ] && [ "$shown" = "Named named-field.docx end" ] && echo 0 || echo 1) "exit $rc; shows: ${shown:-nothing}"
+
+# E4. A DOCX whose word/document.xml fails its checksum is refused as damaged.
+python3 - "$fx" "$corpus" <<'PYEOF'
+import os, sys
+data = bytearray(open(os.path.join(sys.argv[2], "textract/docx/raw_text.docx"), "rb").read())
+name = b"word/document.xml"
+at = data.find(name)
+while at >= 0:
+    if data[at - 30:at - 26] == b"PK\x03\x04": data[at - 16] ^= 0x5A   # local header checksum
+    elif data[at - 46:at - 42] == b"PK\x01\x02": data[at - 30] ^= 0x5A  # directory checksum
+    at = data.find(name, at + 1)
+open(os.path.join(sys.argv[1], "bad-checksum.docx"), "wb").write(data)
+PYEOF
+run "$fx/bad-checksum.docx" "$world/out/bad-checksum.epub"
+report "E4 a DOCX with a part failing its checksum is refused" $([ "$rc" = 5 ] && grep -q 'damaged (part word/document.xml)' <<<"$err" && [ ! -e "$world/out/bad-checksum.epub" ] && echo 0 || echo 1) "exit $rc; $(first_line "$err")"
+
 echo "$failures case(s) failed"
 [ "$failures" = 0 ]

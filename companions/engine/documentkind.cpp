@@ -2,6 +2,7 @@
 
 #include "zippackage.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
@@ -9,6 +10,8 @@ namespace {
 
 const QByteArray kOle2("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
 const QByteArray kZip("PK\x03\x04", 4);
+// Enough of a file's beginning to tell every signature looked for.
+constexpr qint64 kHeadSize = 16;
 
 // Write's header: Word for DOS shares it.
 bool hasWriteHeader(const QByteArray &bytes)
@@ -76,16 +79,27 @@ bool isWordProcessingType(const QString &contentType)
     return contentType.contains("wordprocessingml") || contentType.contains("ms-word");
 }
 
-// The main part the package's relationships name, `package` read from the bytes on the way;
-// empty with the reason when there is none.
-QString mainPartOf(const QByteArray &bytes, ZipPackage &package, QString *problem)
+QByteArray headOf(QIODevice &file)
 {
-    if (!bytes.startsWith(kZip)) {
+    return file.seek(0) ? file.peek(kHeadSize) : QByteArray();
+}
+
+// The main part the package's relationships name, `package` read from the file on the way;
+// empty with the reason when there is none or a part is damaged.
+QString mainPartOf(QIODevice &file, ZipPackage &package, QString *problem,
+                   const std::function<void(QByteArrayView)> &content = {})
+{
+    if (!headOf(file).startsWith(kZip)) {
         *problem = "The document is not a DOCX document (neither a ZIP package nor an encrypted Office document)";
         return {};
     }
-    if (!package.read(bytes)) {
+    if (!package.read(file)) {
         *problem = "The document is damaged: the directory of its ZIP package cannot be read";
+        return {};
+    }
+    const QString damaged = package.firstDamagedPart(content);
+    if (!damaged.isEmpty()) {
+        *problem = QString("The document is damaged (part %1): its content does not match its checksum").arg(damaged);
         return {};
     }
     if (!package.contains("_rels/.rels")) {
@@ -118,15 +132,15 @@ QString mainPartOf(const QByteArray &bytes, ZipPackage &package, QString *proble
     return main;
 }
 
-QString docxProblem(const QByteArray &bytes)
+QString docxProblem(QIODevice &file, const std::function<void(QByteArrayView)> &content)
 {
     // An encrypted Word document is an OLE2 file whatever its name; LibreOffice asks for the
     // password, and a Word binary document under the new name opens as well.
-    if (bytes.startsWith(kOle2))
+    if (headOf(file).startsWith(kOle2))
         return {};
     QString problem;
     ZipPackage package;
-    const QString main = mainPartOf(bytes, package, &problem);
+    const QString main = mainPartOf(file, package, &problem, content);
     if (main.isEmpty())
         return problem;
     const QString type = contentTypeOf(package, main);
@@ -152,23 +166,36 @@ bool IsEncryptedOfficePackage(const QByteArray &bytes)
 
 QString OoxmlMainPart(const QByteArray &bytes, QString *problem)
 {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
     ZipPackage package;
-    return mainPartOf(bytes, package, problem);
+    return mainPartOf(buffer, package, problem);
 }
 
 QString DocumentKindProblem(const QString &path, const QByteArray &bytes)
 {
-    if (bytes.isEmpty())
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return DocumentKindProblem(path, buffer);
+}
+
+QString DocumentKindProblem(const QString &path, QIODevice &file, const std::function<void(QByteArrayView)> &packageContent)
+{
+    if (file.size() == 0)
         return "The document is empty (0 bytes)";
+    const QByteArray bytes = headOf(file);
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == "docx")
-        return docxProblem(bytes);
+        return docxProblem(file, packageContent);
     if (suffix == "doc" || suffix == "dot") {
         if (bytes.startsWith(kOle2) || IsRtfText(bytes) || isEarlyWord(bytes))
             return {};
         if (bytes.startsWith(kZip)) {
             QString problem;
-            return OoxmlMainPart(bytes, &problem).isEmpty() ? problem : QString();
+            ZipPackage package;
+            return mainPartOf(file, package, &problem, packageContent).isEmpty() ? problem : QString();
         }
         return QString("The document is not a Word %1 document (neither one of Word's binary formats nor RTF)")
             .arg(suffix.toUpper());

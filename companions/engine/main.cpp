@@ -20,14 +20,17 @@
 //
 // The engine ends when its memory passes its limit (--memory-limit in MiB, else the
 // environment's VELLENGINE_MEMORY_LIMIT_MB, else half the machine's memory up to 2 GiB),
-// answering the request it was working on with the reason.
+// answering the request it was working on with the reason. It refuses a document larger than
+// its document limit (--document-limit in MiB, else VELLENGINE_DOCUMENT_LIMIT_MB, else 1 GiB)
+// before reading it.
 //
 // Usage: vellengine --profile <folder> --temp <folder> [--office <LibreOffice program folder>]
-//                   [--serve <socket> [--idle <seconds>]] [--memory-limit <MiB>]
+//                   [--serve <socket> [--idle <seconds>]] [--memory-limit <MiB>] [--document-limit <MiB>]
 
 #include "acceptedchanges.h"
 #include "enginechannel.h"
 #include "engineserver.h"
+#include "filenamefields.h"
 #include "memoryguard.h"
 #include "officesession.h"
 #include "pdfexport.h"
@@ -68,6 +71,7 @@ struct Options {
     QString serve;
     int idleSeconds = 600;
     QString memoryLimit;
+    QString documentLimit;
 };
 
 // A shared engine waits at most a day for work and drops a silent client after ten minutes
@@ -94,6 +98,8 @@ bool parseOptions(int argc, char **argv, Options *options)
             options->idleSeconds = std::clamp(value.toInt(), 0, kLongestIdleSeconds);
         else if (name == "--memory-limit")
             options->memoryLimit = value;
+        else if (name == "--document-limit")
+            options->documentLimit = value;
         else
             return false;
     }
@@ -149,7 +155,10 @@ bool placeFile(const QString &from, const QString &to, QString *error)
 
 class Engine {
 public:
-    Engine(OfficeSession &office, QString temp) : m_office(office), m_temp(std::move(temp)) {}
+    Engine(OfficeSession &office, QString temp, qint64 documentLimit)
+        : m_office(office), m_temp(std::move(temp)), m_documentLimit(documentLimit)
+    {
+    }
 
     QJsonObject handle(const QJsonObject &request, bool *quit)
     {
@@ -199,13 +208,19 @@ private:
             *error = "The document path must be absolute: " + path;
             return false;
         }
-        if (!QFileInfo(path).isFile()) {
+        if (!QFileInfo::exists(path)) {
             *error = "The document does not exist: " + path;
             return false;
         }
         m_documentFolder = QDir(m_temp).filePath(QString("document-%1").arg(++m_serial));
-        m_loaded = MakePrivateCopy(path, m_documentFolder, error);
-        if (m_loaded.isEmpty() || !m_office.load(m_loaded, error) || !acceptTrackedChanges(error)) {
+        PrivateCopy copy;
+        if (!MakePrivateCopy(path, m_documentFolder, m_documentLimit, &copy, error)) {
+            close();
+            return false;
+        }
+        m_loaded = copy.path;
+        if (!m_office.load(m_loaded, error)
+            || ((copy.namesItsFile || m_office.hasTrackedChanges()) && !loadCorrectedCopy(path, error))) {
             close();
             return false;
         }
@@ -214,14 +229,13 @@ private:
     }
 
     // The book shows the document as it reads with every change accepted, whatever the
-    // document's own display setting. LibreOfficeKit runs an accept command only after the
-    // export has already been made, so the private copy is stored as flat OpenDocument, its
-    // changes are accepted there, and that copy is the one printed.
-    bool acceptTrackedChanges(QString *error)
+    // document's own display setting, and its file-name fields show the user's document name,
+    // not the private copy's path. LibreOfficeKit runs an accept command only after the export
+    // has already been made, so the private copy is stored as flat OpenDocument, corrected
+    // there, and that copy is the one printed.
+    bool loadCorrectedCopy(const QString &source, QString *error)
     {
-        if (!m_office.hasTrackedChanges())
-            return true;
-        const QString flat = QDir(m_documentFolder).filePath("changes-accepted.fodt");
+        const QString flat = QDir(m_documentFolder).filePath("corrected.fodt");
         if (!m_office.saveAs(flat, "fodt", error))
             return false;
         QFile file(flat);
@@ -229,7 +243,7 @@ private:
             *error = "The engine's copy of the document cannot be read: " + file.errorString();
             return false;
         }
-        const QByteArray accepted = WithChangesAccepted(file.readAll());
+        const QByteArray accepted = WithUsersFileName(WithChangesAccepted(file.readAll()), source);
         if (!file.resize(0) || file.write(accepted) != accepted.size() || !file.flush()) {
             *error = "The engine's copy of the document cannot be written: " + file.errorString();
             return false;
@@ -317,6 +331,7 @@ private:
 
     OfficeSession &m_office;
     const QString m_temp;
+    const qint64 m_documentLimit;
     QString m_documentFolder;
     QString m_source;
     QString m_loaded; // the copy LibreOffice has open
@@ -375,7 +390,7 @@ int runForOneClient(const Options &options)
     if (!channel.send({{"ok", true}, {"ready", true}, {"pid", qint64(::getpid())}, {"office", office.versionInfo()}}))
         return 1;
 
-    Engine engine(office, options.temp);
+    Engine engine(office, options.temp, DocumentLimitBytes(options.documentLimit));
     bool quit = false;
     QByteArray line;
     while (!quit && channel.readLine(&line) == EngineChannel::Read::Line) {
@@ -447,7 +462,7 @@ int runShared(const Options &options)
     // installed its own.) Its folder and socket are tidied by the next engine.
     platform::InstallTerminationHandler([](int) { ::_exit(0); }, SA_RESTART);
 
-    Engine engine(office, options.temp);
+    Engine engine(office, options.temp, DocumentLimitBytes(options.documentLimit));
     int idleSeconds = options.idleSeconds;
     bool quit = false;
     while (!quit) {
@@ -472,7 +487,12 @@ int main(int argc, char **argv)
     Options options;
     if (!parseOptions(argc, argv, &options)) {
         std::fprintf(stderr, "usage: vellengine --profile <folder> --temp <folder> [--office <folder>] "
-                             "[--serve <socket> [--idle <seconds>]] [--memory-limit <MiB>]\n");
+                             "[--serve <socket> [--idle <seconds>]] [--memory-limit <MiB>] [--document-limit <MiB>]\n");
+        return 2;
+    }
+    if (DocumentLimitBytes(options.documentLimit) <= 0) {
+        std::fprintf(stderr, "vellengine: the document limit is not a positive number of MiB (--document-limit or "
+                             "VELLENGINE_DOCUMENT_LIMIT_MB)\n");
         return 2;
     }
     const qint64 memoryLimit = MemoryGuard::LimitBytes(options.memoryLimit);

@@ -1,6 +1,7 @@
 #include "memoryguard.h"
 
 #include "enginechannel.h"
+#include "limitsetting.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -20,7 +21,6 @@ namespace MemoryGuard {
 
 namespace {
 
-constexpr qint64 kMiB = 1024 * 1024;
 // A 1,700-page document takes LibreOffice about 500 MiB; four times that is left for it.
 constexpr qint64 kLargestDefault = 2048 * kMiB;
 constexpr auto kWatchInterval = std::chrono::milliseconds(50);
@@ -73,14 +73,7 @@ qint64 DefaultLimitBytes()
 
 qint64 LimitBytes(const QString &option)
 {
-    QString text = option;
-    if (text.isEmpty())
-        text = qEnvironmentVariable("VELLENGINE_MEMORY_LIMIT_MB");
-    if (text.isEmpty())
-        return DefaultLimitBytes();
-    bool ok = false;
-    const qint64 megabytes = text.toLongLong(&ok);
-    return ok && megabytes > 0 ? megabytes * kMiB : 0;
+    return LimitSettingBytes(option, "VELLENGINE_MEMORY_LIMIT_MB", DefaultLimitBytes());
 }
 
 void Watch(qint64 limitBytes)

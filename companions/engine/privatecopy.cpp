@@ -1,96 +1,125 @@
 #include "privatecopy.h"
 
 #include "documentkind.h"
+#include "filenamefields.h"
+#include "limitsetting.h"
+#include "plaintext.h"
+#include "regularfile.h"
 #include "rtffields.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
+
+#include <chrono>
 
 namespace {
 
-// The bytes 0x80 to 0x9F of Windows-1252; the rest of the code page is Latin-1. Unassigned
-// positions read as U+FFFD.
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-
-QString fromWindows1252(const QByteArray &bytes)
-{
-    QString text;
-    text.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        text.append(byte >= 0x80 && byte < 0xA0 ? QChar(kWindows1252High[byte - 0x80]) : QChar(byte));
-    }
-    return text;
-}
+// Larger than any book's document; a larger file is refused before it is read.
+constexpr qint64 kDefaultDocumentLimit = 1024 * kMiB;
+// Reading an RTF document's fields is linear; a gigabyte takes well under this.
+constexpr auto kLongestFieldScan = std::chrono::seconds(120);
+constexpr qint64 kChunk = 1 << 20;
 
 bool isPlainText(const QString &path)
 {
     return QFileInfo(path).suffix().compare("txt", Qt::CaseInsensitive) == 0;
 }
 
-} // namespace
-
-QByteArray PlainTextAsUtf8(const QByteArray &bytes)
+// Copies the device from its start, leaving out the ranges (in order and apart); each byte
+// copied passes through the search.
+bool copyLeavingOut(QIODevice &in, QIODevice &out, const QList<ByteRange> &leftOut, FileNameFieldSearch &search)
 {
-    static const QByteArray utf8Mark("\xEF\xBB\xBF");
-    QString text;
-    if (bytes.startsWith(utf8Mark))
-        return bytes;
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder utf16(QStringConverter::Utf16);
-        text = utf16.decode(bytes);
-    } else {
-        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        text = utf8.decode(bytes);
-        if (utf8.hasError())
-            text = fromWindows1252(bytes);
+    if (!in.seek(0))
+        return false;
+    qsizetype range = 0;
+    for (;;) {
+        const qint64 at = in.pos();
+        while (range < leftOut.size() && leftOut.at(range).to <= at)
+            ++range;
+        qint64 wanted = kChunk;
+        if (range < leftOut.size()) {
+            if (leftOut.at(range).from <= at) {
+                if (!in.seek(leftOut.at(range).to))
+                    return false;
+                continue;
+            }
+            wanted = std::min(wanted, leftOut.at(range).from - at);
+        }
+        const QByteArray bytes = in.read(wanted);
+        if (bytes.isEmpty())
+            return in.atEnd();
+        search.add(bytes);
+        if (out.write(bytes) != bytes.size())
+            return false;
     }
-    return utf8Mark + text.toUtf8();
 }
 
-QString MakePrivateCopy(const QString &source, const QString &folder, QString *error)
+QString sizeInMiB(qint64 bytes)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *error = "The document cannot be read: " + in.errorString();
-        return {};
+    return QString::number(double(bytes) / kMiB, 'f', bytes < 10 * kMiB ? 1 : 0);
+}
+
+} // namespace
+
+qint64 DocumentLimitBytes(const QString &option)
+{
+    return LimitSettingBytes(option, "VELLENGINE_DOCUMENT_LIMIT_MB", kDefaultDocumentLimit);
+}
+
+bool MakePrivateCopy(const QString &source, const QString &folder, qint64 largestBytes, PrivateCopy *copy,
+                     QString *error)
+{
+    QFile in;
+    QString problem;
+    if (!OpenRegularFile(source, in, &problem)) {
+        *error = "The document cannot be read: " + problem;
+        return false;
     }
-    QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError) {
-        *error = "The document cannot be read: " + in.errorString();
-        return {};
+    if (in.size() > largestBytes) {
+        *error = QString("The document is larger (%1 MiB) than the document engine takes (%2 MiB)")
+                     .arg(sizeInMiB(in.size()), sizeInMiB(largestBytes));
+        return false;
     }
-    in.close();
+    FileNameFieldSearch search;
     // LibreOffice takes no filter name here and opens whatever it recognises: random bytes
     // under a document's name would become a book of garbage.
-    const QString kindProblem = DocumentKindProblem(source, bytes);
+    const QString kindProblem = DocumentKindProblem(source, in, [&](QByteArrayView part) { search.add(part); });
     if (!kindProblem.isEmpty()) {
         *error = kindProblem;
-        return {};
+        return false;
     }
-    if (isPlainText(source))
-        bytes = PlainTextAsUtf8(bytes);
+    QList<ByteRange> leftOut;
     // Whatever the name, LibreOffice reads RTF as RTF.
-    if (IsRtfText(bytes))
-        bytes = WithoutOutsideFields(bytes);
+    if (in.seek(0) && IsRtfText(in.peek(8))) {
+        const std::optional<RtfFields> fields = ReadRtfFields(in, QDeadlineTimer(kLongestFieldScan));
+        if (!fields) {
+            *error = QString("The document's fields cannot be read within %1 seconds").arg(kLongestFieldScan.count());
+            return false;
+        }
+        leftOut = fields->outsideInstructions;
+        copy->namesItsFile = fields->namesItsFile;
+    }
 
     // The copy keeps the document's file name: LibreOffice picks the format partly by its
     // extension, and a template must stay a template.
     if (!QDir().mkpath(folder)) {
         *error = "The engine's folder cannot be made: " + folder;
-        return {};
+        return false;
     }
-    const QString copy = QDir(folder).filePath(QFileInfo(source).fileName());
-    QFile out(copy);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush()) {
-        *error = "The private copy cannot be written: " + out.errorString();
-        QFile::remove(copy);
-        return {};
+    copy->path = QDir(folder).filePath(QFileInfo(source).fileName());
+    QFile out(copy->path);
+    const bool opened = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    const bool written = opened
+        && (isPlainText(source) ? WritePlainTextAsUtf8(in, out) : copyLeavingOut(in, out, leftOut, search))
+        && out.flush();
+    if (!written) {
+        *error = in.error() != QFileDevice::NoError ? "The document cannot be read: " + in.errorString()
+                                                    : "The private copy cannot be written: " + out.errorString();
+        out.close();
+        QFile::remove(copy->path);
+        return false;
     }
-    return copy;
+    copy->namesItsFile = copy->namesItsFile || search.found();
+    return true;
 }

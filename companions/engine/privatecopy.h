@@ -1,14 +1,24 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 // The engine never opens the user's file: it reads it once into a copy in its own folder
-// and LibreOffice works on that copy (its lock files and any changes stay there).
-// Answers the copy's path, or empty with the reason.
-QString MakePrivateCopy(const QString &source, const QString &folder, QString *error);
+// and LibreOffice works on that copy (its lock files and any changes stay there). The file is
+// read a chunk at a time, so memory stays bounded whatever its size.
+struct PrivateCopy {
+    QString path;
+    // The document may have a field that shows its file name (see filenamefields.h).
+    bool namesItsFile = false;
+};
 
-// Plain text as LibreOffice's text import reads it without guessing: UTF-8 behind a byte
-// order mark. UTF-8 and UTF-16 (with its mark) are kept as they are; anything else is taken
-// as Windows-1252, the code page such files come from.
-QByteArray PlainTextAsUtf8(const QByteArray &bytes);
+// The largest document the engine takes, in bytes: its --document-limit option (MiB), else the
+// VELLENGINE_DOCUMENT_LIMIT_MB environment variable, else 1 GiB. 0 when the text is not a
+// positive number.
+qint64 DocumentLimitBytes(const QString &option);
+
+// Makes the copy; false with the reason when the file is no regular file, is larger than
+// `largestBytes` (told before it is read), is not a document of the kind its name says, or
+// cannot be copied.
+bool MakePrivateCopy(const QString &source, const QString &folder, qint64 largestBytes, PrivateCopy *copy,
+                     QString *error);

@@ -140,3 +140,23 @@ TEST(DocumentKind, AnEncryptedPackageIsKnownByItsStream)
     EXPECT_FALSE(IsEncryptedOfficePackage(ole2 + QByteArray(512, '\0') + "EncryptedPackage"));
     EXPECT_FALSE(IsEncryptedOfficePackage("PK\x03\x04" + encrypted));
 }
+
+// A part whose content was altered after it was packed expands to text its checksum does not
+// match: LibreOffice would show the altered text as the document's.
+TEST(DocumentKind, APackageWithAPartFailingItsChecksumIsDamaged)
+{
+    const QByteArray body = "<w:document><w:body><w:p><w:r><w:t>The true text</w:t></w:r></w:p></w:body></w:document>";
+    QByteArray altered = body;
+    altered.replace("true", "fake");
+    ZipMember document = DeflatedMember("word/document.xml", body);
+    document.compressed = Deflated(altered, true);
+    const QByteArray intact = Package("word/document.xml", "word/document.xml");
+    QList<ZipMember> members{DeflatedMember("[Content_Types].xml", ContentTypes("word/document.xml", kWordType)),
+                             DeflatedMember("_rels/.rels", Relationships("word/document.xml", kTransitional)), document};
+    const QByteArray damaged = ZipBytes(members);
+    EXPECT_TRUE(DocumentKindProblem("a.docx", intact).isEmpty()) << DocumentKindProblem("a.docx", intact).toStdString();
+    for (const char *name : {"a.docx", "a.doc"}) {
+        const QString problem = DocumentKindProblem(name, damaged);
+        EXPECT_TRUE(problem.contains("damaged (part word/document.xml)")) << problem.toStdString();
+    }
+}

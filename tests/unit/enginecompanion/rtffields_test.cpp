@@ -2,6 +2,8 @@
 // show their stored result; every other byte stays.
 #include "rtffields.h"
 
+#include <QBuffer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,4 +75,37 @@ TEST(RtfFields, AnInstructionLeftOpenIsCutToTheEnd)
 {
     const QByteArray open = "{\\rtf1 Before {\\field{\\*\\fldinst INCLUDEPICTURE \"/home/user/secret.png\" and more";
     EXPECT_EQ(WithoutOutsideFields(open), QByteArray("{\\rtf1 Before {\\field{\\*\\fldinst "));
+}
+
+TEST(RtfFields, AReadingPastItsDeadlineAnswersNothing)
+{
+    QBuffer buffer;
+    buffer.setData(Document(Field("INCLUDEPICTURE \"/home/user/secret.png\"")) + QByteArray(1 << 20, 'x'));
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(ReadRtfFields(buffer, QDeadlineTimer(0)).has_value());
+    ASSERT_TRUE(buffer.seek(0));
+    const std::optional<RtfFields> fields = ReadRtfFields(buffer);
+    ASSERT_TRUE(fields.has_value());
+    EXPECT_EQ(fields->outsideInstructions.size(), 1);
+}
+
+TEST(RtfFields, AFileNameFieldIsToldHoweverItIsSpelled)
+{
+    const struct {
+        QByteArray instruction;
+        bool namesItsFile;
+    } cases[] = {
+        {"FILENAME \\\\p", true},
+        {" filename ", true},
+        {"\\'46ILENAME", true},
+        {"FILE{}NAME", true},
+        {"PAGE", false},
+        {"FILESIZE", false},
+    };
+    for (const auto &c : cases) {
+        QBuffer buffer;
+        buffer.setData(Document(Field(c.instruction)));
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        EXPECT_EQ(ReadRtfFields(buffer)->namesItsFile, c.namesItsFile) << c.instruction.toStdString();
+    }
 }
