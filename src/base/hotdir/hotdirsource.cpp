@@ -45,20 +45,6 @@ struct Descriptor {
     }
 };
 
-bool WriteAll(int fd, const char *data, ssize_t length)
-{
-    while (length > 0) {
-        const ssize_t written = ::write(fd, data, size_t(length));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        length -= written;
-    }
-    return true;
-}
-
 // The file open on fd is the one `path` names below `folder` with no link on the way: its real
 // path is the folder's real path followed by the path's part below the folder.
 bool LiesInside(int fd, const QString &path, const QString &folder)
@@ -107,17 +93,22 @@ std::optional<HotdirSourceIdentity> CopyRegularFile(const QString &path, const Q
         *why = SystemMessage();
         return std::nullopt;
     }
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t length = ::read(source.fd, buffer, sizeof buffer);
-        if (length < 0 && errno == EINTR)
-            continue;
-        if (length < 0 || !WriteAll(copy.fd, buffer, length)) {
-            *why = SystemMessage();
+    QFile from;
+    QFile to;
+    if (!from.open(source.fd, QIODevice::ReadOnly) || !to.open(copy.fd, QIODevice::WriteOnly)) {
+        *why = SystemMessage();
+        return std::nullopt;
+    }
+    while (!from.atEnd()) {
+        const QByteArray piece = from.read(64 * 1024);
+        if (from.error() != QFileDevice::NoError || to.write(piece) != piece.size()) {
+            *why = QStringLiteral("cannot copy it: ") + (from.error() != QFileDevice::NoError ? from : to).errorString();
             return std::nullopt;
         }
-        if (length == 0)
-            break;
+    }
+    if (!to.flush()) {
+        *why = QStringLiteral("cannot copy it: ") + to.errorString();
+        return std::nullopt;
     }
     return IdentityOf(info);
 }

@@ -35,6 +35,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <optional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -150,26 +152,42 @@ struct HotdirWindow {
     QStringList queued;
 };
 
+// The conversion chain in this process, the user's settings, and the window to start.
+class HotdirServiceEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QString worldError;
+        ASSERT_TRUE(PrepareChainInProcess(&worldError)) << worldError.toStdString();
+        settings.emplace();
+    }
+    // Starts the window's hot directory on `in` (the folders' own when empty), books and logs
+    // in the folders.
+    void start(const HotdirFolders &folders, int options, const QString &in = {})
+    {
+        window.emplace();
+        ASSERT_NO_FATAL_FAILURE(window->start(in.isEmpty() ? folders.in : in, folders.out, folders.logs, options));
+        ASSERT_TRUE(window->prompt.texts().isEmpty()) << window->prompt.texts().join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(window->frame->hotdirServiceRunning());
+    }
+
+    std::optional<SettingsSession> settings;
+    std::optional<HotdirWindow> window;
+};
+
 } // namespace
 
-TEST(HotdirServiceEndToEnd, ConvertsWhatArrivesOnceInArrivalOrderAndDeletesOnlyConvertedSources)
+TEST_F(HotdirServiceEndToEnd, ConvertsWhatArrivesOnceInArrivalOrderAndDeletesOnlyConvertedSources)
 {
-    QString worldError;
-    ASSERT_TRUE(PrepareChainInProcess(&worldError)) << worldError.toStdString();
-    SettingsSession settings;
     const HotdirFolders folders(TestEnvironment::root() + QStringLiteral("/hotdir"));
     const QString &in = folders.in;
     const QString &out = folders.out;
     const QString &logs = folders.logs;
-
-    HotdirWindow window;
-    ASSERT_NO_FATAL_FAILURE(window.start(in, out, logs, HotdirWindow::Subfolders | HotdirWindow::DeleteSource));
-    THotdirPanel *panel = window.panel;
-    TfrmMain &frame = *window.frame;
-    RecordingPrompt &prompt = window.prompt;
-    const QStringList &queued = window.queued;
-    ASSERT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('|')).toStdString();
-    ASSERT_TRUE(frame.hotdirServiceRunning());
+    ASSERT_NO_FATAL_FAILURE(start(folders, HotdirWindow::Subfolders | HotdirWindow::DeleteSource));
+    THotdirPanel *panel = window->panel;
+    TfrmMain &frame = *window->frame;
+    RecordingPrompt &prompt = window->prompt;
+    const QStringList &queued = window->queued;
 
     // Three at once, then one after another; one into a subfolder with a name already used.
     CopyInto(Corpus("textract/doc/raw_text.doc"), in + QStringLiteral("/raw_text.doc"));
@@ -242,13 +260,10 @@ TEST(HotdirServiceEndToEnd, ConvertsWhatArrivesOnceInArrivalOrderAndDeletesOnlyC
 // A shared drop folder (mode 1777): another user renames into it a link to a private file of
 // the service's user, and a FIFO. Neither is read, converted or deleted, both logs say why,
 // and that user's own document is converted.
-TEST(HotdirServiceEndToEnd, ALinkOrFifoMovedInByAnotherUserIsRefusedAndKept)
+TEST_F(HotdirServiceEndToEnd, ALinkOrFifoMovedInByAnotherUserIsRefusedAndKept)
 {
     if (geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
         GTEST_SKIP() << "acting as a second user needs root and setpriv";
-    QString worldError;
-    ASSERT_TRUE(PrepareChainInProcess(&worldError)) << worldError.toStdString();
-    SettingsSession settings;
     const QString root = TestEnvironment::root() + QStringLiteral("/shared-drop");
     const HotdirFolders folders(root);
     const QString secret = TestEnvironment::writeFile(root + QStringLiteral("/private/notes.txt"),
@@ -265,9 +280,7 @@ TEST(HotdirServiceEndToEnd, ALinkOrFifoMovedInByAnotherUserIsRefusedAndKept)
     ASSERT_EQ(::chmod(QFile::encodeName(in).constData(), 01777), 0);
     ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
 
-    HotdirWindow window;
-    ASSERT_NO_FATAL_FAILURE(window.start(in, folders.out, folders.logs, HotdirWindow::DeleteSource));
-    ASSERT_TRUE(window.frame->hotdirServiceRunning());
+    ASSERT_NO_FATAL_FAILURE(start(folders, HotdirWindow::DeleteSource, in));
 
     const QString script = QStringLiteral("ln -s '%1' t.lnk && mv t.lnk '%2/report.txt' && mkfifo p && mv p '%2/pipe.txt'"
                                           " && printf 'A document of the other user\\n' > d && mv d '%2/theirs.txt'")
@@ -278,7 +291,7 @@ TEST(HotdirServiceEndToEnd, ALinkOrFifoMovedInByAnotherUserIsRefusedAndKept)
                    QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"), script},
                   60, std::nullopt, theirs);
     ASSERT_EQ(dropped.exitCode, 0) << dropped.errors.toStdString();
-    ASSERT_TRUE(WaitFor([&] { return window.queued.size() >= 3 && window.idle(); }, 600));
+    ASSERT_TRUE(WaitFor([&] { return window->queued.size() >= 3 && window->idle(); }, 600));
 
     EXPECT_EQ(QDir(folders.out).entryList(QDir::Files), QStringList{QStringLiteral("theirs.epub")});
     EXPECT_FALSE(QFileInfo::exists(in + QStringLiteral("/theirs.txt")));
@@ -294,20 +307,15 @@ TEST(HotdirServiceEndToEnd, ALinkOrFifoMovedInByAnotherUserIsRefusedAndKept)
         EXPECT_TRUE(log.contains(reason)) << reason.toStdString() << "\n" << log.toStdString();
         EXPECT_TRUE(runLog.contains(reason)) << reason.toStdString();
     }
-    window.panel->findChild<QAbstractButton *>(QStringLiteral("sbtend"))->click();
+    window->panel->findChild<QAbstractButton *>(QStringLiteral("sbtend"))->click();
 }
 
 // Documents written in several open-append-close steps, with pauses shorter than the
 // settling time, are each converted once, whole.
-TEST(HotdirServiceEndToEnd, DocumentsWrittenInQuickPiecesAreConvertedOnceWhole)
+TEST_F(HotdirServiceEndToEnd, DocumentsWrittenInQuickPiecesAreConvertedOnceWhole)
 {
-    QString worldError;
-    ASSERT_TRUE(PrepareChainInProcess(&worldError)) << worldError.toStdString();
-    SettingsSession settings;
     const HotdirFolders folders(TestEnvironment::root() + QStringLiteral("/pieces"));
-    HotdirWindow window;
-    ASSERT_NO_FATAL_FAILURE(window.start(folders.in, folders.out, folders.logs, 0));
-    ASSERT_TRUE(window.frame->hotdirServiceRunning());
+    ASSERT_NO_FATAL_FAILURE(start(folders, 0));
 
     const QStringList names = {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")};
     constexpr int pieces = 5;
@@ -317,7 +325,7 @@ TEST(HotdirServiceEndToEnd, DocumentsWrittenInQuickPiecesAreConvertedOnceWhole)
                                            QStringLiteral("Piece %1 of %2\n").arg(piece).arg(name).toUtf8()));
         QTest::qWait(int(HotdirSettlingTime.count() / 4));
     }
-    ASSERT_TRUE(WaitFor([&] { return window.queued.size() >= names.size() && window.idle(); }, 900));
+    ASSERT_TRUE(WaitFor([&] { return window->queued.size() >= names.size() && window->idle(); }, 900));
 
     const QString log = folders.todaysLog();
     for (const QString &name : names) {
@@ -328,21 +336,16 @@ TEST(HotdirServiceEndToEnd, DocumentsWrittenInQuickPiecesAreConvertedOnceWhole)
             EXPECT_TRUE(text.contains(QStringLiteral("Piece %1 of %2").arg(piece).arg(name)))
                 << name.toStdString() << " piece " << piece;
     }
-    window.panel->findChild<QAbstractButton *>(QStringLiteral("sbtend"))->click();
+    window->panel->findChild<QAbstractButton *>(QStringLiteral("sbtend"))->click();
 }
 
 // A writer that pauses longer than the settling time makes several versions. With the source
 // deleted after converting, each version that can no longer be made again keeps its book:
 // no piece of the text is lost.
-TEST(HotdirServiceEndToEnd, EveryVersionOfADeletedSourceKeepsItsText)
+TEST_F(HotdirServiceEndToEnd, EveryVersionOfADeletedSourceKeepsItsText)
 {
-    QString worldError;
-    ASSERT_TRUE(PrepareChainInProcess(&worldError)) << worldError.toStdString();
-    SettingsSession settings;
     const HotdirFolders folders(TestEnvironment::root() + QStringLiteral("/versions"));
-    HotdirWindow window;
-    ASSERT_NO_FATAL_FAILURE(window.start(folders.in, folders.out, folders.logs, HotdirWindow::DeleteSource));
-    ASSERT_TRUE(window.frame->hotdirServiceRunning());
+    ASSERT_NO_FATAL_FAILURE(start(folders, HotdirWindow::DeleteSource));
 
     const QString gap = folders.in + QStringLiteral("/gap.txt");
     constexpr int pieces = 4;
@@ -350,7 +353,7 @@ TEST(HotdirServiceEndToEnd, EveryVersionOfADeletedSourceKeepsItsText)
         ASSERT_NO_FATAL_FAILURE(Append(gap, QStringLiteral("Piece %1 of the gap\n").arg(piece).toUtf8()));
         QTest::qWait(int(3 * HotdirSettlingTime.count()));
     }
-    ASSERT_TRUE(WaitFor([&] { return window.idle() && !QFileInfo::exists(gap); }, 900));
+    ASSERT_TRUE(WaitFor([&] { return window->idle() && !QFileInfo::exists(gap); }, 900));
 
     QString text;
     const QStringList books = QDir(folders.out).entryList({QStringLiteral("gap*.epub")}, QDir::Files);
@@ -359,5 +362,5 @@ TEST(HotdirServiceEndToEnd, EveryVersionOfADeletedSourceKeepsItsText)
     for (int piece = 1; piece <= pieces; ++piece)
         EXPECT_TRUE(text.contains(QStringLiteral("Piece %1 of the gap").arg(piece)))
             << "piece " << piece << " is in none of " << books.join(QLatin1Char(' ')).toStdString();
-    window.panel->findChild<QAbstractButton *>(QStringLiteral("sbtend"))->click();
+    window->panel->findChild<QAbstractButton *>(QStringLiteral("sbtend"))->click();
 }
