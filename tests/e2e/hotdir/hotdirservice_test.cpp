@@ -182,7 +182,6 @@ TEST_F(HotdirServiceEndToEnd, ConvertsWhatArrivesOnceInArrivalOrderAndDeletesOnl
     const HotdirFolders folders(TestEnvironment::root() + QStringLiteral("/hotdir"));
     const QString &in = folders.in;
     const QString &out = folders.out;
-    const QString &logs = folders.logs;
     ASSERT_NO_FATAL_FAILURE(start(folders, HotdirWindow::Subfolders | HotdirWindow::DeleteSource));
     THotdirPanel *panel = window->panel;
     TfrmMain &frame = *window->frame;
@@ -326,6 +325,11 @@ TEST_F(HotdirServiceEndToEnd, DocumentsWrittenInQuickPiecesAreConvertedOnceWhole
         QTest::qWait(int(HotdirSettlingTime.count() / 4));
     }
     ASSERT_TRUE(WaitFor([&] { return window->queued.size() >= names.size() && window->idle(); }, 900));
+    // The books are written after the worker's turn (the ePub converter runs on), each renamed
+    // into place whole.
+    for (const QString &name : names)
+        EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(folders.out + QLatin1Char('/') + name + QStringLiteral(".epub")); }, 300))
+            << name.toStdString();
 
     const QString log = folders.todaysLog();
     for (const QString &name : names) {
