@@ -15,12 +15,12 @@ namespace {
 
 QString KindOf(mode_t mode)
 {
-    const char *kind = S_ISLNK(mode) ? "a symbolic link"
-        : S_ISFIFO(mode)             ? "a FIFO"
+    const char *kind = S_ISLNK(mode)     ? "a symbolic link"
+        : S_ISFIFO(mode)                 ? "a FIFO"
         : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
-        : S_ISSOCK(mode)             ? "a socket"
-        : S_ISDIR(mode)              ? "a folder"
-                                     : nullptr;
+        : S_ISSOCK(mode)                 ? "a socket"
+        : S_ISDIR(mode)                  ? "a folder"
+                                         : nullptr;
     return kind ? QLatin1String(kind) + QStringLiteral(", not a regular file") : QString();
 }
 
@@ -64,11 +64,12 @@ QString HotdirRefusalReason(const QString &path)
     return KindOf(info.st_mode);
 }
 
-std::optional<HotdirSourceIdentity> CopyRegularFile(const QString &path, const QString &copyPath,
-                                                    const QString &folder, QString *why)
+std::optional<HotdirSourceIdentity> CopyRegularFile(const QString &path, const QString &copyPath, const QString &folder,
+                                                    QString *why)
 {
     // Non-blocking: a FIFO put in place meanwhile must not hold the open.
-    Descriptor source{::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    Descriptor source{
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
     struct stat info {};
     if (source.fd < 0) {
         *why = errno == ELOOP ? KindOf(S_IFLNK) : SystemMessage();
@@ -102,7 +103,8 @@ std::optional<HotdirSourceIdentity> CopyRegularFile(const QString &path, const Q
     while (!from.atEnd()) {
         const QByteArray piece = from.read(64 * 1024);
         if (from.error() != QFileDevice::NoError || to.write(piece) != piece.size()) {
-            *why = QStringLiteral("cannot copy it: ") + (from.error() != QFileDevice::NoError ? from : to).errorString();
+            *why =
+                QStringLiteral("cannot copy it: ") + (from.error() != QFileDevice::NoError ? from : to).errorString();
             return std::nullopt;
         }
     }

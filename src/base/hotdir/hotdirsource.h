@@ -27,8 +27,8 @@ QString HotdirRefusalReason(const QString &path);
 // descriptor to `copyPath` (replaced when present). With a `folder` given, the file opened
 // must lie inside it by its real path too: a subfolder swapped for a link leads elsewhere.
 // Answers the identity of what was copied, or nullopt with the reason in `why`.
-std::optional<HotdirSourceIdentity> CopyRegularFile(const QString &path, const QString &copyPath,
-                                                    const QString &folder, QString *why);
+std::optional<HotdirSourceIdentity> CopyRegularFile(const QString &path, const QString &copyPath, const QString &folder,
+                                                    QString *why);
 
 // The identity of the regular file at `path` now, not following a link; nullopt when there is
 // none.

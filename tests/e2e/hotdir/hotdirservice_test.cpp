@@ -211,9 +211,9 @@ TEST_F(HotdirServiceEndToEnd, ConvertsWhatArrivesOnceInArrivalOrderAndDeletesOnl
                                        in + QStringLiteral("/sub/raw_text.rtf"),
                                        in + QStringLiteral("/letter.wri"),
                                        in + QStringLiteral("/broken.docx")};
-    ASSERT_TRUE(WaitFor([&] { return queued.size() >= 6 && panel->service().queue().isEmpty()
-                                     && !panel->service().workerRunning(); },
-                        1500));
+    ASSERT_TRUE(WaitFor(
+        [&] { return queued.size() >= 6 && panel->service().queue().isEmpty() && !panel->service().workerRunning(); },
+        1500));
     EXPECT_EQ(queued, expectedQueue);
 
     const QStringList books = {QStringLiteral("raw_text.epub"), QStringLiteral("paragraphs_and_tables.epub"),
@@ -281,14 +281,15 @@ TEST_F(HotdirServiceEndToEnd, ALinkOrFifoMovedInByAnotherUserIsRefusedAndKept)
 
     ASSERT_NO_FATAL_FAILURE(start(folders, HotdirWindow::DeleteSource, in));
 
-    const QString script = QStringLiteral("ln -s '%1' t.lnk && mv t.lnk '%2/report.txt' && mkfifo p && mv p '%2/pipe.txt'"
-                                          " && printf 'A document of the other user\\n' > d && mv d '%2/theirs.txt'")
-                               .arg(secret, in);
-    const platform::RunResult dropped
-        = RunTool(QStringLiteral("setpriv"),
-                  {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                   QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"), script},
-                  60, std::nullopt, theirs);
+    const QString script =
+        QStringLiteral("ln -s '%1' t.lnk && mv t.lnk '%2/report.txt' && mkfifo p && mv p '%2/pipe.txt'"
+                       " && printf 'A document of the other user\\n' > d && mv d '%2/theirs.txt'")
+            .arg(secret, in);
+    const platform::RunResult dropped =
+        RunTool(QStringLiteral("setpriv"),
+                {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                 QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"), script},
+                60, std::nullopt, theirs);
     ASSERT_EQ(dropped.exitCode, 0) << dropped.errors.toStdString();
     ASSERT_TRUE(WaitFor([&] { return window->queued.size() >= 3 && window->idle(); }, 600));
 
@@ -328,13 +329,15 @@ TEST_F(HotdirServiceEndToEnd, DocumentsWrittenInQuickPiecesAreConvertedOnceWhole
     // The books are written after the worker's turn (the ePub converter runs on), each renamed
     // into place whole.
     for (const QString &name : names)
-        EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(folders.out + QLatin1Char('/') + name + QStringLiteral(".epub")); }, 300))
+        EXPECT_TRUE(WaitFor(
+            [&] { return QFileInfo::exists(folders.out + QLatin1Char('/') + name + QStringLiteral(".epub")); }, 300))
             << name.toStdString();
 
     const QString log = folders.todaysLog();
     for (const QString &name : names) {
         EXPECT_EQ(log.count(HotdirFileEntry(name + QStringLiteral(".txt")) + QStringLiteral("\r\n")), 1)
-            << name.toStdString() << "\n" << log.toStdString();
+            << name.toStdString() << "\n"
+            << log.toStdString();
         const QString text = BookText(folders.out + QLatin1Char('/') + name + QStringLiteral(".epub"));
         for (int piece = 1; piece <= pieces; ++piece)
             EXPECT_TRUE(text.contains(QStringLiteral("Piece %1 of %2").arg(piece).arg(name)))
