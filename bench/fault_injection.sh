@@ -355,6 +355,68 @@ open(os.path.join(sys.argv[1], "bad-checksum.docx"), "wb").write(data)
 PYEOF
 run "$fx/bad-checksum.docx" "$world/out/bad-checksum.epub"
 report "E4 a DOCX with a part failing its checksum is refused" $([ "$rc" = 5 ] && grep -q 'damaged (part word/document.xml)' <<<"$err" && [ ! -e "$world/out/bad-checksum.epub" ] && echo 0 || echo 1) "exit $rc; $(first_line "$err")"
+# --- Hot directory --------------------------------------------------------------------------
+# Starts orvalis in hot directory mode in world $1, watching $2 (delete-source $3: 0 or 1)
+# with books in $1/out and logs in $1/logs; sets hot_pid and hot_log once the start is logged.
+start_hotdir() {
+  mkdir -p "$1/config/Korvena" "$1/logs"
+  printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Korvena\\Tessivo\\Setting]\r\n"hAutoRuntype"=dword:00000002\r\n"hdIndir"="%s"\r\n"hdoutDir"="%s"\r\n"hdlogfile"="%s"\r\n"hdincludesub"=dword:00000000\r\n"hDeleteSourceAfter"=dword:%08x\r\n\r\n' \
+    "$2" "$1/out" "$1/logs" "$3" > "$(hive "$1")"
+  set_world_env "$1"
+  "${world_env[@]}" "$repo/$build/bin/ConvertToPDF/printerconfig" install >/dev/null 2>&1
+  "${world_env[@]}" QT_QPA_PLATFORM=offscreen "$orvalis" >"$1/hotdir.out" 2>&1 &
+  hot_pid=$!
+  hot_log="$1/logs/$(date +%y_%m_%d).log"
+  for _ in $(seq 120); do [ -s "$hot_log" ] && return 0; sleep 0.5; done
+  return 1
+}
+stop_hotdir() { kill -TERM "$hot_pid" 2>/dev/null; wait "$hot_pid" 2>/dev/null; }
+# Waits up to $2 seconds until command $1 succeeds.
+wait_until() { for _ in $(seq $(($2 * 2))); do eval "$1" && return 0; sleep 0.5; done; return 1; }
+
+# H1. A link to the service user's private file, renamed into a shared drop folder by another
+# user, is refused and kept; that user's own document is converted.
+if [ "$(id -u)" != 0 ] || ! command -v setpriv >/dev/null; then
+  skip "H1 a link moved in by another user is not followed" "needs root and setpriv to act as a second user"
+else
+  hotw="$root/hot-link"; make_world "$hotw"
+  drop="$root/drop"; mkdir -p "$drop" "$root/drop-user" "$hotw/private"
+  chmod 1777 "$drop"; chown 65534:65534 "$root/drop-user"
+  echo "The private notes of the service's user" > "$hotw/private/notes.txt"
+  chmod 700 "$hotw/private"; chmod 600 "$hotw/private/notes.txt"
+  if start_hotdir "$hotw" "$drop" 1; then
+    (cd "$root/drop-user" && setpriv --reuid=65534 --regid=65534 --clear-groups -- sh -c \
+      "ln -s '$hotw/private/notes.txt' t.lnk && mv t.lnk '$drop/report.txt' && echo 'A document of the other user' > d && mv d '$drop/theirs.txt'")
+    wait_until '[ -s "$hotw/out/theirs.epub" ] && [ ! -e "$drop/theirs.txt" ]' 300
+    sleep 2
+    stop_hotdir
+    refused=$(grep -c "report.txt refused: a symbolic link" "$hot_log")
+    ok=$([ ! -e "$hotw/out/report.epub" ] && [ -L "$drop/report.txt" ] && [ -s "$hotw/out/theirs.epub" ] && [ "$refused" -ge 1 ] && echo 0 || echo 1)
+    report "H1 a link moved in by another user is not followed" "$ok" "books: $(ls "$hotw/out" | tr '\n' ' ')link kept: $([ -L "$drop/report.txt" ] && echo yes || echo no), refusals logged: $refused"
+  else
+    report "H1 a link moved in by another user is not followed" 1 "the hot directory did not start: $(first_line "$(cat "$hotw/hotdir.out")")"
+  fi
+  end_engine "$hotw"
+fi
+
+# H2. A document written in four open-append-close steps with pauses longer than the settling
+# time, delete-source on: every piece's text ends in a book, and the source goes at the end.
+hotw="$root/hot-pieces"; make_world "$hotw"; mkdir -p "$hotw/in"
+if start_hotdir "$hotw" "$hotw/in" 1; then
+  for k in 1 2 3 4; do echo "piece $k of the gap" >> "$hotw/in/gap.txt"; sleep 3; done
+  wait_until '[ ! -e "$hotw/in/gap.txt" ]' 600
+  sleep 2
+  stop_hotdir
+  text=$(for b in "$hotw"/out/gap*.epub; do unzip -p "$b" 2>/dev/null; done)
+  lost=""
+  for k in 1 2 3 4; do grep -q "piece $k of the gap" <<<"$text" || lost="$lost $k"; done
+  conversions=$(grep -c 'gap\.txt.$' "$hot_log")
+  ok=$([ -z "$lost" ] && [ ! -e "$hotw/in/gap.txt" ] && echo 0 || echo 1)
+  report "H2 a document written in pauses loses no version" "$ok" "$conversions conversion(s), books: $(ls "$hotw/out" | tr '\n' ' ')pieces lost:${lost:- none}"
+else
+  report "H2 a document written in pauses loses no version" 1 "the hot directory did not start: $(first_line "$(cat "$hotw/hotdir.out")")"
+fi
+end_engine "$hotw"
 
 echo "$failures case(s) failed"
 [ "$failures" = 0 ]

@@ -1,11 +1,13 @@
 #include "base/hotdir/hotdirconvertfile.h"
 
 #include "base/hotdir/hotdiroutputnames.h"
+#include "base/hotdir/hotdirsource.h"
 #include "base/hotdir/tfilelogs.h"
 #include "base/lang/filltext.h"
 #include "base/lang/interfacetexts.h"
 #include "base/lang/languagestrings.h"
 #include "base/platform/runfiles.h"
+#include "base/platform/userfolders.h"
 #include "base/runlog/runlog.h"
 #include "base/workfolder/converterfolders.h"
 #include "base/workfolder/exchangefiles.h"
@@ -32,20 +34,34 @@ struct DoneAtExit {
     }
 };
 
-// A copy of the source under the name the ePub is to have, in a private folder; the engine
-// takes the document's name from the file it is given.
-QString StageUnderName(const QString &sourcePath, const QString &epubPath)
+// Tells both logs why a document was not converted.
+void LogRefusal(const QString &filePath, const QString &reason, const HotdirFileSettings &settings)
+{
+    const QString text = QStringLiteral("%1 refused: %2").arg(filePath, reason);
+    WriteRunLog(QStringLiteral("Orvalis:-") + text);
+    TFileLogs::WriteLog(settings.logFolder, FillText(Strings[LogLineText], {Strings[HotDirectoryLogSourceText], text}));
+}
+
+// A private copy of the source, taken through one descriptor opened without following a
+// link, under the name the ePub is to have: the engine opens what it converts by name and
+// takes the book's name from it, so it never sees the shared folder. Empty, with the
+// reason, when the source is refused or the copy cannot be made.
+QString StageUnderName(const QString &sourcePath, const QString &epubPath, const QString &inputFolder,
+                       HotdirSourceIdentity *identity, QString *why)
 {
     const QString folder = GetTempFolder() + QStringLiteral("hotdir/");
-    if (GetTempFolder().isEmpty() || !QDir().mkpath(folder))
+    if (GetTempFolder().isEmpty() || !platform::UserFolders::makePrivatePath(folder)) {
+        *why = QStringLiteral("no private folder to copy it to");
         return {};
+    }
     const QString staged = folder + QFileInfo(epubPath).completeBaseName() + QLatin1Char('.')
         + QFileInfo(sourcePath).suffix();
-    QFile::remove(staged);
     // A run that is killed meanwhile leaves it to the next start to remove.
     platform::RunFiles::note(staged);
-    if (QFile::copy(sourcePath, staged))
+    if (const auto copied = CopyRegularFile(sourcePath, staged, inputFolder, why)) {
+        *identity = *copied;
         return staged;
+    }
     platform::RunFiles::remove(staged);
     return {};
 }
@@ -55,13 +71,12 @@ void RunConversion(const QString &filePath, const HotdirFileSettings &settings, 
 {
     const QString natural = EpubPathFor(settings.outputFolder, filePath);
     const QString epubPath = outputNames.claim(natural, filePath);
-    QString convertPath = filePath;
-    if (epubPath != natural) {
-        convertPath = StageUnderName(filePath, epubPath);
-        if (convertPath.isEmpty()) {
-            WriteRunLog(QStringLiteral("Orvalis:-cannot stage ") + filePath + QStringLiteral(" as ") + epubPath);
-            return;
-        }
+    HotdirSourceIdentity converted;
+    QString why;
+    const QString convertPath = StageUnderName(filePath, epubPath, settings.inputFolder, &converted, &why);
+    if (convertPath.isEmpty()) {
+        LogRefusal(filePath, why, settings);
+        return;
     }
 
     auto outcome = std::make_shared<std::promise<EpubResult>>();
@@ -75,8 +90,7 @@ void RunConversion(const QString &filePath, const HotdirFileSettings &settings, 
     };
     const ConvertFunction convert = hooks.convert ? hooks.convert : ConvertFunction(ConvertDocument);
     const bool printed = convert(convertPath, stop, conversionHooks).end == PrintOutcome::End::Printed;
-    if (convertPath != filePath)
-        platform::RunFiles::remove(convertPath);
+    platform::RunFiles::remove(convertPath);
 
     QString error;
     if (!TFileLogs::WriteLog(settings.logFolder, HotdirFileEntry(QFileInfo(filePath).fileName()), &error)) {
@@ -88,8 +102,9 @@ void RunConversion(const QString &filePath, const HotdirFileSettings &settings, 
             settings.logFolder,
             FillText(Strings[LogLineText],
                      {Strings[HotDirectoryLogSourceText],
-                      QStringLiteral("%1 saved as %2: %3 came from another "
-                                     "document")
+                      QStringLiteral("%1 saved as %2: %3 holds another "
+                                     "document, or an earlier version "
+                                     "of this one")
                           .arg(filePath, QFileInfo(epubPath).fileName(), QFileInfo(natural).fileName())}));
     }
 
@@ -101,10 +116,18 @@ void RunConversion(const QString &filePath, const HotdirFileSettings &settings, 
         const EpubResult result = book.get();
         produced = result.succeeded && QFileInfo::exists(result.epubPath);
     }
-    if (produced)
-        QFile::remove(filePath);
-    else
+    if (!produced) {
         WriteRunLog(QStringLiteral("Orvalis:-source kept, no ePub was produced: ") + filePath);
+        return;
+    }
+    // Written again since its copy was taken: that version's close queues it once more.
+    if (RegularFileIdentity(filePath) != converted) {
+        WriteRunLog(QStringLiteral("Orvalis:-source kept, it changed while it was converted: ") + filePath);
+        return;
+    }
+    // unlink never follows a link: at worst a name swapped in meanwhile goes, never its target.
+    if (QFile::remove(filePath))
+        outputNames.keepBook(epubPath);
 }
 
 } // namespace
@@ -120,7 +143,12 @@ void HotdirConvertFile(const QString &fileName, const QString &filePath, const H
             WriteRunLog(QStringLiteral("Orvalis:-still being written, left for later: ") + filePath);
             return;
         }
-        if (!QFileInfo(filePath).isFile())
+        const QString refusal = HotdirRefusalReason(filePath);
+        if (!refusal.isEmpty()) {
+            LogRefusal(filePath, refusal, settings);
+            return;
+        }
+        if (!RegularFileIdentity(filePath))
             return;
         OutputFolder.set(settings.outputFolder);
         SetConfigOutputFolder(settings.outputFolder);

@@ -18,6 +18,7 @@ extern std::atomic<bool> HotdirBusy;
 // The settings one file is converted with, taken on the user-interface thread before the
 // worker starts.
 struct HotdirFileSettings {
+    QString inputFolder;   // the watched folder: what is converted lies inside it
     QString outputFolder;  // hdoutDir
     QString logFolder;     // hdlogfile
     bool deleteSource = false; // hDeleteSourceAfter
@@ -35,10 +36,12 @@ struct HotdirFileHooks {
     std::chrono::milliseconds epubWaitLimit{EpubConverterLongestRun};
 };
 
-// Converts one arrived file on the worker thread: waits until its copy has ended, converts
-// it into the output folder (under a free name when the service already made that ePub
-// from another source), writes the daily log entry and, when asked, deletes the source -
-// only once its ePub exists. hooks.done is called at the end of every path, errors
+// Converts one arrived file on the worker thread: waits until its copy has ended, refuses
+// anything but a regular file (both logs say why), converts a private copy taken through a
+// descriptor opened without following a link into the output folder (under a free name when
+// the service already made that ePub from another source, or from an earlier version of this
+// one that it deleted), writes the daily log entry and, when asked, deletes the source - only
+// once its ePub exists and while it is still the file that was copied, unchanged. hooks.done is called at the end of every path, errors
 // included. `stop` is the service's: its stop ends the conversion under way.
 void HotdirConvertFile(const QString &fileName, const QString &filePath, const HotdirFileSettings &settings,
                        HotdirOutputNames &outputNames, const Cancellation &stop, const HotdirFileHooks &hooks = {});

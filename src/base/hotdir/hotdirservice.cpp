@@ -56,6 +56,10 @@ HotdirService::HotdirService(QObject *parent)
         return settings;
     };
     otherWorkFolderUsers = [] { return WorkFolderUsers::others(ConversionWorkFolder()); };
+    clock = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
 }
 
 HotdirService::~HotdirService()
@@ -101,13 +105,16 @@ void HotdirService::DirChange(int action, const QString &fileName)
     const QString path = HotdirArrivalPath(HotdirMonitor->directory, action, fileName);
     if (path.isEmpty())
         return;
-    HotdirQueue_.append(path);
-    Q_EMIT queued(path);
+    if (HotdirQueue_.arrive(path, clock()))
+        Q_EMIT queued(path);
 }
 
 void HotdirService::trHotdirTimer()
 {
     if (!HotdirMonitor || HotdirQueue_.isEmpty() || ConversionState::program().waiting() || HotdirBusy || m_worker)
+        return;
+    // Taken only once settled; the turn is asked for only then.
+    if (!HotdirQueue_.bringSettledFirst(clock(), stableSize.settlingDelay.count()))
         return;
     if (otherWorkFolderUsers) {
         const QList<qint64> others = otherWorkFolderUsers();
@@ -125,11 +132,14 @@ void HotdirService::trHotdirTimer()
         return;
     }
     setWaitingReason(QString());
+    HotdirQueue_.markFirstTaken();
     HotdirFilePath = HotdirQueue_.first();
     HotdirFileName = QFileInfo(HotdirFilePath).fileName();
     // Busy from here on, so the next tick cannot start a second worker before this one runs.
     HotdirBusy = true;
-    m_worker = new THotdirRunning(this, HotdirFileName, HotdirFilePath, fileSettings(), m_stop);
+    HotdirFileSettings settings = fileSettings();
+    settings.inputFolder = HotdirMonitor->directory;
+    m_worker = new THotdirRunning(this, HotdirFileName, HotdirFilePath, settings, m_stop);
     m_worker->start();
 }
 

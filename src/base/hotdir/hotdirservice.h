@@ -54,7 +54,7 @@ public:
     // Ends the conversion under way, if any, as soon as it can stop (the window closes).
     void requestStop() { m_stop->request(); }
 
-    // One tick of the dispatch timer: hands the oldest queued file to a new worker when
+    // One tick of the dispatch timer: hands the oldest settled file to a new worker when
     // the monitor exists, nothing else converts (the conversion turn is free) and no other
     // process uses this work folder; while another one does, waitingFor tells why.
     void trHotdirTimer();
@@ -73,8 +73,11 @@ public:
     std::function<QList<qint64>()> otherWorkFolderUsers;
     // The conversion of one file; ConvertDocument unless replaced.
     ConvertFunction convert;
-    // How each file's copy is waited for.
+    // How each file's copy is waited for; its settling delay is also the quiet time after a
+    // close that a document waits in the queue.
     StableSizeWait stableSize;
+    // Milliseconds of a steady clock: when change records arrive and the dispatch looks.
+    std::function<qint64()> clock;
 
     DirectoryMonitor *HotdirMonitor = nullptr;
 

@@ -105,6 +105,34 @@ TEST(HotdirQueue, OldestFirstWithRepeats)
     EXPECT_EQ(queue.paths(), (QStringList{QStringLiteral("/in/b.doc"), QStringLiteral("/in/a.doc")}));
 }
 
+TEST(HotdirQueue, ADocumentWaitsOnceAndIsTakenOnlyOnceSettled)
+{
+    const QString a = QStringLiteral("/in/a.txt");
+    const QString b = QStringLiteral("/in/b.txt");
+    constexpr qint64 settling = 1000;
+    HotdirQueue queue;
+    EXPECT_TRUE(queue.arrive(a, 0));
+    EXPECT_TRUE(queue.arrive(b, 100));
+    EXPECT_FALSE(queue.arrive(a, 500)); // closed again: its settling starts again, no second entry
+    EXPECT_EQ(queue.paths(), (QStringList{a, b}));
+    EXPECT_FALSE(queue.bringSettledFirst(1099, settling));
+    // b settles first and goes first; a keeps waiting.
+    ASSERT_TRUE(queue.bringSettledFirst(1100, settling));
+    EXPECT_EQ(queue.paths(), (QStringList{b, a}));
+    queue.markFirstTaken();
+    // A close of the document under conversion queues its next version; nothing else is
+    // taken meanwhile.
+    EXPECT_TRUE(queue.arrive(b, 1200));
+    EXPECT_FALSE(queue.arrive(a, 1300));
+    EXPECT_EQ(queue.paths(), (QStringList{b, a, b}));
+    EXPECT_FALSE(queue.bringSettledFirst(5000, settling));
+    queue.removeFirst();
+    ASSERT_TRUE(queue.bringSettledFirst(2250, settling));
+    EXPECT_EQ(queue.paths(), (QStringList{b, a}));
+    ASSERT_TRUE(queue.bringSettledFirst(2300, settling));
+    EXPECT_EQ(queue.first(), b);
+}
+
 TEST(HotdirQueue, ReadingAgainAddsOnlyWhatIsNeitherQueuedNorHandled)
 {
     QTemporaryDir dir;

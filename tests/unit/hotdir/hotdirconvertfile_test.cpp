@@ -4,15 +4,42 @@
 
 #include "base/conversion/printerhandshake.h"
 #include "base/lang/languagestrings.h"
+#include "base/runlog/runlog.h"
 #include "testenv.h"
 
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// True when there is an entry of any kind (a dangling link too) at the path.
+bool EntryExists(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+TEST(HotdirOutputNames, AKeptBookIsNeverWrittenAgain)
+{
+    QTemporaryDir out;
+    const QString gap = out.path() + QStringLiteral("/gap.epub");
+    const QString source = QStringLiteral("/in/gap.txt");
+    HotdirOutputNames names;
+    EXPECT_EQ(names.claim(gap, source), gap);
+    names.keepBook(gap);
+    const QString second = out.path() + QStringLiteral("/gap (2).epub");
+    EXPECT_EQ(names.claim(gap, source), second);
+    // Not kept (its source stayed): the next version writes it again.
+    EXPECT_EQ(names.claim(gap, source), second);
+    names.keepBook(second);
+    EXPECT_EQ(names.claim(gap, source), out.path() + QStringLiteral("/gap (3).epub"));
+}
 
 TEST(HotdirOutputNames, SameBaseNameFromAnotherSourceGetsAFreeName)
 {
@@ -36,10 +63,15 @@ struct ScriptedConversion {
     bool printed = true;
     bool bookMade = true;
     QStringList converted;
+    QList<QByteArray> contents; // what each converted file held
+    std::function<void()> whileConverting;
 
     PrintOutcome operator()(const QString &path, const ConversionHooks &hooks)
     {
         converted << path;
+        contents << TestEnvironment::readFile(path);
+        if (whileConverting)
+            whileConverting();
         PrintOutcome outcome;
         if (!printed)
             return outcome;
@@ -112,7 +144,12 @@ TEST_F(HotdirConvertFileTest, ConvertsLogsAndReportsDone)
 {
     const QString path = source(QStringLiteral("report.docx"));
     HotdirConvertFile(QStringLiteral("report.docx"), path, settings, names, stop, hooks());
-    EXPECT_EQ(conversion.converted, QStringList{path});
+    // A private copy of the source under its name, gone after the conversion.
+    ASSERT_EQ(conversion.converted.size(), 1);
+    EXPECT_NE(conversion.converted[0], path);
+    EXPECT_EQ(QFileInfo(conversion.converted[0]).fileName(), QStringLiteral("report.docx"));
+    EXPECT_EQ(conversion.contents, QList<QByteArray>{"document"});
+    EXPECT_FALSE(QFileInfo::exists(conversion.converted[0]));
     EXPECT_EQ(OutputFolder.get(), settings.outputFolder);
     EXPECT_EQ(doneCount, 1);
     EXPECT_TRUE(busyAtDone);
@@ -165,6 +202,77 @@ TEST_F(HotdirConvertFileTest, ErrorsStillReportDone)
     EXPECT_EQ(doneCount, 1);
 }
 
+TEST_F(HotdirConvertFileTest, NothingButARegularFileIsReadOrDeleted)
+{
+    settings.deleteSource = true;
+    const QString secret = TestEnvironment::writeFile(dir.path() + QStringLiteral("/private/notes.txt"), "secret");
+    const QString in = dir.path() + QStringLiteral("/in/");
+    QDir().mkpath(in);
+    settings.inputFolder = in;
+    struct Case {
+        const char *name;
+        std::function<bool(const QString &)> make;
+        const char *reason;
+    } cases[] = {
+        {"link.txt", [&](const QString &p) { return QFile::link(secret, p); }, "a symbolic link, not a regular file"},
+        {"dangling.txt", [&](const QString &p) { return QFile::link(in + QStringLiteral("none.txt"), p); },
+         "a symbolic link, not a regular file"},
+        {"fifo.txt", [](const QString &p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
+         "a FIFO, not a regular file"},
+        // A subfolder that is a link to the private folder, which holds a file of that name.
+        {"sub/notes.txt", [&](const QString &p) { return QFile::link(QFileInfo(secret).path(), QFileInfo(p).path()); },
+         "reached through a linked folder, not a file of the folder"},
+    };
+    for (const Case &c : cases) {
+        const QString path = in + QString::fromLatin1(c.name);
+        ASSERT_TRUE(c.make(path)) << c.name;
+        HotdirConvertFile(QFileInfo(path).fileName(), path, settings, names, stop, hooks());
+        EXPECT_TRUE(EntryExists(path)) << c.name;
+        const QString reason = QStringLiteral("%1 refused: %2").arg(path, QLatin1String(c.reason));
+        EXPECT_TRUE(todaysLog().contains(reason)) << c.name << todaysLog().toStdString();
+        const QString runLog = QString::fromUtf8(
+            TestEnvironment::readFile(RunLogFilePath(RunLogFolder(), QDateTime::currentDateTime())));
+        EXPECT_TRUE(runLog.contains(reason)) << c.name;
+    }
+    EXPECT_TRUE(conversion.converted.isEmpty());
+    EXPECT_EQ(TestEnvironment::readFile(secret), "secret");
+    EXPECT_EQ(doneCount, 4);
+}
+
+TEST_F(HotdirConvertFileTest, ASourceWrittenWhileConvertedIsKept)
+{
+    settings.deleteSource = true;
+    const QString path = source(QStringLiteral("gap.txt"));
+    conversion.whileConverting = [&] {
+        QFile more(path);
+        ASSERT_TRUE(more.open(QIODevice::Append));
+        more.write(" and more");
+    };
+    HotdirConvertFile(QStringLiteral("gap.txt"), path, settings, names, stop, hooks());
+    EXPECT_EQ(TestEnvironment::readFile(path), "document and more");
+    // Its next turn converts the version that stayed, and deletes it.
+    conversion.whileConverting = nullptr;
+    HotdirConvertFile(QStringLiteral("gap.txt"), path, settings, names, stop, hooks());
+    EXPECT_FALSE(EntryExists(path));
+    EXPECT_EQ(conversion.contents, (QList<QByteArray>{"document", "document and more"}));
+    EXPECT_EQ(QDir(settings.outputFolder).entryList(QDir::Files), QStringList{QStringLiteral("gap.epub")});
+}
+
+TEST_F(HotdirConvertFileTest, AVersionAfterItsDeletedSourceGetsAFreeName)
+{
+    settings.deleteSource = true;
+    const QString path = dir.path() + QStringLiteral("/in/gap.txt");
+    for (const char *piece : {"piece 1", "piece 2"}) {
+        TestEnvironment::writeFile(path, piece);
+        HotdirConvertFile(QStringLiteral("gap.txt"), path, settings, names, stop, hooks());
+        EXPECT_FALSE(EntryExists(path)) << piece;
+    }
+    EXPECT_EQ(conversion.contents, (QList<QByteArray>{"piece 1", "piece 2"}));
+    EXPECT_EQ(QFileInfo(conversion.converted[1]).fileName(), QStringLiteral("gap (2).txt"));
+    EXPECT_TRUE(QFileInfo::exists(settings.outputFolder + QStringLiteral("/gap.epub")));
+    EXPECT_TRUE(QFileInfo::exists(settings.outputFolder + QStringLiteral("/gap (2).epub")));
+}
+
 TEST_F(HotdirConvertFileTest, SameBaseNameInAnotherSubfolderGetsItsOwnBook)
 {
     const QString first = source(QStringLiteral("a/report.docx"));
@@ -172,7 +280,7 @@ TEST_F(HotdirConvertFileTest, SameBaseNameInAnotherSubfolderGetsItsOwnBook)
     HotdirConvertFile(QStringLiteral("report.docx"), first, settings, names, stop, hooks());
     HotdirConvertFile(QStringLiteral("report.docx"), second, settings, names, stop, hooks());
     ASSERT_EQ(conversion.converted.size(), 2);
-    EXPECT_EQ(conversion.converted[0], first);
+    EXPECT_EQ(QFileInfo(conversion.converted[0]).fileName(), QStringLiteral("report.docx"));
     // The second one is converted from a copy carrying the free name; the copy is gone after.
     EXPECT_EQ(QFileInfo(conversion.converted[1]).fileName(), QStringLiteral("report (2).docx"));
     EXPECT_FALSE(QFileInfo::exists(conversion.converted[1]));
