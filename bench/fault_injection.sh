@@ -71,7 +71,6 @@ report() {
 skip() { printf '%-4s  %-58s %s\n' SKIP "$1" "$2"; }
 first_line() { printf '%s' "$1" | head -n 1 | cut -c 1-110; }
 hive() { echo "$1/config/Korvena/HKEY_CURRENT_USER.reg"; }
-book_has_image() { unzip -l "$1" 2>/dev/null | grep -qiE '\.(png|jpe?g|gif)$'; }
 
 fx="$root/fixtures"
 mkdir -p "$fx"
@@ -228,8 +227,41 @@ fi
 # --- Safety ---------------------------------------------------------------------------------
 # 11. A picture linked to a file outside the document does not reach the book.
 run "$fx/linked-picture.docx" "$world/out/linked.epub"
-ok=$([ "$rc" = 8 ] && ! book_has_image "$world/out/linked.epub" && echo 0 || echo 1)
-report "11 a linked outside picture stays out of the book" "$ok" "exit $rc; images in book: $(unzip -l "$world/out/linked.epub" 2>/dev/null | grep -ciE '\.(png|jpe?g|gif)$')"
+# The engine draws the link it does not follow as an empty frame; the book may show that frame,
+# never a pixel of the linked picture (pure red): no picture of the book holds its colour.
+colours=$(python3 - "$world/out/linked.epub" "$fx/secret.png" <<'PYEOF'
+import struct, sys, zipfile, zlib
+def pixels(png):
+    pos, idat, header = 8, b"", None
+    while pos < len(png):
+        size, kind = struct.unpack(">I4s", png[pos:pos + 8])
+        body = png[pos + 8:pos + 8 + size]
+        if kind == b"IHDR": header = struct.unpack(">IIBB", body[:10])
+        if kind == b"IDAT": idat += body
+        pos += 12 + size
+    width, height, depth, colour = header
+    step = {0: 1, 2: 3, 4: 2, 6: 4}[colour] * depth // 8
+    raw, rows, prev = zlib.decompress(idat), [], bytearray(width * step)
+    for y in range(height):
+        kind, line = raw[y * (width * step + 1)], bytearray(raw[y * (width * step + 1) + 1:(y + 1) * (width * step + 1)])
+        for i in range(len(line)):
+            a = line[i - step] if i >= step else 0
+            b, c = prev[i], prev[i - step] if i >= step else 0
+            p = a + b - c
+            near = a if abs(p - a) <= abs(p - b) and abs(p - a) <= abs(p - c) else b if abs(p - b) <= abs(p - c) else c
+            line[i] = (line[i] + (0, a, b, (a + b) // 2, near)[kind]) & 255
+        rows.append(line)
+        prev = line
+    return {bytes(r[i:i + step]) for r in rows for i in range(0, len(r), step)}
+book = zipfile.ZipFile(sys.argv[1])
+secret = pixels(open(sys.argv[2], "rb").read())
+pictures = [n for n in book.namelist() if n.lower().endswith(".png")]
+others = [n for n in book.namelist() if n.lower().endswith((".jpg", ".jpeg", ".gif"))]
+print(sum(len(secret & pixels(book.read(n))) for n in pictures) + (999 if others else 0))
+PYEOF
+)
+ok=$([ "$rc" = 8 ] && [ "${colours:-999}" = 0 ] && echo 0 || echo 1)
+report "11 a linked outside picture stays out of the book" "$ok" "exit $rc; the linked picture's colours in the book: ${colours:-unreadable}"
 
 # 12. A title that reads like an option.
 run "$fx/title-version.docx" "$world/out/title.epub"
