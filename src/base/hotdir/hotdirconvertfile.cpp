@@ -4,6 +4,7 @@
 #include "base/hotdir/tfilelogs.h"
 #include "base/lang/filltext.h"
 #include "base/lang/languagestrings.h"
+#include "base/platform/regularfile.h"
 #include "base/platform/runfiles.h"
 #include "base/runlog/runlog.h"
 #include "base/workfolder/converterfolders.h"
@@ -40,6 +41,9 @@ QString StageUnderName(const QString &sourcePath, const QString &epubPath)
         return {};
     const QString staged = folder + QFileInfo(epubPath).completeBaseName() + QLatin1Char('.')
         + QFileInfo(sourcePath).suffix();
+    // A FIFO or device of a document's name would hold the copy for good.
+    if (!platform::RegularFileProblem(sourcePath).isEmpty())
+        return {};
     QFile::remove(staged);
     // A run that is killed meanwhile leaves it to the next start to remove.
     platform::RunFiles::note(staged);
