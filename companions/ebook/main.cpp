@@ -17,6 +17,7 @@
 #include "pdfsource.h"
 #include "stopsignals.h"
 #include "structureconversion.h"
+#include "ziparchive.h"
 
 #include "base/platform/runfiles.h"
 #include "base/platform/userfolders.h"
@@ -148,9 +149,10 @@ int main(int argc, char **argv)
     const QString language = BookLanguage(options, !pdf->language().isEmpty() ? pdf->language() : structure.language);
 
     QString unwritable;
-    // Hidden beside the book under its stem, cut where the letters would make the name too long
-    // for the folder: wherever the book's own name fits, so does this one.
-    const QString hiddenPrefix = "." + util::StemThatFits(output.completeBaseName(), "." + QString(kRandomLetters + 1, 'x') + ".epub") + "-";
+    // Hidden beside the book under its stem, cut where the letters (and libzip's own temporary
+    // name) would make the name too long: wherever the book's own name fits, so does this one.
+    const QString hiddenTail = "." + QString(kRandomLetters + 1, 'x') + ".epub" + ZipArchive::TemporarySuffix;
+    const QString hiddenPrefix = "." + util::StemThatFits(output.completeBaseName(), hiddenTail) + "-";
     const QString bookName = MakeRunFile(output.absolutePath(), hiddenPrefix, ".epub", RunFileKind::File, &unwritable);
     if (bookName.isEmpty())
         return fail("the book cannot be written in " + output.absolutePath() + ": " + unwritable);

@@ -70,8 +70,9 @@ TEST(AnotherUsersTemporaryFolder, EveryRunOfTheUserSharesOneFolderOneLockAndOneE
         EXPECT_EQ(converted.exitCode, 8) << converted.errors.toStdString();
         const qint64 serving = engine::UserEnginePid(engineSocket);
         EXPECT_NE(serving, 0) << "no engine serves in " << ownFolder.toStdString();
-        if (engine != 0)
+        if (engine != 0) {
             EXPECT_EQ(serving, engine) << "the second run started an engine of its own";
+        }
         engine = serving;
     }
     const QStringList inShared = QDir(shared.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
