@@ -148,9 +148,6 @@ PrintOutcome PrintForWindow(const QString &documentPath, const Cancellation &sto
 {
     if (!IsAcceptedDocument(documentPath))
         return NotPrinted({});
-    // The engine would wait for good on a FIFO or device of a document's name.
-    if (const QString unreadable = platform::RegularFileProblem(documentPath); !unreadable.isEmpty())
-        return NotPrinted(CouldNotOpenText(unreadable));
     QString reason;
     const QString workFolder = ConversionWorkFolder(&reason);
     if (workFolder.isEmpty())
@@ -158,6 +155,11 @@ PrintOutcome PrintForWindow(const QString &documentPath, const Cancellation &sto
     const QString unwritable = BookPathProblem(epubPath);
     if (!unwritable.isEmpty())
         return NotPrinted(unwritable);
+    // The engine would wait for good on a FIFO or device of a document's name; a missing one
+    // it names itself.
+    if (const QString unreadable = platform::RegularFileProblem(documentPath);
+        QFileInfo::exists(documentPath) && !unreadable.isEmpty())
+        return NotPrinted(CouldNotOpenText(unreadable));
 
     TellWhenTheBookNameIsShortened(documentPath, epubPath);
     PrintJob job = WindowPrintJob();
