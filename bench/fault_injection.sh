@@ -449,6 +449,50 @@ else
   report "H2 a document written in pauses loses no version" 1 "the hot directory did not start: $(first_line "$(cat "$hotw/hotdir.out")")"
 fi
 end_engine "$hotw"
+# --- Command line: special files, another user's temporary folder, long names ----------------
+# C1. A FIFO named x.docx is refused at once (a bound, so a run that waits cannot hold the
+# table), and the user's next start is not held by it.
+mkfifo "$fx/fifo.docx"
+set_world_env "$world"
+t0=$(date +%s.%N)
+err=$(timeout -s KILL 30 "${world_env[@]}" "$orvalis" "$fx/fifo.docx" "$world/out/fifo.epub" 2>&1 >/dev/null); rc=$?
+secs=$(seconds_since "$t0")
+fifo_rc=$rc fifo_err=$err
+run "$corpus/textract/txt/raw_text.txt" "$world/out/after-fifo.epub"
+ok=$([ "$fifo_rc" = 5 ] && grep -q 'is not a regular file' <<<"$fifo_err" && [ "$rc" = 8 ] && echo 0 || echo 1)
+report "C1 a FIFO named x.docx is refused at once" "$ok" "exit $fifo_rc, ${secs} s, next $rc; $(first_line "$fifo_err")"
+
+# C2. Another user makes this user's temporary folder first; with no runtime folder, three
+# runs share one folder of the user's own and one engine.
+if [ "$(id -u)" = 0 ]; then
+  shared="$root/shared-tmp" lender="$root/lender"
+  mkdir -p "$shared" "$lender"/{config,data,out} && chmod 1777 "$shared"
+  setpriv --reuid=65534 --regid=65534 --clear-groups mkdir -m 777 "$shared/orvalis-0"
+  codes=""
+  for n in 1 2 3; do
+    err=$(env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u XDG_CACHE_HOME XDG_CONFIG_HOME="$lender/config" \
+          XDG_DATA_HOME="$lender/data" TMPDIR="$shared" HOME="$lender" \
+          "$orvalis" "$corpus/textract/txt/raw_text.txt" "$lender/out/run$n.epub" 2>&1 >/dev/null)
+    codes="$codes $?"
+  done
+  engines=$(pgrep -f -- "--serve ($shared|$lender)/" | wc -l)
+  folders=$(find "$shared" -mindepth 1 -maxdepth 1 | wc -l)
+  ok=$([ "$codes" = " 8 8 8" ] && [ "$engines" = 1 ] && [ "$folders" = 1 ] && echo 0 || echo 1)
+  report "C2 another user's temporary folder costs no second engine" "$ok" "exits$codes, engines $engines, folders in the temporary folder $folders"
+  # The engines this case started, by the process ids their lock files hold.
+  for lock in "$lender/.cache/orvalis/orvalis-engine.socket.lock" "$shared"/orvalis-0-*/orvalis-engine.socket.lock; do
+    [ -s "$lock" ] && kill "$(cat "$lock")" 2>/dev/null
+  done
+else
+  skip "C2 another user's temporary folder costs no second engine" "needs root to act as another user"
+fi
+
+# C3. A 250-byte document name, and a book of the same stem.
+long=$(printf 'n%.0s' $(seq 246))
+cp "$corpus/textract/txt/raw_text.txt" "$fx/$long.txt"
+run "$fx/$long.txt" "$world/out/$long.epub"
+ok=$([ "$rc" = 8 ] && [ -s "$world/out/$long.epub" ] && echo 0 || echo 1)
+report "C3 a 250-byte document name converts" "$ok" "exit $rc; $(first_line "$err")"
 
 echo "$failures case(s) failed"
 [ "$failures" = 0 ]

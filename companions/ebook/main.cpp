@@ -17,9 +17,11 @@
 #include "pdfsource.h"
 #include "stopsignals.h"
 #include "structureconversion.h"
+#include "ziparchive.h"
 
 #include "base/platform/runfiles.h"
 #include "base/platform/userfolders.h"
+#include "base/util/filenamelength.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -40,6 +42,8 @@
 namespace {
 
 constexpr int kDefaultTimeLimitSeconds = 600;
+// The random letters that make a run file's name its own.
+constexpr int kRandomLetters = 6;
 
 int fail(const QString &reason, int code = 1)
 {
@@ -63,7 +67,7 @@ QString MakeRunFile(const QString &folder, const QString &prefix, const QString 
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         QString name = prefix;
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < kRandomLetters; ++i)
             name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
         const QString path = QDir(folder).filePath(name + suffix);
         platform::RunFiles::note(path);
@@ -145,8 +149,11 @@ int main(int argc, char **argv)
     const QString language = BookLanguage(options, !pdf->language().isEmpty() ? pdf->language() : structure.language);
 
     QString unwritable;
-    const QString bookName = MakeRunFile(output.absolutePath(), "." + output.completeBaseName() + "-", ".epub",
-                                         RunFileKind::File, &unwritable);
+    // Hidden beside the book under its stem, cut where the letters (and libzip's own temporary
+    // name) would make the name too long: wherever the book's own name fits, so does this one.
+    const QString hiddenTail = "." + QString(kRandomLetters + 1, 'x') + ".epub" + ZipArchive::TemporarySuffix;
+    const QString hiddenPrefix = "." + util::StemThatFits(output.completeBaseName(), hiddenTail) + "-";
+    const QString bookName = MakeRunFile(output.absolutePath(), hiddenPrefix, ".epub", RunFileKind::File, &unwritable);
     if (bookName.isEmpty())
         return fail("the book cannot be written in " + output.absolutePath() + ": " + unwritable);
     QFile book(bookName);

@@ -16,6 +16,9 @@ class ZipArchive
 {
 public:
     enum class Mode { Open, Create };
+    // libzip writes the container beside its path as "<name>.XXXXXX" first and renames it
+    // when closed: a name that leaves no room for this cannot be written.
+    static constexpr const char *TemporarySuffix = ".XXXXXX";
     ZipArchive(const QString &path, Mode mode);
     ~ZipArchive();
     ZipArchive(const ZipArchive &) = delete;

@@ -27,6 +27,7 @@
 #include <QScopeGuard>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -119,6 +120,12 @@ int RunOrvalis(const QStringList &arguments, const MainWindowServices &services)
         std::fputs(UsageText().toLocal8Bit().constData(), stdout);
         return 0;
     }
+    // SIGTERM or Ctrl+C stop a command-line conversion in whatever state it is, also while
+    // the program starts; the settings are saved on the way out.
+    Cancellation stop;
+    std::optional<TerminationSignals> commandLineTerminations;
+    if (HasConversionPaths(arguments) && ParseCommandWord(arguments) == CommandWord::None)
+        commandLineTerminations.emplace(&stop);
     SettingsSession settings;
     LoadInterfaceStrings();
     const SettingsFileNotice settingsNotice(settings.fileProblem(), StartNeedsDisplay(arguments));
@@ -150,10 +157,7 @@ int RunOrvalis(const QStringList &arguments, const MainWindowServices &services)
     // Whatever way this run ends below, the files it made for itself go with it.
     const auto removeRunFiles = qScopeGuard([] { platform::RunFiles::removeAll(); });
     PrepareProgramStart();
-    if (HasConversionPaths(arguments)) {
-        // SIGTERM or Ctrl+C stop the conversion; the settings are saved on the way out.
-        Cancellation stop;
-        TerminationSignals terminations(&stop);
+    if (commandLineTerminations) {
         // The paths as given: the conversion decides what their blanks mean.
         const int code = ConvertFromCommandLine(arguments[0], arguments[1], stop);
         if (code != -1)

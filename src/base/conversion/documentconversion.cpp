@@ -7,8 +7,10 @@
 #include "base/platform/printerlist.h"
 #include "base/platform/runprogram.h"
 #include "base/platform/programfile.h"
+#include "base/platform/regularfile.h"
 #include "base/printer/printernames.h"
 #include "base/runlog/runlog.h"
+#include "base/util/filenamelength.h"
 #include "base/util/paths.h"
 #include "base/util/reasontext.h"
 #include "base/workfolder/exchangefiles.h"
@@ -37,6 +39,24 @@ QString BaseName(const QString &path)
     return util::FileNameWithoutExt(path);
 }
 
+// One line on standard error and in the run log.
+void Tell(const QString &line)
+{
+    std::fputs(QStringLiteral("orvalis: %1\n").arg(line).toLocal8Bit().constData(), stderr);
+    WriteRunLog(QStringLiteral("Orvalis:-") + line);
+}
+
+// A document whose name leaves no room for ".epub" gets a book of a shorter name, and the
+// user hears which.
+void TellWhenTheBookNameIsShortened(const QString &documentPath, const QString &epubPath)
+{
+    const QString stem = BaseName(documentPath);
+    if (util::StemThatFits(stem, QStringLiteral(".epub")) != stem)
+        Tell(QStringLiteral("the book of %1 is named %2: a file name takes at most %3 bytes")
+                 .arg(documentPath, QFileInfo(epubPath).fileName())
+                 .arg(util::MaxFileNameBytes));
+}
+
 } // namespace
 
 QString CouldNotOpenText(const QString &engineReason)
@@ -56,7 +76,8 @@ bool IsAcceptedDocument(const QString &path)
 
 QString EpubPathFor(const QString &outputFolder, const QString &documentPath)
 {
-    return outputFolder + QLatin1Char('/') + BaseName(documentPath) + QStringLiteral(".epub");
+    const QString suffix = QStringLiteral(".epub");
+    return outputFolder + QLatin1Char('/') + util::StemThatFits(BaseName(documentPath), suffix) + suffix;
 }
 
 QString FreeEpubPath(const QString &wanted, const std::function<bool(const QString &)> &taken)
@@ -64,9 +85,9 @@ QString FreeEpubPath(const QString &wanted, const std::function<bool(const QStri
     if (!taken(wanted))
         return wanted;
     const QFileInfo info(wanted);
-    const QString stem = info.path() + QLatin1Char('/') + info.completeBaseName();
     for (int n = 2;; ++n) {
-        const QString candidate = stem + QStringLiteral(" (%1).epub").arg(n);
+        const QString suffix = QStringLiteral(" (%1).epub").arg(n);
+        const QString candidate = info.path() + QLatin1Char('/') + util::StemThatFits(info.completeBaseName(), suffix) + suffix;
         if (!taken(candidate))
             return candidate;
     }
@@ -135,7 +156,13 @@ PrintOutcome PrintForWindow(const QString &documentPath, const Cancellation &sto
     const QString unwritable = BookPathProblem(epubPath);
     if (!unwritable.isEmpty())
         return NotPrinted(unwritable);
+    // The engine would wait for good on a FIFO or device of a document's name; a missing one
+    // it names itself.
+    if (const QString unreadable = platform::RegularFileProblem(documentPath);
+        QFileInfo::exists(documentPath) && !unreadable.isEmpty())
+        return NotPrinted(CouldNotOpenText(unreadable));
 
+    TellWhenTheBookNameIsShortened(documentPath, epubPath);
     PrintJob job = WindowPrintJob();
     job.documentPath = documentPath;
     job.workFolder = workFolder;
@@ -166,9 +193,7 @@ namespace {
 
 int Fail(int code, const QString &reason)
 {
-    const QByteArray line = QStringLiteral("orvalis: %1\n").arg(reason).toLocal8Bit();
-    std::fputs(line.constData(), stderr);
-    WriteRunLog(QStringLiteral("Orvalis:-") + reason);
+    Tell(reason);
     return code;
 }
 
@@ -239,13 +264,19 @@ QString NotValidUtf8Reason(const QString &what, const QString &path)
         .arg(what, path);
 }
 
-bool EnsurePrinterInstalled(QString *reason)
+bool EnsurePrinterInstalled(const Cancellation &stop, QString *reason)
 {
     const QString printer = QString::fromLatin1(VirtualPrinterName);
     if (platform::IsPrinterInstalled(printer))
         return true;
-    const int code = platform::RunAndWait(platform::ProgramFile(QString::fromLatin1(PrinterInstallerProgram)),
-                                          {QStringLiteral("install")}, 60s, true);
+    platform::RunOptions installing;
+    installing.timeout = 60s;
+    installing.stop = &stop;
+    const int code = platform::RunProgram(platform::ProgramFile(QString::fromLatin1(PrinterInstallerProgram)),
+                                          {QStringLiteral("install")}, installing)
+                         .exitCode;
+    if (stop.isRequested())
+        return false;
     if (platform::IsPrinterInstalled(printer))
         return true;
     *reason = QStringLiteral("the virtual printer \"%1\" is not installed and its installer failed (exit code %2)")
@@ -274,6 +305,9 @@ int ConvertFromCommandLine(const QString &inputArgument, const QString &outputAr
     if (inputArgument.trimmed().isEmpty() || outputArgument.trimmed().isEmpty())
         return NoCommandLineConversion;
     const QString input = CommandLineDocumentPath(inputArgument);
+    // A signal that came while the program started stops it before any work.
+    if (stop.isRequested())
+        return Stopped(input, stop);
     const QString output = CommandLineBookPath(outputArgument);
     const QFileInfo document(input);
 
@@ -293,19 +327,22 @@ int ConvertFromCommandLine(const QString &inputArgument, const QString &outputAr
         return Fail(InputNotAccepted, QStringLiteral("%1 is a folder, not a document").arg(input));
     if (!IsAcceptedDocument(input))
         return Fail(InputNotAccepted, QStringLiteral("%1 is not a DOC, DOCX, DOT, TXT, RTF or WRI document").arg(input));
-    if (QFile readable(input); !readable.open(QIODevice::ReadOnly))
-        return Fail(InputNotAccepted, QStringLiteral("the document %1 cannot be read: %2").arg(input, readable.errorString()));
+    // Never opened in a way that waits: a FIFO or device of that name would hold the run for good.
+    if (const QString unreadable = platform::RegularFileProblem(input); !unreadable.isEmpty())
+        return Fail(InputNotAccepted, QStringLiteral("the document ") + unreadable);
     if (QFileInfo(output).suffix().toUpper() != QStringLiteral("EPUB") || !output.contains(QLatin1Char('.')))
         return Fail(OutputNotEpub, QStringLiteral("the output %1 does not end in .epub").arg(output));
     const QString outputFolder = QFileInfo(output).absolutePath();
 
     QString reason;
     const QString workFolder = PrepareCommandLineWorkFolder(&reason);
+    if (stop.isRequested())
+        return Stopped(input, stop);
     if (workFolder.isEmpty())
         return Fail(NoWorkFolder, reason);
     SetConfigOutputFolderIn(workFolder, outputFolder);
-    if (!EnsurePrinterInstalled(&reason))
-        return Fail(PrinterFailed, reason);
+    if (!EnsurePrinterInstalled(stop, &reason))
+        return stop.isRequested() ? Stopped(input, stop) : Fail(PrinterFailed, reason);
 
     PrintJob job = CommandLinePrintJob();
     job.documentPath = input;

@@ -3,12 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QMutex>
 #include <QtGlobal>
 
 #include <cerrno>
-#include <cstdlib>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,8 +33,8 @@ bool isPrivateFolder(const QString &path)
     return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
 }
 
-QMutex g_fallbackMutex;
-QHash<QString, QString> g_fallbackTemp; // temp base folder -> mkdtemp folder in use
+// Said once a process: every run of the user meets the same untrusted folder.
+std::once_flag g_untrustedTempSaid;
 
 } // namespace
 
@@ -48,6 +46,11 @@ QString UserFolders::config()
 QString UserFolders::data()
 {
     return xdgFolder("XDG_DATA_HOME", ".local/share");
+}
+
+QString UserFolders::cache()
+{
+    return xdgFolder("XDG_CACHE_HOME", ".cache");
 }
 
 QString UserFolders::temp()
@@ -62,19 +65,24 @@ QString UserFolders::temp()
     if (isPrivateFolder(wanted))
         return wanted;
 
-    QMutexLocker locker(&g_fallbackMutex);
-    QString &fallback = g_fallbackTemp[base];
-    if (!fallback.isEmpty() && isPrivateFolder(fallback))
-        return fallback;
-    QByteArray pattern = QFile::encodeName(wanted + QLatin1String("-XXXXXX"));
-    if (!::mkdtemp(pattern.data())) {
-        qWarning("Cannot create a private temporary folder in %s", qPrintable(base));
-        fallback.clear();
+    // One folder of the user's own, the same run after run: a new one each run would give
+    // each run its own instance lock and engine socket, and so an engine of its own.
+    const QString fallback = cache() + QLatin1String("/orvalis");
+    const bool made = makePrivatePath(fallback);
+    // A folder of the user's own that was left open is closed; anything else is never used.
+    struct stat st {};
+    if (made && ::lstat(QFile::encodeName(fallback).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+        && st.st_uid == ::geteuid())
+        ::chmod(QFile::encodeName(fallback).constData(), 0700);
+    if (!made || !isPrivateFolder(fallback)) {
+        qWarning("Neither %s nor %s can be trusted as the private temporary folder", qPrintable(wanted),
+                 qPrintable(fallback));
         return {};
     }
-    fallback = QFile::decodeName(pattern);
-    qWarning("%s cannot be trusted as the private temporary folder; using %s instead",
-             qPrintable(wanted), qPrintable(fallback));
+    std::call_once(g_untrustedTempSaid, [&] {
+        qWarning("%s cannot be trusted as the private temporary folder; using %s instead", qPrintable(wanted),
+                 qPrintable(fallback));
+    });
     return fallback;
 }
 

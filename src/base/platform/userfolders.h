@@ -14,10 +14,12 @@ public:
     // The common application-data folder, $XDG_DATA_HOME (~/.local/share when unset);
     // callers append "Korvena/Tessivo" themselves.
     static QString data();
+    // $XDG_CACHE_HOME (~/.cache when unset).
+    static QString cache();
     // A private temporary folder of this user, mode 0700: <$TMPDIR or /tmp>/orvalis-<uid>.
     // When that name is taken by something we cannot trust (another owner, a symlink, a
-    // folder others can enter) a fresh folder is made with mkdtemp instead and kept for
-    // the rest of the process. Empty only when no folder can be made at all.
+    // folder others can enter) the user's own cache()/orvalis (made 0700) serves instead,
+    // the same one for every run. Empty only when neither can be trusted.
     static QString temp();
     // $XDG_RUNTIME_DIR when it is a private folder of ours, else temp().
     static QString runtime();

@@ -4,6 +4,8 @@
 #include "base/watermark/markguid.h"
 #include "base/watermark/myrtti.h"
 
+#include "base/platform/regularfile.h"
+
 #include <QFile>
 
 const published::Table &ImageWatermark::staticProperties()
@@ -59,7 +61,9 @@ void ImageWatermark::CopyFrom(const ImageWatermark &source)
 bool ImageWatermark::LoadImageFile(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A picture the user named may be a FIFO or device: never one that holds the load for good.
+    QString unreadable;
+    if (!platform::OpenRegularFile(file, &unreadable))
         return false;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)

@@ -1,6 +1,7 @@
 // Bad input and a poor setting end the program with an honest code and a reason that names
 // the real problem: no display, a read-only or full output folder, names that begin with a
 // blank or are not UTF-8, a folder where a document or a book should be.
+#include "anotheruser.h"
 #include "commandlinesupport.h"
 #include "testworld.h"
 #include "toolrunner.h"
@@ -181,6 +182,10 @@ TEST(HonestOutcomesOfAUser, AReadOnlyOutputFolderIsRefusedBeforeTheDocumentIsOpe
     for (const char *sub : {"config", "data", "runtime", "tmp", "books"})
         ASSERT_TRUE(QDir(world.path()).mkpath(sub));
     const QString books = world.filePath("books");
+    // The user may not enter the folder the clone or the build lies in.
+    const QString document = AnotherUser::Copy(Document(), world.filePath("inputs/raw_text.rtf"));
+    const QString program = AnotherUser::CopyProgram(world.filePath("program"));
+    ASSERT_FALSE(document.isEmpty() || program.isEmpty());
     QFile::setPermissions(world.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (root) {
         QFile::setPermissions(world.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
@@ -196,7 +201,7 @@ TEST(HonestOutcomesOfAUser, AReadOnlyOutputFolderIsRefusedBeforeTheDocumentIsOpe
     environment.insert("HOME", world.path());
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(name);
-    QStringList command{OrvalisProgram(), Document(), books + "/book.epub"};
+    QStringList command{program, document, books + "/book.epub"};
     if (root)
         command = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--"} + command;
     const platform::RunResult run = RunTool(root ? "setpriv" : command.takeFirst(), command, 600, environment, world.path());

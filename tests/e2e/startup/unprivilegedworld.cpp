@@ -1,5 +1,6 @@
 #include "unprivilegedworld.h"
 
+#include "anotheruser.h"
 #include "testenv.h"
 
 #include "base/platform/runprogram.h"
@@ -71,7 +72,12 @@ UnprivilegedWorld::Run UnprivilegedWorld::runOrvalis(const QStringList &argument
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(name));
 
-    const QString orvalis = QStringLiteral(ORVALIS_PROGRAM_DIR "/orvalis");
+    // The user may not enter the folder the build lies in: it runs its own copy.
+    const QString orvalis = root() + QStringLiteral("/program/orvalis");
+    if (!QFileInfo::exists(orvalis)) {
+        AnotherUser::CopyProgram(root() + QStringLiteral("/program"));
+        handOver();
+    }
     platform::RunOptions options;
     options.timeout = std::chrono::minutes(2);
     options.captureErrors = true;

@@ -37,6 +37,38 @@ TEST(DocumentKinds, TheBookIsNamedByDroppingOnlyTheLastExtension)
     EXPECT_EQ(EpubPathFor("/out", "/in/Rapport d'été \"v2\" $1.txt"), "/out/Rapport d'été \"v2\" $1.epub");
 }
 
+// A book's name takes at most 255 bytes, as a Linux file name does: a document whose name
+// leaves no room for ".epub" (or " (2).epub") gets its stem cut, never inside a character.
+TEST(DocumentKinds, ABookNameTooLongForAFileNameIsCutAtACharacterBoundary)
+{
+    const QString e = QString::fromUtf8("\u00e9");        // 2 bytes
+    const QString face = QString::fromUtf8("\U0001F600"); // 4 bytes, two UTF-16 units
+    const struct {
+        const char *what;
+        QString stem;           // of a ".txt" document
+        qsizetype keptBytes;    // of the stem in the book's name
+    } cases[] = {
+        {"250 bytes fit as they are", QString(250, 'a'), 250},
+        {"251 single-byte characters", QString(251, 'a'), 250},
+        {"two-byte characters", QStringLiteral("a") + e.repeated(125), 249},
+        {"characters of two UTF-16 units", QStringLiteral("abc") + face.repeated(62), 247},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString book = EpubPathFor("/out", "/in/" + c.stem + ".txt");
+        const QString name = book.mid(5);
+        ASSERT_TRUE(name.endsWith(".epub")) << book.toStdString();
+        const QString kept = name.chopped(5);
+        EXPECT_TRUE(c.stem.startsWith(kept));
+        EXPECT_EQ(kept.toUtf8().size(), c.keptBytes);
+        EXPECT_FALSE(kept.toUtf8().contains(QString(QChar::ReplacementCharacter).toUtf8()));
+        EXPECT_LE(name.toUtf8().size(), 255);
+    }
+    const QString longest = "/out/" + QString(250, 'b') + ".epub";
+    const QString numbered = FreeEpubPath(longest, [&longest](const QString &p) { return p == longest; });
+    EXPECT_EQ(numbered, "/out/" + QString(246, 'b') + " (2).epub");
+}
+
 TEST(ConvertDocument, AnotherKindIsSkippedWithoutStartingTheEngine)
 {
     const Cancellation stop;

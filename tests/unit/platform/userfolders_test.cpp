@@ -90,15 +90,38 @@ TEST_F(TempFolderTest, RefusesAFolderItCannotTrust)
             continue; // only root can give a folder away
         QTemporaryDir base(TestEnvironment::root() + "/tmpdir-XXXXXX");
         ScopedEnv tmpdir("TMPDIR", base.path());
+        QTemporaryDir cache(TestEnvironment::root() + "/cache-XXXXXX");
+        ScopedEnv cacheHome("XDG_CACHE_HOME", cache.path());
         m_wanted = base.path() + "/orvalis-" + QString::number(::geteuid());
         ASSERT_TRUE(c.prepare(QFile::encodeName(m_wanted).constData()));
         const QString folder = UserFolders::temp();
-        EXPECT_NE(folder, m_wanted);
-        EXPECT_TRUE(folder.startsWith(m_wanted + "-")) << folder.toStdString();
+        // The user's own stand-in, the same for every run: one lock and one engine socket.
+        EXPECT_EQ(folder, cache.path() + "/orvalis");
         expectPrivate(folder);
-        EXPECT_EQ(UserFolders::temp(), folder) << "the fallback is kept for the process";
+        EXPECT_EQ(UserFolders::temp(), folder);
+        EXPECT_EQ(QDir(base.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 1)
+            << "nothing new beside the untrusted folder";
         EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
     }
+}
+
+// The stand-in is the user's own: one the user left open is closed, one that is not a folder
+// of the user's is never used.
+TEST_F(TempFolderTest, TheStandInIsClosedOrRefused)
+{
+    ASSERT_EQ(::mkdir(QFile::encodeName(m_wanted).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(m_wanted).constData(), 0777), 0);
+    QTemporaryDir cache(TestEnvironment::root() + "/cache-XXXXXX");
+    ScopedEnv cacheHome("XDG_CACHE_HOME", cache.path());
+    const QString standIn = cache.path() + "/orvalis";
+    ASSERT_EQ(::mkdir(QFile::encodeName(standIn).constData(), 0755), 0);
+    EXPECT_EQ(UserFolders::temp(), standIn);
+    expectPrivate(standIn);
+
+    QTemporaryDir elsewhere(TestEnvironment::root() + "/elsewhere-XXXXXX");
+    ASSERT_TRUE(QDir(standIn).removeRecursively());
+    ASSERT_TRUE(QFile::link(elsewhere.path(), standIn));
+    EXPECT_EQ(UserFolders::temp(), QString());
 }
 
 TEST_F(TempFolderTest, RuntimeFolderIsXdgRuntimeDirWhenPrivate)
