@@ -68,7 +68,8 @@ bool isUtf8Throughout(QIODevice &in)
         carried = text.right(unfinished);
         text.chop(unfinished);
         QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        utf8.decode(text);
+        // The decoding runs only when its result is taken.
+        [[maybe_unused]] const QString decoded = utf8.decode(text);
         valid = !utf8.hasError();
         return valid;
     });
