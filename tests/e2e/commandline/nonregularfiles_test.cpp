@@ -63,7 +63,7 @@ bool Catches(qint64 pid, int signal)
     return false;
 }
 
-class SpecialFiles : public testing::Test {
+class NonRegularFiles : public testing::Test {
 protected:
     static void SetUpTestSuite() { s_world = new TestWorld; }
     static void TearDownTestSuite()
@@ -77,11 +77,11 @@ protected:
     QTemporaryDir m_folder;
 };
 
-TestWorld *SpecialFiles::s_world = nullptr;
+TestWorld *NonRegularFiles::s_world = nullptr;
 
 } // namespace
 
-TEST_F(SpecialFiles, ADocumentThatIsNoRegularFileIsRefusedAtOnce)
+TEST_F(NonRegularFiles, ADocumentThatIsNoRegularFileIsRefusedAtOnce)
 {
     const struct {
         const char *what;
@@ -107,7 +107,7 @@ TEST_F(SpecialFiles, ADocumentThatIsNoRegularFileIsRefusedAtOnce)
 
 // From the moment the program catches SIGTERM, one SIGTERM ends it with its own code and
 // reason, whatever it was doing: here it is still starting.
-TEST_F(SpecialFiles, ASignalWhileTheProgramStartsStopsIt)
+TEST_F(NonRegularFiles, ASignalWhileTheProgramStartsStopsIt)
 {
     const QString document = m_folder.filePath("start.txt");
     QFile text(document);
