@@ -148,6 +148,7 @@ int RunOrvalis(const QStringList &arguments, const MainWindowServices &services)
         InstallPopMenu(platform::ProgramFile(QStringLiteral("orvalis")), Strings[ConvertToEpubVerbText]);
         return 0;
     case CommandWord::Help:
+    case CommandWord::Add:
     case CommandWord::None: break;
     }
 

@@ -2,6 +2,7 @@
 // checked with Debian's own tools, used by another user from its read-only program folder
 // (command line, window, documents handed over, file-manager verb) and by a batch run, then
 // purged without a trace.
+#include "anotheruser.h"
 #include "base/batch/documentlistmodel.h"
 #include "base/lang/languagestrings.h"
 #include "base/platform/desktopshell.h"
@@ -34,7 +35,7 @@ namespace {
 const QString InstalledFolder = QStringLiteral("/usr/lib/orvalis");
 const QString InstalledProgram = QStringLiteral("/usr/lib/orvalis/orvalis");
 
-platform::RunResult Run(const QString &program, const QStringList &arguments, int seconds = 600)
+platform::RunResult RunAsRoot(const QString &program, const QStringList &arguments, int seconds = 600)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DEBIAN_FRONTEND"), QStringLiteral("noninteractive"));
@@ -51,7 +52,7 @@ QString Unavailable()
 {
     if (::geteuid() != 0)
         return QStringLiteral("installing a package needs root");
-    const platform::RunResult status = Run(QStringLiteral("dpkg-query"), {"-W", "-f=${Status}", "orvalis"}, 60);
+    const platform::RunResult status = RunAsRoot(QStringLiteral("dpkg-query"), {"-W", "-f=${Status}", "orvalis"}, 60);
     if (QString::fromLocal8Bit(status.output).contains(QStringLiteral(" installed")))
         return QStringLiteral("an orvalis package this test did not install is present; it is left alone");
     return {};
@@ -96,18 +97,18 @@ void ExpectValidBook(const QString &epub)
 // Debian's own checks of what the package put in place.
 void CheckWithDebianTools(const QString &deb)
 {
-    const platform::RunResult lintian = Run(QStringLiteral("lintian"), {"--fail-on", "error,warning", deb}, 900);
+    const platform::RunResult lintian = RunAsRoot(QStringLiteral("lintian"), {"--fail-on", "error,warning", deb}, 900);
     EXPECT_TRUE(lintian.succeeded()) << Said(lintian).toStdString();
     const platform::RunResult desktop =
-        Run(QStringLiteral("desktop-file-validate"), {"/usr/share/applications/orvalis.desktop"}, 60);
+        RunAsRoot(QStringLiteral("desktop-file-validate"), {"/usr/share/applications/orvalis.desktop"}, 60);
     EXPECT_TRUE(desktop.succeeded() && Said(desktop).trimmed().isEmpty()) << Said(desktop).toStdString();
     const platform::RunResult metainfo =
-        Run(QStringLiteral("appstreamcli"),
-            {"validate", "--pedantic", "--no-net", "/usr/share/metainfo/com.korvena.Orvalis.metainfo.xml"}, 120);
+        RunAsRoot(QStringLiteral("appstreamcli"),
+            {"validate", "--pedantic", "--no-net", "/usr/share/metainfo/com.korvena.orvalis.metainfo.xml"}, 120);
     EXPECT_TRUE(metainfo.succeeded()) << Said(metainfo).toStdString();
-    const platform::RunResult manual = Run(QStringLiteral("man"), {"-w", "orvalis"}, 60);
+    const platform::RunResult manual = RunAsRoot(QStringLiteral("man"), {"-w", "orvalis"}, 60);
     EXPECT_EQ(QString::fromLocal8Bit(manual.output).trimmed(), "/usr/share/man/man1/orvalis.1.gz") << Said(manual).toStdString();
-    const platform::RunResult help = Run(QStringLiteral("orvalis"), {"--help"}, 60);
+    const platform::RunResult help = RunAsRoot(QStringLiteral("orvalis"), {"--help"}, 60);
     EXPECT_TRUE(help.succeeded());
     EXPECT_TRUE(QString::fromLocal8Bit(help.output).contains("exit codes")) << Said(help).toStdString();
     EXPECT_EQ(QFileInfo("/usr/bin/orvalis").canonicalFilePath(), InstalledProgram);
@@ -235,14 +236,14 @@ TEST(DebianPackage, InstallsWorksFromItsReadOnlyFolderForAnotherUserAndPurgesWit
     ASSERT_TRUE(deb.endsWith("_amd64.deb") && QFileInfo(deb).isFile()) << deb.toStdString();
 
     const platform::RunResult installed =
-        Run(QStringLiteral("apt-get"), {"-o", "DPkg::Lock::Timeout=600", "install", "-y", "--no-install-recommends", deb});
-    const auto purge = qScopeGuard([] { Run(QStringLiteral("apt-get"), {"-o", "DPkg::Lock::Timeout=600", "purge", "-y", "orvalis"}); });
+        RunAsRoot(QStringLiteral("apt-get"), {"-o", "DPkg::Lock::Timeout=600", "install", "-y", "--no-install-recommends", deb});
+    const auto purge = qScopeGuard([] { RunAsRoot(QStringLiteral("apt-get"), {"-o", "DPkg::Lock::Timeout=600", "purge", "-y", "orvalis"}); });
     ASSERT_TRUE(installed.succeeded()) << Said(installed).toStdString();
     // Installing the same package again, as an upgrade does.
-    const platform::RunResult again = Run(QStringLiteral("dpkg"), {"-i", deb});
+    const platform::RunResult again = RunAsRoot(QStringLiteral("dpkg"), {"-i", deb});
     ASSERT_TRUE(again.succeeded()) << Said(again).toStdString();
     QStringList files;
-    for (const QString &path : QString::fromLocal8Bit(Run(QStringLiteral("dpkg"), {"-L", "orvalis"}).output).split('\n'))
+    for (const QString &path : QString::fromLocal8Bit(RunAsRoot(QStringLiteral("dpkg"), {"-L", "orvalis"}).output).split('\n'))
         if (QFileInfo(path).isFile() || QFileInfo(path).isSymLink())
             files << path;
     ASSERT_TRUE(files.contains(InstalledProgram) && files.contains("/usr/bin/orvalis")) << files.join('\n').toStdString();
@@ -269,7 +270,7 @@ TEST(DebianPackage, InstallsWorksFromItsReadOnlyFolderForAnotherUserAndPurgesWit
     EXPECT_EQ(Snapshot(InstalledFolder), programFolder) << "something was written into the program folder";
 
     const platform::RunResult purged =
-        Run(QStringLiteral("apt-get"), {"-o", "DPkg::Lock::Timeout=600", "purge", "-y", "orvalis"});
+        RunAsRoot(QStringLiteral("apt-get"), {"-o", "DPkg::Lock::Timeout=600", "purge", "-y", "orvalis"});
     ASSERT_TRUE(purged.succeeded()) << Said(purged).toStdString();
     for (const QString &file : files)
         EXPECT_FALSE(QFileInfo::exists(file) || QFileInfo(file).isSymLink()) << file.toStdString() << " was left";
