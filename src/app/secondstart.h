@@ -9,9 +9,9 @@ class SingleInstanceLock;
 
 // How a start that found another instance running ends.
 enum class SecondStartOutcome {
-    BroughtForward, // the running one answered and brings its window forward
-    NotReached,     // the running one did not answer (no window yet, or none at all)
-    ConversionRefused, // a command-line conversion is not run beside it
+    BroughtForward,      // the running one answered and brings its window forward
+    NotReached,          // the running one did not answer (no window yet, or none at all)
+    ConversionRefused,   // a command-line conversion is not run beside it
     DocumentsHandedOver, // "--add": the running one took the documents into its list
 };
 

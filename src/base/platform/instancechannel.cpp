@@ -95,7 +95,8 @@ bool InstanceChannel::AskToBringForward(const QString &path, std::chrono::millis
     return Exchange(path, QByteArray(RaiseRequest, RequestSize), QByteArray(RaiseAnswer, AnswerSize), timeout);
 }
 
-bool InstanceChannel::HandDocumentsOver(const QString &path, const QStringList &paths, std::chrono::milliseconds timeout)
+bool InstanceChannel::HandDocumentsOver(const QString &path, const QStringList &paths,
+                                        std::chrono::milliseconds timeout)
 {
     const QByteArray request = AddRequest(paths);
     if (request.size() > MaxRequestSize)
@@ -148,12 +149,15 @@ void InstanceListener::takeConnections()
             // After the answer, so that a window that opens a dialog on its way forward
             // does not keep the second start waiting.
             const QStringList paths = request == Request::Add ? InstanceChannel::AddedPaths(*received) : QStringList();
-            QMetaObject::invokeMethod(this, [this, request, paths] {
-                if (request == Request::Add)
-                    Q_EMIT documentsHandedOver(paths);
-                else
-                    Q_EMIT raiseRequested();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this, request, paths] {
+                    if (request == Request::Add)
+                        Q_EMIT documentsHandedOver(paths);
+                    else
+                        Q_EMIT raiseRequested();
+                },
+                Qt::QueuedConnection);
         });
     }
 }

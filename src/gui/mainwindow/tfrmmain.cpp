@@ -583,8 +583,9 @@ void TfrmMain::addHandedDocuments(const QStringList &paths)
     if (!m_batch || paths.isEmpty())
         return;
     if (batchRunning()) {
-        connect(m_batch, &TBatchPanel::runEnded, this, [this, paths] { addHandedDocuments(paths); },
-                Qt::SingleShotConnection);
+        connect(
+            m_batch, &TBatchPanel::runEnded, this, [this, paths] { addHandedDocuments(paths); },
+            Qt::SingleShotConnection);
         return;
     }
     m_batch->FileDrag(paths);

@@ -104,10 +104,11 @@ void CheckWithDebianTools(const QString &deb)
     EXPECT_TRUE(desktop.succeeded() && Said(desktop).trimmed().isEmpty()) << Said(desktop).toStdString();
     const platform::RunResult metainfo =
         RunAsRoot(QStringLiteral("appstreamcli"),
-            {"validate", "--pedantic", "--no-net", "/usr/share/metainfo/com.korvena.orvalis.metainfo.xml"}, 120);
+                  {"validate", "--pedantic", "--no-net", "/usr/share/metainfo/com.korvena.orvalis.metainfo.xml"}, 120);
     EXPECT_TRUE(metainfo.succeeded()) << Said(metainfo).toStdString();
     const platform::RunResult manual = RunAsRoot(QStringLiteral("man"), {"-w", "orvalis"}, 60);
-    EXPECT_EQ(QString::fromLocal8Bit(manual.output).trimmed(), "/usr/share/man/man1/orvalis.1.gz") << Said(manual).toStdString();
+    EXPECT_EQ(QString::fromLocal8Bit(manual.output).trimmed(), "/usr/share/man/man1/orvalis.1.gz")
+        << Said(manual).toStdString();
     const platform::RunResult help = RunAsRoot(QStringLiteral("orvalis"), {"--help"}, 60);
     EXPECT_TRUE(help.succeeded());
     EXPECT_TRUE(QString::fromLocal8Bit(help.output).contains("exit codes")) << Said(help).toStdString();
@@ -123,7 +124,8 @@ void ConvertAsAnotherUser(UnprivilegedWorld &world)
     ASSERT_FALSE(AnotherUser::Copy(Corpus("textract/docx/paragraphs_and_tables.docx"), document).isEmpty());
     world.handOver();
     const QStringList before = QDir(world.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    const UnprivilegedWorld::Run run = world.runAsUser(QStringLiteral("/usr/bin/orvalis"), {document, world.root() + "/out/in.epub"});
+    const UnprivilegedWorld::Run run =
+        world.runAsUser(QStringLiteral("/usr/bin/orvalis"), {document, world.root() + "/out/in.epub"});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 8) << run.err.toStdString();
     ExpectValidBook(world.root() + "/out/in.epub");
@@ -135,13 +137,15 @@ void ConvertAsAnotherUser(UnprivilegedWorld &world)
 // (offscreen) with the document, a second start hands it three more, and it ends on SIGTERM.
 void VerbAndWindowAsAnotherUser(UnprivilegedWorld &world)
 {
-    const UnprivilegedWorld::Run printer = world.runAsUser(InstalledFolder + "/ConvertToPDF/printerconfig", {"install"});
+    const UnprivilegedWorld::Run printer =
+        world.runAsUser(InstalledFolder + "/ConvertToPDF/printerconfig", {"install"});
     ASSERT_TRUE(printer.finished && printer.exitCode == 0) << printer.err.toStdString();
     world.makeFolder(QStringLiteral("data/Korvena/C/$VELL/tmp"));
     const UnprivilegedWorld::Run install = world.runAsUser(QStringLiteral("/usr/bin/orvalis"), {"installpopmenu"});
     ASSERT_TRUE(install.finished && install.exitCode == 0) << install.err.toStdString();
 
-    const QString hive = QString::fromUtf8(TestEnvironment::readFile(world.root() + "/config/Korvena/HKEY_CLASSES_ROOT.reg"));
+    const QString hive =
+        QString::fromUtf8(TestEnvironment::readFile(world.root() + "/config/Korvena/HKEY_CLASSES_ROOT.reg"));
     EXPECT_TRUE(hive.contains("@=\"\\\"" + InstalledProgram + "\\\" \\\"%1\\\"\"")) << hive.toStdString();
     const QString entry =
         QString::fromUtf8(TestEnvironment::readFile(world.root() + "/data/applications/orvalis-velltessivo.desktop"));
@@ -182,8 +186,8 @@ void VerbAndWindowAsAnotherUser(UnprivilegedWorld &world)
 // file and printer side do the work.
 void BatchFromTheInstalledFolder()
 {
-    const platform::RunResult printer = RunTool(InstalledFolder + "/ConvertToPDF/printerconfig", {"install"}, 60,
-                                                TestWorld::process().environment());
+    const platform::RunResult printer =
+        RunTool(InstalledFolder + "/ConvertToPDF/printerconfig", {"install"}, 60, TestWorld::process().environment());
     ASSERT_TRUE(printer.succeeded()) << Said(printer).toStdString();
     platform::SetProgramFolder(InstalledFolder);
     const auto back = qScopeGuard([] { platform::SetProgramFolder(QString()); });
@@ -235,18 +239,22 @@ TEST(DebianPackage, InstallsWorksFromItsReadOnlyFolderForAnotherUserAndPurgesWit
     const QString deb = QString::fromLocal8Bit(built.output).trimmed().split('\n').last();
     ASSERT_TRUE(deb.endsWith("_amd64.deb") && QFileInfo(deb).isFile()) << deb.toStdString();
 
-    const platform::RunResult installed =
-        RunAsRoot(QStringLiteral("apt-get"), {"-o", "DPkg::Lock::Timeout=600", "install", "-y", "--no-install-recommends", deb});
-    const auto purge = qScopeGuard([] { RunAsRoot(QStringLiteral("apt-get"), {"-o", "DPkg::Lock::Timeout=600", "purge", "-y", "orvalis"}); });
+    const platform::RunResult installed = RunAsRoot(
+        QStringLiteral("apt-get"), {"-o", "DPkg::Lock::Timeout=600", "install", "-y", "--no-install-recommends", deb});
+    const auto purge = qScopeGuard([] {
+        RunAsRoot(QStringLiteral("apt-get"), {"-o", "DPkg::Lock::Timeout=600", "purge", "-y", "orvalis"});
+    });
     ASSERT_TRUE(installed.succeeded()) << Said(installed).toStdString();
     // Installing the same package again, as an upgrade does.
     const platform::RunResult again = RunAsRoot(QStringLiteral("dpkg"), {"-i", deb});
     ASSERT_TRUE(again.succeeded()) << Said(again).toStdString();
     QStringList files;
-    for (const QString &path : QString::fromLocal8Bit(RunAsRoot(QStringLiteral("dpkg"), {"-L", "orvalis"}).output).split('\n'))
+    for (const QString &path :
+         QString::fromLocal8Bit(RunAsRoot(QStringLiteral("dpkg"), {"-L", "orvalis"}).output).split('\n'))
         if (QFileInfo(path).isFile() || QFileInfo(path).isSymLink())
             files << path;
-    ASSERT_TRUE(files.contains(InstalledProgram) && files.contains("/usr/bin/orvalis")) << files.join('\n').toStdString();
+    ASSERT_TRUE(files.contains(InstalledProgram) && files.contains("/usr/bin/orvalis"))
+        << files.join('\n').toStdString();
     const QStringList programFolder = Snapshot(InstalledFolder);
 
     {

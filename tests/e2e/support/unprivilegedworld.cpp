@@ -80,9 +80,13 @@ QStringList UnprivilegedWorld::commandAsUser(const QString &program, const QStri
 {
     if (m_setpriv.isEmpty())
         return QStringList{program} + arguments;
-    return QStringList{m_setpriv, QStringLiteral("--reuid=%1").arg(m_uid), QStringLiteral("--regid=%1").arg(m_gid),
-                       QStringLiteral("--clear-groups"), QStringLiteral("--"), program}
-        + arguments;
+    return QStringList{m_setpriv,
+                       QStringLiteral("--reuid=%1").arg(m_uid),
+                       QStringLiteral("--regid=%1").arg(m_gid),
+                       QStringLiteral("--clear-groups"),
+                       QStringLiteral("--"),
+                       program}
+    + arguments;
 }
 
 UnprivilegedWorld::Run UnprivilegedWorld::runAsUser(const QString &program, const QStringList &arguments,

@@ -10,27 +10,30 @@ namespace {
 
 QString SourceFile(const char *relative)
 {
-    return QString::fromUtf8(TestEnvironment::readFile(QStringLiteral(ORVALIS_SOURCE_DIR "/") + QString::fromLatin1(relative)));
+    return QString::fromUtf8(
+        TestEnvironment::readFile(QStringLiteral(ORVALIS_SOURCE_DIR "/") + QString::fromLatin1(relative)));
 }
 
-// The numbers listed under "exit codes" in the command-line text.
+// What the first group of a pattern catches in the command-line text, line by line.
+QSet<QString> OfCommandLineText(const QString &pattern)
+{
+    QSet<QString> found;
+    const QRegularExpression line(pattern, QRegularExpression::MultilineOption);
+    for (auto it = line.globalMatch(SourceFile("data/Command line.txt")); it.hasNext();)
+        found << it.next().captured(1);
+    return found;
+}
+
+// The numbers listed under "exit codes".
 QSet<QString> ExitCodesOfCommandLineText()
 {
-    QSet<QString> codes;
-    static const QRegularExpression line(QStringLiteral("^\\s{3,6}(\\d{1,2})  \\S"), QRegularExpression::MultilineOption);
-    for (auto it = line.globalMatch(SourceFile("data/Command line.txt")); it.hasNext();)
-        codes << it.next().captured(1);
-    return codes;
+    return OfCommandLineText(QStringLiteral("^\\s{3,6}(\\d{1,2})  \\S"));
 }
 
-// The words in the "orvalis WORD" lines of the command-line text (paths in quotes left out).
+// The words in the "orvalis WORD" lines (paths in quotes left out).
 QSet<QString> CommandWordsOfCommandLineText()
 {
-    QSet<QString> words;
-    static const QRegularExpression line(QStringLiteral("^\\s+orvalis ([-a-z_]+)"), QRegularExpression::MultilineOption);
-    for (auto it = line.globalMatch(SourceFile("data/Command line.txt")); it.hasNext();)
-        words << it.next().captured(1);
-    return words;
+    return OfCommandLineText(QStringLiteral("^\\s+orvalis ([-a-z_]+)"));
 }
 
 } // namespace
@@ -40,7 +43,8 @@ TEST(ManualPage, ListsEveryExitCodeOfTheCommandLineText)
     const QSet<QString> codes = ExitCodesOfCommandLineText();
     ASSERT_GE(codes.size(), 14);
     const QString page = SourceFile("packaging/orvalis.1");
-    const QString exitStatus = page.section(QStringLiteral(".SH EXIT STATUS"), 1).section(QStringLiteral("\n.SH "), 0, 0);
+    const QString exitStatus =
+        page.section(QStringLiteral(".SH EXIT STATUS"), 1).section(QStringLiteral("\n.SH "), 0, 0);
     ASSERT_FALSE(exitStatus.isEmpty());
     for (const QString &code : codes)
         EXPECT_TRUE(exitStatus.contains(QStringLiteral(".TP\n.B ") + code + QLatin1Char('\n'))) << code.toStdString();

@@ -22,8 +22,7 @@ using Request = InstanceChannel::Request;
 namespace {
 
 // The bytes of a literal, its NULs included.
-template <std::size_t N>
-QByteArray Raw(const char (&text)[N])
+template <std::size_t N> QByteArray Raw(const char (&text)[N])
 {
     return QByteArray(text, N - 1);
 }
@@ -66,15 +65,9 @@ protected:
 TEST(InstanceChannelRequest, OnlyTheOneWordAsksAndNothingMayFollowIt)
 {
     const std::pair<QByteArray, Request> cases[] = {
-        {"", Request::Incomplete},
-        {"rai", Request::Incomplete},
-        {"raise", Request::Incomplete},
-        {"raise\n", Request::Raise},
-        {"raise\nraise\n", Request::Refused},
-        {"raise\r\n", Request::Refused},
-        {"RAISE\n", Request::Refused},
-        {"quit\n", Request::Refused},
-        {Raw("\0raise\n"), Request::Refused},
+        {"", Request::Incomplete},     {"rai", Request::Incomplete},         {"raise", Request::Incomplete},
+        {"raise\n", Request::Raise},   {"raise\nraise\n", Request::Refused}, {"raise\r\n", Request::Refused},
+        {"RAISE\n", Request::Refused}, {"quit\n", Request::Refused},         {Raw("\0raise\n"), Request::Refused},
     };
     for (const auto &[bytes, expected] : cases)
         EXPECT_EQ(InstanceChannel::ParseRequest(bytes), expected) << bytes.toStdString();
