@@ -153,7 +153,8 @@ void VerbAndWindowAsAnotherUser(UnprivilegedWorld &world)
     ASSERT_TRUE(entry.contains(exec)) << entry.toStdString();
 
     QStringList documents;
-    for (const QString &each : ThreeDocuments() << Corpus("made/letter.wri"))
+    const QStringList originals = ThreeDocuments() << Corpus("made/letter.wri");
+    for (const QString &each : originals)
         documents << AnotherUser::Copy(each, world.root() + "/docs/" + QFileInfo(each).fileName());
     world.handOver();
     QProcessEnvironment offscreen;
