@@ -36,6 +36,10 @@ packages=(
   # the desktop tests: a display of their own, a window manager, a notification area,
   # a user's clicks and keys, window stacking (xprop) and another program's window (xmessage)
   xvfb openbox trayer xdotool x11-utils
+  # the program's icon rendered from its SVG; the Debian package: its library dependencies
+  # (dpkg-shlibdeps), and the checks of the package, its menu entry, AppStream data and
+  # manual page
+  librsvg2-bin dpkg-dev lintian desktop-file-utils appstream man-db
 )
 if [ $accessibility -eq 1 ]; then
   # node from another source already carries its npm; Debian's npm would conflict with it

@@ -1,5 +1,7 @@
 #include "commandwords.h"
 
+#include <QFileInfo>
+
 namespace {
 
 QString argument(const QStringList &arguments, int index)
@@ -20,6 +22,8 @@ CommandWord ParseCommandWord(const QStringList &arguments)
         return CommandWord::InstallPopMenu;
     if (word == QLatin1String("--help") || word == QLatin1String("-h"))
         return CommandWord::Help;
+    if (word == QLatin1String("--add"))
+        return CommandWord::Add;
     return CommandWord::None;
 }
 
@@ -33,13 +37,24 @@ bool HasSingleDocumentPath(const QStringList &arguments)
     return !argument(arguments, 0).isEmpty() && argument(arguments, 1).isEmpty();
 }
 
+QStringList DocumentsToAdd(const QStringList &arguments)
+{
+    QStringList documents;
+    for (const QString &path : arguments.mid(1)) {
+        if (!path.trimmed().isEmpty())
+            documents << QFileInfo(path).absoluteFilePath();
+    }
+    return documents;
+}
+
 bool StartNeedsDisplay(const QStringList &arguments)
 {
     switch (ParseCommandWord(arguments)) {
     case CommandWord::RemovePopMenu:
     case CommandWord::InstallPopMenu:
     case CommandWord::Help: return false;
-    case CommandWord::PluginSettings: return true;
+    case CommandWord::PluginSettings:
+    case CommandWord::Add: return true;
     case CommandWord::None: break;
     }
     return !HasConversionPaths(arguments);

@@ -97,7 +97,8 @@ int RunWindows(const QStringList &arguments, const MainWindowServices &services,
     });
     TerminationSignals terminations;
     QObject::connect(&terminations, &TerminationSignals::terminationRequested, &main, &TfrmMain::closeWithoutQuestions);
-    main.setEndAfterFirstBatch(HasSingleDocumentPath(arguments));
+    const bool adding = ParseCommandWord(arguments) == CommandWord::Add;
+    main.setEndAfterFirstBatch(!adding && HasSingleDocumentPath(arguments));
     main.setOptionsDialog(new TfrmOption(&main));
     if (!main.startupContinue())
         return 0;
@@ -105,6 +106,14 @@ int RunWindows(const QStringList &arguments, const MainWindowServices &services,
     platform::InstanceListener listener;
     ListenForSecondStarts(listener, lock);
     QObject::connect(&listener, &platform::InstanceListener::raiseRequested, &main, &TfrmMain::bringForward);
+    listener.setTakesDocuments(true);
+    QObject::connect(&listener, &platform::InstanceListener::documentsHandedOver, &main,
+                     [&main](const QStringList &paths) {
+                         main.addHandedDocuments(paths);
+                         main.bringForward();
+                     });
+    if (adding)
+        main.addHandedDocuments(DocumentsToAdd(arguments));
     main.show();
     if (main.programEnded())
         return exitCode;
@@ -139,6 +148,7 @@ int RunOrvalis(const QStringList &arguments, const MainWindowServices &services)
         InstallPopMenu(platform::ProgramFile(QStringLiteral("orvalis")), Strings[ConvertToEpubVerbText]);
         return 0;
     case CommandWord::Help:
+    case CommandWord::Add:
     case CommandWord::None: break;
     }
 

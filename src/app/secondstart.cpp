@@ -21,6 +21,8 @@ QString SecondStartReason(SecondStartOutcome outcome, qint64 runningProcess)
     case SecondStartOutcome::NotReached: return text + QStringLiteral("; it did not answer, so its window stays as it is.");
     case SecondStartOutcome::ConversionRefused:
         return text + QStringLiteral("; the command-line conversion was not started.");
+    case SecondStartOutcome::DocumentsHandedOver:
+        return text + QStringLiteral("; the documents were handed to it for its list.");
     }
     return text + QLatin1Char('.');
 }
@@ -28,7 +30,12 @@ QString SecondStartReason(SecondStartOutcome outcome, qint64 runningProcess)
 int RunSecondStart(const QStringList &arguments, const platform::SingleInstanceLock &lock)
 {
     SecondStartOutcome outcome = SecondStartOutcome::ConversionRefused;
-    if (!HasConversionPaths(arguments))
+    const QStringList documents = DocumentsToAdd(arguments);
+    if (ParseCommandWord(arguments) == CommandWord::Add && !documents.isEmpty())
+        outcome = platform::InstanceChannel::HandDocumentsOver(lock.channelPath(), documents)
+            ? SecondStartOutcome::DocumentsHandedOver
+            : SecondStartOutcome::NotReached;
+    else if (ParseCommandWord(arguments) == CommandWord::Add || !HasConversionPaths(arguments))
         outcome = platform::InstanceChannel::AskToBringForward(lock.channelPath()) ? SecondStartOutcome::BroughtForward
                                                                                    : SecondStartOutcome::NotReached;
     std::fprintf(stderr, "%s\n", SecondStartReason(outcome, lock.holderProcess()).toLocal8Bit().constData());
@@ -37,5 +44,5 @@ int RunSecondStart(const QStringList &arguments, const platform::SingleInstanceL
     if (outcome == SecondStartOutcome::NotReached)
         UserPrompt::current().ask(nullptr, QMessageBox::Information, Strings[MessageCaptionText],
                                   Strings[AlreadyRunningText], QMessageBox::Ok, QMessageBox::Ok);
-    return SecondInstanceExitCode;
+    return outcome == SecondStartOutcome::DocumentsHandedOver ? 0 : SecondInstanceExitCode;
 }

@@ -1,5 +1,6 @@
 #include "base/runlog/runlog.h"
 
+#include "base/platform/userfolders.h"
 #include "base/util/paths.h"
 #include "base/workfolder/workfolder.h"
 
@@ -83,9 +84,22 @@ void appendRunLogLine(const QString &workFolder, const QDateTime &when, const QS
 
 } // namespace
 
+QString RunLogFallbackFolder()
+{
+    return platform::UserFolders::data() + QStringLiteral("/Korvena/");
+}
+
 void WriteRunLogAt(const QDateTime &when, const QString &message)
 {
-    appendRunLogLine(RunLogFolder(), when, message);
+    QString folder = RunLogFolder();
+    // Never the current folder: that may be the read-only program folder, or wherever the
+    // user happened to start the program.
+    if (folder.isEmpty()) {
+        folder = RunLogFallbackFolder();
+        if (!platform::UserFolders::makePrivatePath(folder))
+            return;
+    }
+    appendRunLogLine(folder, when, message);
 }
 
 void WriteRunLog(const QString &message)

@@ -5,12 +5,16 @@
 
 // The run log: one file a day in the work folder, "Korvena yyyy_MM_dd.log", one line per
 // message, "yyyy-MM-dd hh:mm:ss: message" with CR LF. Before the exchange files name the
-// work folder in use, the file lies in the work folder that exists; only without one in the
-// current folder.
+// work folder in use, the file lies in the work folder that exists; only without one in
+// RunLogFallbackFolder().
 
 // The folder the run log goes to now: the work folder in use, else the one that exists;
 // empty when there is none yet.
 QString RunLogFolder();
+
+// Where lines go while there is no work folder at all: $XDG_DATA_HOME/Korvena/, made (private)
+// when missing.
+QString RunLogFallbackFolder();
 
 // The day's file for a moment.
 QString RunLogFilePath(const QString &workFolder, const QDateTime &when);

@@ -61,6 +61,9 @@ public:
 
     // Appends documents to the list, in its sort order.
     void AddDocuments(const QStringList &paths);
+    // Dropped files, and those handed over by "orvalis --add": regular files of the six
+    // kinds are added, anything else is left out.
+    void FileDrag(const QStringList &paths);
     void resetList();
     // The list's count (or selection) in the status bar, after every change of the list.
     void showListStatus();
@@ -101,7 +104,6 @@ private:
     // Adding.
     void btnaddClick();
     void actAddDirExecute();
-    void FileDrag(const QStringList &paths);
     void Label9Click();
     QStringList ScanFolderPaths(const QString &folder, const QString &mask, bool subfolders);
 

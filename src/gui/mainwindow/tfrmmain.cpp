@@ -41,6 +41,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMenu>
@@ -66,19 +67,14 @@ QPixmap bandPicture(const QSize &size)
     return picture;
 }
 
+// The program's icon in every size it was rendered in; the menu entry shows the same one.
 QIcon programIcon()
 {
-    QPixmap picture(64, 64);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(0x1a, 0x4f, 0x8b));
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
-    painter.setPen(QPen(Qt::white, 7));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(QRectF(16, 16, 32, 32));
-    return QIcon(picture);
+    QIcon icon;
+    const QDir sizes(QStringLiteral(":/icons"));
+    for (const QString &size : sizes.entryList(QDir::Dirs))
+        icon.addFile(sizes.filePath(size + QStringLiteral("/orvalis.png")));
+    return icon;
 }
 
 } // namespace
@@ -580,6 +576,21 @@ void TfrmMain::bringForward()
     }
     setWindowState(windowState() & ~Qt::WindowMinimized);
     raiseWithOwnWindows();
+}
+
+void TfrmMain::addHandedDocuments(const QStringList &paths)
+{
+    if (!m_batch || paths.isEmpty())
+        return;
+    if (batchRunning()) {
+        connect(
+            m_batch, &TBatchPanel::runEnded, this, [this, paths] { addHandedDocuments(paths); },
+            Qt::SingleShotConnection);
+        return;
+    }
+    m_batch->FileDrag(paths);
+    if (!hotdirServiceRunning())
+        showBatchPanel();
 }
 
 void TfrmMain::raiseWithOwnWindows()

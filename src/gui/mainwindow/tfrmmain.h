@@ -121,6 +121,10 @@ public Q_SLOTS:
     // A second start asked for the window: back from the tray or minimised, on top and with
     // the focus, with a run's progress window and an open dialog above it.
     void bringForward();
+    // Documents handed over by "orvalis --add" (this start's own or a second one's): they go
+    // into the batch list as dropped ones do, after a run under way has ended, and the batch
+    // panel is shown unless the hot-directory service runs.
+    void addHandedDocuments(const QStringList &paths);
     // The end of a batch run as far as the frame is concerned: a start with one document
     // path ends the program now.
     void batchFinished();

@@ -76,10 +76,19 @@ TEST(CommandWords, FirstArgumentIsTrimmedAndLowerCased)
         {{" -H "}, CommandWord::Help},
         {{"--help", "out.epub"}, CommandWord::Help},
         {{"help"}, CommandWord::None},
+        {{" --Add ", "a.doc"}, CommandWord::Add},
+        {{"--add"}, CommandWord::Add},
         {{}, CommandWord::None},
     };
     for (const auto &[arguments, word] : cases)
         EXPECT_EQ(ParseCommandWord(arguments), word) << qPrintable(arguments.join('|'));
+}
+
+TEST(CommandWords, DocumentsToAddAreAbsoluteAndBlankOnesLeftOut)
+{
+    EXPECT_EQ(DocumentsToAdd({"--add", "/d/a.doc", "  ", "b c.rtf", ""}),
+              QStringList({"/d/a.doc", QDir::currentPath() + "/b c.rtf"}));
+    EXPECT_EQ(DocumentsToAdd({"--add"}), QStringList());
 }
 
 TEST(CommandWords, OnlyWindowlessStartsGoWithoutDisplay)
@@ -88,6 +97,8 @@ TEST(CommandWords, OnlyWindowlessStartsGoWithoutDisplay)
     EXPECT_FALSE(StartNeedsDisplay({"installpopmenu"}));
     EXPECT_FALSE(StartNeedsDisplay({"REMOVEPOPMENU"}));
     EXPECT_FALSE(StartNeedsDisplay({"--help"}));
+    EXPECT_TRUE(StartNeedsDisplay({"--add", "a.doc", "b.rtf"}));
+    EXPECT_TRUE(StartNeedsDisplay({"--ADD"}));
     EXPECT_TRUE(StartNeedsDisplay({"plugin_settings"}));
     EXPECT_TRUE(StartNeedsDisplay({"a.doc"}));
     EXPECT_TRUE(StartNeedsDisplay({"a.doc", "   "}));

@@ -21,6 +21,12 @@ using Request = InstanceChannel::Request;
 
 namespace {
 
+// The bytes of a literal, its NULs included.
+template <std::size_t N> QByteArray Raw(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
 class InstanceChannelTest : public ::testing::Test {
 protected:
     QString path() const { return m_folder.filePath("Orvalis.socket"); }
@@ -59,15 +65,9 @@ protected:
 TEST(InstanceChannelRequest, OnlyTheOneWordAsksAndNothingMayFollowIt)
 {
     const std::pair<QByteArray, Request> cases[] = {
-        {"", Request::Incomplete},
-        {"rai", Request::Incomplete},
-        {"raise", Request::Incomplete},
-        {"raise\n", Request::Raise},
-        {"raise\nraise\n", Request::Refused},
-        {"raise\r\n", Request::Refused},
-        {"RAISE\n", Request::Refused},
-        {"quit\n", Request::Refused},
-        {QByteArray("\0raise\n", 7), Request::Refused},
+        {"", Request::Incomplete},     {"rai", Request::Incomplete},         {"raise", Request::Incomplete},
+        {"raise\n", Request::Raise},   {"raise\nraise\n", Request::Refused}, {"raise\r\n", Request::Refused},
+        {"RAISE\n", Request::Refused}, {"quit\n", Request::Refused},         {Raw("\0raise\n"), Request::Refused},
     };
     for (const auto &[bytes, expected] : cases)
         EXPECT_EQ(InstanceChannel::ParseRequest(bytes), expected) << bytes.toStdString();
@@ -143,4 +143,52 @@ TEST_F(InstanceChannelTest, ASocketFileLeftByADeadHolderNeitherHangsTheAskerNorB
     listen(listener);
     EXPECT_TRUE(InstanceChannel::AskToBringForward(path()));
     EXPECT_TRUE(QTest::qWaitFor([this] { return raises == 1; }, 10000));
+}
+
+TEST(InstanceChannelRequest, AnAddRequestIsCompleteAtItsEmptyEntryAndNothingMayFollow)
+{
+    const std::pair<QByteArray, Request> cases[] = {
+        {"ad", Request::Incomplete},
+        {"add\n", Request::Incomplete},
+        {Raw("add\n\0"), Request::Add},
+        {Raw("add\n/a.doc\0"), Request::Incomplete},
+        {Raw("add\n/a.doc\0\0"), Request::Add},
+        {Raw("add\n/a.doc\0/b c.rtf\0\0"), Request::Add},
+        {Raw("add\n/a.doc\0\0raise\n"), Request::Refused},
+        {Raw("add\n\0\0"), Request::Refused},
+        {Raw("ADD\n\0"), Request::Refused},
+        {QByteArray("add\n") + QByteArray(InstanceChannel::MaxRequestSize, 'x'), Request::Refused},
+    };
+    for (const auto &[bytes, expected] : cases)
+        EXPECT_EQ(InstanceChannel::ParseRequest(bytes), expected) << bytes.left(24).toStdString();
+
+    const QStringList paths{"/home/anna/Report.docx", "/tmp/a b/ünï.rtf", "/x\ny.txt"};
+    const QByteArray request = InstanceChannel::AddRequest(paths);
+    EXPECT_EQ(InstanceChannel::ParseRequest(request), Request::Add);
+    EXPECT_EQ(InstanceChannel::AddedPaths(request), paths);
+    EXPECT_EQ(InstanceChannel::AddedPaths(InstanceChannel::AddRequest({})), QStringList());
+}
+
+TEST_F(InstanceChannelTest, DocumentsAreHandedOverOnlyToAListenerThatTakesThem)
+{
+    InstanceListener listener;
+    listen(listener);
+    QList<QStringList> handed;
+    QObject::connect(&listener, &InstanceListener::documentsHandedOver, [&](const QStringList &p) { handed << p; });
+    const QStringList paths{"/d/one.docx", "/d/two words.rtf"};
+
+    // The options dialog alone lists no documents: the second start is not answered.
+    EXPECT_FALSE(InstanceChannel::HandDocumentsOver(path(), paths));
+    QTest::qWait(100);
+    EXPECT_TRUE(handed.isEmpty());
+
+    listener.setTakesDocuments(true);
+    EXPECT_TRUE(InstanceChannel::HandDocumentsOver(path(), paths));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handed.size() == 1; }, 10000));
+    EXPECT_EQ(handed.first(), paths);
+    EXPECT_EQ(raises, 0);
+    // A request that says more than it may is dropped unanswered.
+    EXPECT_EQ(sendRaw(Raw("add\n/a\0\0/b\0\0")), QByteArray());
+    QTest::qWait(100);
+    EXPECT_EQ(handed.size(), 1);
 }

@@ -1,6 +1,7 @@
 #include "base/runlog/runlog.h"
 #include "testenv.h"
 #include "base/workfolder/workfolder.h"
+#include "base/platform/userfolders.h"
 
 #include <QDir>
 #include <QSet>
@@ -66,20 +67,26 @@ TEST_F(RunLog, WithoutAValidTimeTheNameAndStampFallBack)
 }
 
 // Before the exchange files name the work folder in use, a line goes to the work folder
-// that exists, and only without one to the current folder.
-TEST_F(RunLog, BeforeTheWorkFolderIsKnownLinesGoToTheOneThatExistsElseTheCurrentFolder)
+// that exists, and without one to the program's data folder: never to the current folder,
+// which may be the read-only program folder.
+TEST_F(RunLog, BeforeTheWorkFolderIsKnownLinesGoToTheOneThatExistsElseTheDataFolder)
 {
     WorkFolder.set(QString());
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+    const QString fallback = RunLogFallbackFolder();
+    QFile::remove(fallback + "Korvena 2024_07_08.log");
     WriteRunLogAt(at(2024, 7, 8, 1, 2, 3), "early");
     const QString onC = WorkFolderOnDrive(QLatin1Char('C'));
     ASSERT_TRUE(QDir().mkpath(onC));
     WriteRunLogAt(at(2024, 7, 8, 1, 2, 4), "found");
     QDir::setCurrent(previous);
-    EXPECT_EQ(readFile(folder() + "Korvena 2024_07_08.log"), QByteArray("2024-07-08 01:02:03: early\r\n"));
+    EXPECT_TRUE(QDir(m_dir.path()).isEmpty()) << "a line went to the current folder";
+    EXPECT_EQ(fallback, platform::UserFolders::data() + "/Korvena/");
+    EXPECT_EQ(readFile(fallback + "Korvena 2024_07_08.log"), QByteArray("2024-07-08 01:02:03: early\r\n"));
     EXPECT_EQ(readFile(onC + "Korvena 2024_07_08.log"), QByteArray("2024-07-08 01:02:04: found\r\n"));
     QDir(onC).removeRecursively();
+    QFile::remove(fallback + "Korvena 2024_07_08.log");
 }
 
 TEST_F(RunLog, AMissingWorkFolderLosesTheLineSilently)

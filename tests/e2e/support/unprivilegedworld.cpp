@@ -61,7 +61,7 @@ void UnprivilegedWorld::handOver() const
         ::lchown(QFile::encodeName(entries.next()).constData(), m_uid, m_gid);
 }
 
-UnprivilegedWorld::Run UnprivilegedWorld::runOrvalis(const QStringList &arguments) const
+QProcessEnvironment UnprivilegedWorld::environment(const QProcessEnvironment &extra) const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), root() + QStringLiteral("/config"));
@@ -71,25 +71,44 @@ UnprivilegedWorld::Run UnprivilegedWorld::runOrvalis(const QStringList &argument
     env.insert(QStringLiteral("HOME"), root());
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(name));
+    for (const QString &name : extra.keys())
+        env.insert(name, extra.value(name));
+    return env;
+}
 
+QStringList UnprivilegedWorld::commandAsUser(const QString &program, const QStringList &arguments) const
+{
+    if (m_setpriv.isEmpty())
+        return QStringList{program} + arguments;
+    return QStringList{m_setpriv,
+                       QStringLiteral("--reuid=%1").arg(m_uid),
+                       QStringLiteral("--regid=%1").arg(m_gid),
+                       QStringLiteral("--clear-groups"),
+                       QStringLiteral("--"),
+                       program}
+    + arguments;
+}
+
+UnprivilegedWorld::Run UnprivilegedWorld::runAsUser(const QString &program, const QStringList &arguments,
+                                                    const QProcessEnvironment &extra) const
+{
+    platform::RunOptions options;
+    options.timeout = std::chrono::minutes(2);
+    options.captureErrors = true;
+    options.environment = environment(extra);
+    options.workingFolder = root();
+    const QStringList command = commandAsUser(program, arguments);
+    const platform::RunResult result = platform::RunProgram(command.first(), command.mid(1), options);
+    return Run{result.finished(), result.exitCode, QString::fromLocal8Bit(result.errors)};
+}
+
+UnprivilegedWorld::Run UnprivilegedWorld::runOrvalis(const QStringList &arguments) const
+{
     // The user may not enter the folder the build lies in: it runs its own copy.
     const QString orvalis = root() + QStringLiteral("/program/orvalis");
     if (!QFileInfo::exists(orvalis)) {
         AnotherUser::CopyProgram(root() + QStringLiteral("/program"));
         handOver();
     }
-    platform::RunOptions options;
-    options.timeout = std::chrono::minutes(2);
-    options.captureErrors = true;
-    options.environment = env;
-    options.workingFolder = root();
-    const platform::RunResult result = m_setpriv.isEmpty()
-        ? platform::RunProgram(orvalis, arguments, options)
-        : platform::RunProgram(m_setpriv,
-                               QStringList{QStringLiteral("--reuid=%1").arg(m_uid),
-                                           QStringLiteral("--regid=%1").arg(m_gid), QStringLiteral("--clear-groups"),
-                                           QStringLiteral("--"), orvalis}
-                                   + arguments,
-                               options);
-    return Run{result.finished(), result.exitCode, QString::fromLocal8Bit(result.errors)};
+    return runAsUser(orvalis, arguments);
 }

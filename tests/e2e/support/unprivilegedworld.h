@@ -38,6 +38,14 @@ public:
     // Runs `orvalis` with these arguments in the world (its folder as the current one),
     // with no display.
     Run runOrvalis(const QStringList &arguments) const;
+    // Runs any program as the world's user, in the world, with no display unless `extra`
+    // names one; `extra` is added to the world's environment.
+    Run runAsUser(const QString &program, const QStringList &arguments,
+                  const QProcessEnvironment &extra = QProcessEnvironment()) const;
+    // The same for a start that is not waited for: the program and arguments to hand to
+    // QProcess, and its environment.
+    QStringList commandAsUser(const QString &program, const QStringList &arguments) const;
+    QProcessEnvironment environment(const QProcessEnvironment &extra = QProcessEnvironment()) const;
 
 private:
     QTemporaryDir m_dir;
