@@ -112,6 +112,9 @@ inline constexpr int ConvertingText = 126;
 // The run was cancelled: %s of %s documents were converted.||Do you want to open the output folder?
 inline constexpr int RunCancelledText = 127;
 
+// The run has ended.||Books made: %s||Documents that failed: %s||Do you want to open the output folder?
+inline constexpr int RunEndedWithFailuresText = 128;
+
 // All documents have been processed.||Do you want to open the output folder?
 inline constexpr int AllDocumentsProcessedText = 129;
 

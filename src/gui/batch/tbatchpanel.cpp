@@ -187,6 +187,11 @@ void TBatchPanel::setUpList()
     for (int column = 0; column < TDocumentListModel::ColumnCount; ++column)
         ui->lvFiles->header()->resizeSection(column, widths[column]);
 
+    // Information takes whatever width the other columns leave: a failure's reason is long.
+    connect(ui->lvFiles->header(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (column != InformationColumn)
+            fitInformationColumn();
+    });
     connect(ui->lvFiles->header(), &QHeaderView::sectionClicked, this, &TBatchPanel::lvFilesColumnClick);
     connect(ui->lvFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection &selected, const QItemSelection &) { lvFilesSelectionChanged(!selected.isEmpty()); });
@@ -200,6 +205,19 @@ void TBatchPanel::setUpList()
     connect(ui->btnadddir, &QPushButton::clicked, this, &TBatchPanel::actAddDirExecute);
     connect(ui->actRemove, &QPushButton::clicked, this, &TBatchPanel::actRemoveClick);
     connect(ui->actClear, &QPushButton::clicked, this, &TBatchPanel::actClearClick);
+}
+
+void TBatchPanel::fitInformationColumn()
+{
+    QHeaderView *header = ui->lvFiles->header();
+    int others = 0;
+    for (int column = 0; column < TDocumentListModel::ColumnCount; ++column) {
+        if (column != InformationColumn)
+            others += header->sectionSize(column);
+    }
+    const int width = std::max(InformationMinimumWidth, ui->lvFiles->viewport()->width() - others);
+    if (width != header->sectionSize(InformationColumn))
+        header->resizeSection(InformationColumn, width);
 }
 
 QTreeView *TBatchPanel::lvFiles() const
@@ -500,6 +518,10 @@ void TBatchPanel::Label9Click()
 bool TBatchPanel::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Resize:
+        if (watched == ui->lvFiles->viewport())
+            fitInformationColumn();
+        break;
     case QEvent::DragEnter: {
         auto *drag = static_cast<QDragEnterEvent *>(event);
         if (drag->mimeData()->hasUrls()) {
@@ -725,15 +747,20 @@ void TBatchPanel::runEnd()
     const auto &rows = m_model->rows();
     const auto converted = std::count_if(rows.cbegin(), rows.cend(),
                                          [](const TDocumentRow &r) { return r.icon == rowicon::Converted; });
+    const auto failed =
+        std::count_if(rows.cbegin(), rows.cend(), [](const TDocumentRow &r) { return r.icon == rowicon::Failed; });
     const bool cancelled = m_runStop && m_runStop->isRequested();
     bool ask = !m_stopRequested;
     if (ask && cancelled)
         ask = converted > 0;
     if (ask) {
-        // After Cancel the question says so, and how far the run got.
-        const QString text = cancelled
-            ? FillText(Strings[RunCancelledText], {QString::number(converted), QString::number(m_runSize)})
-            : Strings[AllDocumentsProcessedText];
+        // After Cancel the question says so, and how far the run got; after failures, how
+        // many books were made and how many documents failed.
+        QString text = Strings[AllDocumentsProcessedText];
+        if (cancelled)
+            text = FillText(Strings[RunCancelledText], {QString::number(converted), QString::number(m_runSize)});
+        else if (failed > 0)
+            text = FillText(Strings[RunEndedWithFailuresText], {QString::number(converted), QString::number(failed)});
         const auto answer = UserPrompt::current().ask(this, QMessageBox::Question, Strings[MessageCaptionText], text,
                                                       QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
         if (answer == QMessageBox::Ok)

@@ -212,3 +212,19 @@ TEST_F(ConversionStateTest, TheQuestionAfterCancelSaysTheRunWasCancelledAndHowFa
     EXPECT_TRUE(env.prompt.asked[0].text.contains("cancelled")) << env.prompt.asked[0].text.toStdString();
     EXPECT_FALSE(env.prompt.asked[0].text.contains(Strings[129].section('\r', 0, 0)));
 }
+
+TEST_F(ConversionStateTest, TheQuestionAfterARunWithFailuresCountsTheBooksAndTheFailures)
+{
+    makeWindow(1);
+    ASSERT_TRUE(env.startBatchRun(*window, {"good.docx", "bad.docx", "fine.docx"}));
+    const char *answers[] = {"0", "1", "0"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(waitsForPrinter(i + 1));
+        env.printerAnswers(answers[i]);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->batchRunning(); }, 15000));
+    ASSERT_EQ(env.prompt.asked.size(), 1);
+    EXPECT_EQ(env.prompt.asked[0].text, FillText(Strings[128], {"2", "1"}));
+    EXPECT_TRUE(env.prompt.asked[0].text.contains("Books made: 2\r\nDocuments that failed: 1"))
+        << env.prompt.asked[0].text.toStdString();
+}
