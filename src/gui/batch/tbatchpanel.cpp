@@ -107,8 +107,7 @@ public:
             if (!p)
                 return;
             if (p->m_progress)
-                p->m_progress->labelSorvane()->setText(
-                    Strings[ConvertingText] + QStringLiteral(" (%1/%2)- ").arg(index + 1).arg(count) + item.caption);
+                p->m_progress->showRunProgress(index, count, item.caption);
             p->m_batchOutputDir = OutputFolder.get() + QLatin1Char('/');
             p->m_status->setPanelText(0, Strings[ConvertingStatusText]);
             p->m_status->setPanelText(1, item.caption);
@@ -132,22 +131,8 @@ public:
                 p->m_model->setResult(p->m_model->indexOfId(id), outputFile, finishTime);
         });
     }
-    void waitStarted() override { bar([](QProgressBar *b) { b->setValue(1); }); }
-    void waitStep() override
-    {
-        bar([](QProgressBar *b) { b->setValue(b->value() >= b->maximum() ? 1 : b->value() + 1); });
-    }
-    void waitFinished() override { bar([](QProgressBar *b) { b->setValue(b->maximum()); }); }
 
 private:
-    template <typename F>
-    void bar(F f)
-    {
-        m_link->post([link = m_link, f] {
-            if (TBatchPanel *p = link->panel; p && p->m_progress)
-                f(p->m_progress->progressBar());
-        });
-    }
     std::shared_ptr<TBatchPanelLink> m_link;
 };
 
@@ -675,6 +660,9 @@ void TBatchPanel::sbtSorvaneAsClick()
         m_progress->setWindowTitle(Strings[ConvertingDocumentsText]);
         m_progress->fileName()->setText(Strings[PreparingConversionText]);
         m_progress->labelSorvane()->setText(Strings[ConvertingText] + QStringLiteral(" (%1/%1)").arg(n));
+        m_progress->fileName()->setToolTip(QString());
+        // The bar counts the run's documents done, not the wait for one.
+        m_progress->progressBar()->setRange(0, std::max(n, 1));
         m_progress->progressBar()->setValue(0);
         m_progress->show();
     }

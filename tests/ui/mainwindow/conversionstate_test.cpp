@@ -10,6 +10,7 @@
 #include "gui/batch/tbatchpanel.h"
 #include "gui/hotdir/thotdirpanel.h"
 #include "gui/workview/statuspanels.h"
+#include "gui/workview/tfrmadddirprogressing.h"
 #include "base/hotdir/hotdirservice.h"
 #include "base/lang/filltext.h"
 #include "base/lang/languagestrings.h"
@@ -20,7 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -227,4 +230,31 @@ TEST_F(ConversionStateTest, TheQuestionAfterARunWithFailuresCountsTheBooksAndThe
     EXPECT_EQ(env.prompt.asked[0].text, FillText(Strings[128], {"2", "1"}));
     EXPECT_TRUE(env.prompt.asked[0].text.contains("Books made: 2\r\nDocuments that failed: 1"))
         << env.prompt.asked[0].text.toStdString();
+}
+
+TEST_F(ConversionStateTest, TheProgressWindowCountsTheDocumentsDoneAndNamesTheCurrentOne)
+{
+    makeWindow(1);
+    const QString longName = QString(70, QLatin1Char('n')) + QStringLiteral(".docx");
+    ASSERT_TRUE(env.startBatchRun(*window, {"first.docx", longName, "third.docx"}));
+    TfrmAddDirProgressing *progress = window->progressWindow();
+    ASSERT_TRUE(waitsForPrinter(1));
+    env.printerAnswers("0");
+    ASSERT_TRUE(waitsForPrinter(2));
+    ASSERT_TRUE(QTest::qWaitFor([progress] { return progress->progressBar()->value() == 1; }, 5000));
+    // The wait for the printer does not move the bar: one of three documents is done.
+    QTest::qWait(1500);
+    EXPECT_EQ(progress->progressBar()->maximum(), 3);
+    EXPECT_EQ(progress->progressBar()->value(), 1);
+    EXPECT_EQ(progress->labelSorvane()->text(), Strings[126] + " (2/3)");
+    // The name fits the line, shortened in the middle; the tip holds it whole.
+    const QString shown = progress->fileName()->text();
+    EXPECT_TRUE(shown.endsWith(".docx") && shown.startsWith("nnn")) << shown.toStdString();
+    EXPECT_LE(progress->fileName()->fontMetrics().horizontalAdvance(shown), progress->fileName()->width());
+    EXPECT_EQ(progress->fileName()->toolTip(), longName);
+    env.printerAnswers("0");
+    ASSERT_TRUE(waitsForPrinter(3));
+    ASSERT_TRUE(QTest::qWaitFor([progress] { return progress->progressBar()->value() == 2; }, 5000));
+    EXPECT_EQ(progress->fileName()->text(), "third.docx");
+    env.printerAnswers("0");
 }

@@ -98,10 +98,8 @@ TEST(Screens, EveryStateRendersWithEveryTextInFull)
          [](TfrmMain &w) {
              w.showBatchPanel();
              TfrmAddDirProgressing *progress = w.progressWindow();
-             progress->setWindowTitle(QStringLiteral("Converting documents"));
-             progress->labelSorvane()->setText(QStringLiteral("Converting 2 of 5"));
-             progress->fileName()->setText(QStringLiteral("Annual report.docx"));
-             progress->progressBar()->setValue(120);
+             progress->setWindowTitle(Strings[125]);
+             progress->showRunProgress(1, 5, QStringLiteral("Annual report.docx"));
              progress->show();
              w.sbStatus()->progressBar()->setValue(40);
          }},
@@ -120,9 +118,7 @@ TEST(Screens, EveryStateRendersWithEveryTextInFull)
              w.showBatchPanel();
              TfrmAddDirProgressing *progress = w.progressWindow();
              progress->setWindowTitle(Strings[125]);
-             progress->labelSorvane()->setText(Strings[126] + QStringLiteral(" (3/5)- standardized_text.docx"));
-             progress->fileName()->setText(Strings[124]);
-             progress->progressBar()->setValue(180);
+             progress->showRunProgress(2, 5, QStringLiteral("standardized_text with a long name of its own.docx"));
              progress->show();
              w.sbStatus()->setPanelText(0, Strings[112]);
              w.sbStatus()->setPanelText(1, QStringLiteral("standardized_text with a long name of its own.docx"));
