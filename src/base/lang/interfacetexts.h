@@ -45,6 +45,12 @@ inline constexpr int WatermarkNameMissingText = 75;
 // Please choose a picture for the image watermark.
 inline constexpr int WatermarkPictureMissingText = 76;
 
+// This file is not a picture Orvalis can read:||%s
+inline constexpr int NotAPictureText = 77;
+
+// This picture is too large for a watermark (at most 20 MB and 50 megapixels):||%s
+inline constexpr int PictureTooLargeText = 78;
+
 // The work folder belongs to another program:
 inline constexpr int WorkFolderTakenText = 79;
 

@@ -16,6 +16,7 @@
 #include "gui/workview/tfrmadddirprogressing.h"
 #include "gui/mainwindow/weblinks.h"
 #include "gui/options/tfrmoption.h"
+#include "gui/util/enterpressesbuttons.h"
 #include "gui/util/centeronscreen.h"
 #include "gui/util/enlargefont.h"
 #include "gui/util/waithandlingevents.h"
@@ -247,6 +248,7 @@ void TfrmMain::FormCreate()
 
     ApplyLanguage(this, LanguageFile);
     setWindowTitle(QStringLiteral("Orvalis"));
+    EnterPressesButtons(this);
 
     if (m_services.findGhostscript().isEmpty()) {
         const auto answer = UserPrompt::current().ask(this, QMessageBox::Question, QCoreApplication::applicationName(),

@@ -9,6 +9,7 @@
 #include "base/lang/languagefile.h"
 #include "base/lang/interfacetexts.h"
 #include "base/lang/languagestrings.h"
+#include "render/watermark/picturecheck.h"
 #include "render/watermark/previewpage.h"
 #include "base/watermark/watermarkentry.h"
 #include "base/watermark/watermarkfile.h"
@@ -107,8 +108,8 @@ void TfrmImage::LoadControls()
     m_ready = false;
     const ImageWatermark &wm = *m_work;
     {
+        // A path typed but not yet loaded stays: a new unit must not throw it away.
         const QSignalBlocker b1(ui->cbUnit), b2(ui->cbPercentage);
-        ui->edtImage->clear();
         ui->cbUnit->setCurrentIndex(wm.Unitofwm >= 0 && wm.Unitofwm <= 2 ? int(wm.Unitofwm) : 0);
         ui->cbPercentage->setChecked(wm.percentage);
     }
@@ -134,6 +135,13 @@ void TfrmImage::ApplyControls()
     ImageWatermark &wm = *m_work;
     const QString path = ui->edtImage->text().trimmed();
     if (!path.isEmpty() && QFileInfo(path).isFile()) {
+        // Known before the file is read whole: a picture, and one of a size a watermark takes.
+        const PictureCheck check = CheckWatermarkPicture(path);
+        if (check != PictureCheck::Fits) {
+            ui->edtImage->clear();
+            warn(FormatText(Strings[check == PictureCheck::TooLarge ? PictureTooLargeText : NotAPictureText], path));
+            return;
+        }
         if (wm.LoadImageFile(path)) {
             // One pixel counts as one point; a file Qt cannot size keeps the old size.
             const QSize size = QImageReader(path).size();

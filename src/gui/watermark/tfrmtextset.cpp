@@ -157,6 +157,9 @@ void TfrmTextSet::opened()
 
 void TfrmTextSet::storeUnitMode(TWmUnit unit, bool percent)
 {
+    // The text typed last may still wait for the preview timer; the controls are reloaded
+    // from the working copy next.
+    m_work->Text = ui->edttext->text();
     m_work->Unitofwm = unit;
     m_work->Percentage = percent;
 }

@@ -62,6 +62,9 @@ void TWatermarkEditor::setUpShared(const SharedControls &controls)
         edit->installEventFilter(m_marginKeys);
     }
 
+    // The name field holds a preset name: typing replaces it rather than adding to it.
+    c.name->installEventFilter(this);
+
     const auto apply = [this] { ApplyControls(); };
     connect(c.ok, &QPushButton::clicked, this, &TWatermarkEditor::okClick);
     connect(c.cancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
@@ -87,6 +90,15 @@ void TWatermarkEditor::setUpShared(const SharedControls &controls)
         });
         connect(c.marginUpDowns[i], &QSpinBox::valueChanged, this, [this, i] { clampMargin(i); });
     }
+}
+
+bool TWatermarkEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_shared.name && event->type() == QEvent::FocusIn) {
+        // After the click that gave the focus has placed the cursor.
+        QTimer::singleShot(0, m_shared.name, &QLineEdit::selectAll);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TWatermarkEditor::Open(TWaterMark *entry, bool addMode, const TWatermarkList *list)

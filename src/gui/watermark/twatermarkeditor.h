@@ -86,6 +86,7 @@ protected:
 
     void done(int result) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     // Shows a dialog modally for the entry; true after OK.
     template <class Editor>
