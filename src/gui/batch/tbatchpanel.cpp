@@ -692,7 +692,7 @@ bool TBatchPanel::waitForConversionTurn()
     if (ConversionTurn::take(ConversionTurn::Holder::Batch))
         return true;
     // The hot directory's worker is finishing its last document after Stop.
-    const QString waiting = QStringLiteral("Waiting for the hot directory's last document to be finished ...");
+    const QString waiting = Strings[WaitingForHotDirectoryText];
     if (m_progress)
         m_progress->fileName()->setText(waiting);
     m_status->setPanelText(0, waiting);
@@ -708,8 +708,7 @@ bool TBatchPanel::waitForConversionTurn()
     m_status->setPanelText(0, QString());
     if (!taken)
         UserPrompt::current().warn(m_progress ? static_cast<QWidget *>(m_progress) : this, Strings[MessageCaptionText],
-                                   QStringLiteral("The hot directory is still converting its last document.\n\n"
-                                                  "Please start the run again when it has finished."));
+                                   Strings[HotDirectoryStillConvertingText]);
     if (!taken || cancelled)
         return false;
     if (m_progress)

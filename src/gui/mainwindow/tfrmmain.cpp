@@ -23,6 +23,7 @@
 #include "gui/workfolder/createtmpfolder.h"
 #include "base/hotdir/hotdirservice.h"
 #include "base/lang/languagefile.h"
+#include "base/lang/filltext.h"
 #include "base/lang/interfacetexts.h"
 #include "base/lang/languagestrings.h"
 #include "base/platform/desktopshell.h"
@@ -140,8 +141,8 @@ TfrmMain::TfrmMain(const MainWindowServices &services, QWidget *parent)
         QWidget *parent = QApplication::activeModalWidget();
         if (parent == nullptr)
             parent = QApplication::activeWindow();
-        UserPrompt::current().warn(parent != nullptr ? parent : this, QStringLiteral("Orvalis"),
-                                   QStringLiteral("\"%1\" could not be opened: %2.").arg(target, reason));
+        UserPrompt::current().warn(parent != nullptr ? parent : this, Strings[MessageCaptionText],
+                                   FillText(Strings[CannotOpenText], {target, reason}));
     });
 
     FormCreate();
@@ -367,10 +368,8 @@ bool TfrmMain::ensureVirtualPrinter()
     }
     WriteRunLog(QStringLiteral("Orvalis1: VELL WRITER install failed: ") + reason);
     UserPrompt::current().ask(this, QMessageBox::Critical, Strings[MessageCaptionText],
-                              QStringLiteral("The virtual printer \"%1\" is missing and could not be installed: %2.\n\n"
-                                             "Orvalis cannot convert without it. Run \"%3 install\" or reinstall "
-                                             "Orvalis, then start it again.")
-                                  .arg(QString::fromLatin1(VirtualPrinterName), reason, installer),
+                              FillText(Strings[PrinterNotInstalledText],
+                                       {QString::fromLatin1(VirtualPrinterName), reason, installer}),
                               QMessageBox::Ok, QMessageBox::Ok);
     endProgram(1);
     return false;

@@ -1,6 +1,7 @@
 #include "gui/options/tfrmoption.h"
 
 #include "gui/about/programtagline.h"
+#include "gui/util/enterpressesbuttons.h"
 #include "gui/dialogs/userprompt.h"
 #include "gui/lang/applylanguage.h"
 #include "gui/options/layout/tframelayout.h"
@@ -70,6 +71,7 @@ TfrmOption::TfrmOption(QWidget *parent)
 
     // Creation, in its order: interface texts, then every page.
     ApplyLanguage(this, LanguageFile);
+    EnterPressesButtons(this);
     QStringList zoomTexts;
     for (const char *text : BuiltInZoomTexts)
         zoomTexts << QString::fromLatin1(text);

@@ -51,7 +51,7 @@ TfrmImage::TfrmImage(QWidget *parent)
     setUpShared({ui->edtName, ui->cbPercentage, ui->cbUnit, {ui->edttop, ui->edtleft, ui->edtbottom, ui->edtright},
                  {ui->uptop, ui->upleft, ui->upbottom, ui->upright}, ui->edtRotation, ui->udRotation,
                  {ui->edtWidth, ui->edtHeight}, {ui->udWidth, ui->udHeight}, ui->gbPosition, ui->Panel1, ui->btnOk,
-                 ui->bCancel});
+                 ui->bCancel, ui->lblHeading});
     connectControls();
     ApplyLanguage(this, LanguageFile);
 }
@@ -59,9 +59,9 @@ TfrmImage::TfrmImage(QWidget *parent)
 TfrmImage::~TfrmImage() = default;
 
 bool TfrmImage::EditWatermark(QWidget *parent, TWaterMark &entry, bool addMode, const TWatermarkList &list,
-                              const QString &caption)
+                              const QString &caption, const QString &heading)
 {
-    return edit<TfrmImage>(parent, entry, addMode, list, caption);
+    return edit<TfrmImage>(parent, entry, addMode, list, caption, heading);
 }
 
 void TfrmImage::connectControls()

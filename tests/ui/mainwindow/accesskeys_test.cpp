@@ -10,10 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QLineEdit>
 #include <QApplication>
 #include <QMenu>
 #include <QPushButton>
-#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -69,26 +71,26 @@ TEST_F(MainWindowKeys, EnterOnAFocusedButtonPressesIt)
 {
     TfrmMain &w = makeWindow();
     w.showHotdirPanel();
-    QApplication::processEvents();
-    // Buttons of every kind the panels use, pushed and tool buttons alike.
-    int tried = 0;
-    for (QAbstractButton *button : w.findChildren<QAbstractButton *>()) {
-        if (!button->isVisible() || !button->isEnabled() || !(button->focusPolicy() & Qt::TabFocus)
-            || button->objectName().isEmpty())
-            continue;
-        if (!qobject_cast<QPushButton *>(button) && !qobject_cast<QToolButton *>(button))
-            continue;
-        // Pressing them would open dialogs: their clicked signal is what counts.
-        const bool blocked = button->blockSignals(false);
-        QSignalSpy clicked(button, &QAbstractButton::clicked);
-        button->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([button] { return button->hasFocus(); }, 1000)) << button->objectName().toStdString();
-        button->disconnect(SIGNAL(clicked(bool)));
-        QTest::keyClick(button, Qt::Key_Return);
-        EXPECT_EQ(clicked.count(), 1) << button->objectName().toStdString();
-        button->blockSignals(blocked);
-        ++tried;
-        break;
+    QTemporaryDir input;
+    w.findChild<QLineEdit *>("edtindir")->setText(input.path());
+    QApplication::setActiveWindow(&w);
+    // A push button and a tool button of the panel.
+    auto *open = w.findChild<QPushButton *>("btnopeninputdir");
+    open->setFocus();
+    QTest::keyClick(open, Qt::Key_Return);
+    EXPECT_EQ(env.shell.opened, QStringList{input.path()});
+    // The service's start button is a tool button.
+    for (const char *edit : {"edtoutdir", "edtlog"}) {
+        const QString folder = input.filePath(QString::fromLatin1(edit));
+        QDir().mkpath(folder);
+        w.findChild<QLineEdit *>(QString::fromLatin1(edit))->setText(folder);
     }
-    EXPECT_GT(tried, 0);
+    QDir().mkpath(input.filePath("in"));
+    w.findChild<QLineEdit *>("edtindir")->setText(input.filePath("in"));
+    auto *start = w.findChild<QToolButton *>("sbtrun");
+    ASSERT_TRUE(start->isVisible() && start->isEnabled());
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(w.hotdirServiceRunning());
+    w.findChild<QToolButton *>("sbtend")->click();
 }
