@@ -131,7 +131,7 @@ TfrmMain::TfrmMain(const MainWindowServices &services, QWidget *parent)
         connect(action, &QAction::triggered, this, slot);
     };
     addTrayItem("Open1", QStringLiteral("&Show"), &TfrmMain::trayToggle);
-    addTrayItem("Setting1", QStringLiteral("&Settings..."), &TfrmMain::sbtSettingClick);
+    addTrayItem("Setting1", QStringLiteral("Se&ttings..."), &TfrmMain::sbtSettingClick);
     addTrayItem("About1", QStringLiteral("&About..."), &TfrmMain::sbtAboutClick);
     addTrayItem("Exit1", QStringLiteral("&Close"), &TfrmMain::close);
 
