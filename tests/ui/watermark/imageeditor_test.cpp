@@ -51,7 +51,7 @@ TEST_F(ImageEditor, NewWatermarkShowsItsDefaults)
     EXPECT_FALSE(child<QCheckBox>(&dialog, "cboxStrecth")->isChecked());
     EXPECT_FALSE(child<QPushButton>(&dialog, "btnOk")->isEnabled());
     EXPECT_TRUE(child<QToolButton>(&dialog, "btnMM")->isChecked());
-    EXPECT_EQ(child<QPushButton>(&dialog, "btnBrowse")->text(), QStringLiteral("Br&owse..."));
+    EXPECT_EQ(child<QPushButton>(&dialog, "btnBrowse")->text(), QStringLiteral("Brows&e..."));
 }
 
 TEST_F(ImageEditor, ChosenPictureShowsItsSizeInInches)
