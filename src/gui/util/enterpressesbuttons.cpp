@@ -14,16 +14,22 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::KeyPress)
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
             return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
+        auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
-            || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || key->isAutoRepeat())
+            || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
         auto *button = static_cast<QAbstractButton *>(watched);
         if (!button->isEnabled() || !button->isVisible())
             return false;
-        button->click();
+        if (event->type() == QEvent::ShortcutOverride) {
+            // The focused button takes Enter before a window-wide Enter (the cover's Next).
+            key->accept();
+            return true;
+        }
+        if (!key->isAutoRepeat())
+            button->click();
         return true;
     }
 };

@@ -3,6 +3,13 @@
 #include "gui/workview/tfrmadddirprogressing.h"
 #include "gui/workview/statuspanels.h"
 #include "gui/batch/tbatchpanel.h"
+#include "gui/batch/tfrmselectdir.h"
+#include "gui/options/tfrmoption.h"
+#include "gui/watermark/tfrmimage.h"
+#include "gui/watermark/tfrmtextset.h"
+#include "gui/workfolder/selectfolderdialog.h"
+#include "base/watermark/watermarkentry.h"
+#include "base/watermark/watermarklist.h"
 #include "base/lang/filltext.h"
 #include "base/lang/languagestrings.h"
 #include "base/settings/securityset.h"
@@ -21,6 +28,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <iterator>
 #include <vector>
 
 // Renders every state of the main window to PNG files, into $ORVALIS_SCREENS_DIR when set
@@ -169,4 +177,61 @@ TEST(Screens, TheQuestionAfterCancelRendersWithItsCounts)
     EXPECT_EQ(clippedTexts(&box), QStringList());
     const QString path = outputFolder + QStringLiteral("/cancelled-run-question.png");
     EXPECT_TRUE(box.grab().save(path)) << qPrintable(path);
+}
+
+TEST(Screens, EveryDialogRendersWithEveryTextInFull)
+{
+    MainWindowEnvironment env;
+    SettingsSession settings;
+    QTemporaryDir scratch;
+    const QString outputFolder = qEnvironmentVariableIsSet("ORVALIS_SCREENS_DIR")
+        ? qEnvironmentVariable("ORVALIS_SCREENS_DIR")
+        : scratch.path();
+    QDir().mkpath(outputFolder);
+    const auto save = [&outputFolder](QWidget *window, const char *file) {
+        window->show();
+        QApplication::processEvents();
+        EXPECT_EQ(clippedTexts(window), QStringList()) << file;
+        const QString path = outputFolder + QLatin1Char('/') + QString::fromLatin1(file);
+        EXPECT_TRUE(window->grab().save(path)) << qPrintable(path);
+    };
+
+    TfrmOption options;
+    const char *pages[] = {"options-properties.png", "options-security.png",    "options-watermark.png",
+                           "options-viewer.png",     "options-page-number.png", "options-page-setting.png",
+                           "options-page-layout.png", "options-start-up.png",  "options-bookmark.png",
+                           "options-timeout.png"};
+    for (int page = 0; page < int(std::size(pages)); ++page) {
+        options.selectPage(page);
+        save(&options, pages[page]);
+    }
+    options.hide();
+
+    TWatermarkList list;
+    TWaterMark text(Strings[60], WatermarkKind::Text);
+    TfrmTextSet textEditor;
+    textEditor.setWindowTitle(Strings[61]);
+    textEditor.setHeading(Strings[61]);
+    textEditor.Open(&text, true, &list);
+    save(&textEditor, "text-watermark-editor.png");
+    textEditor.hide();
+    TWaterMark image(Strings[73], WatermarkKind::Image);
+    TfrmImage imageEditor;
+    imageEditor.setWindowTitle(Strings[72]);
+    imageEditor.setHeading(Strings[72]);
+    imageEditor.Open(&image, true, &list);
+    save(&imageEditor, "image-watermark-editor.png");
+    imageEditor.hide();
+
+    TfrmSelectDir addFolder;
+    addFolder.prepare(scratch.path(), true);
+    save(&addFolder, "add-folder.png");
+    addFolder.hide();
+    TfrmSelectFolder workFolder;
+    save(&workFolder, "work-folder.png");
+    workFolder.hide();
+
+    QMessageBox box(QMessageBox::Question, Strings[130], FillText(Strings[128], {QStringLiteral("4"), QStringLiteral("1")}),
+                    QMessageBox::Ok | QMessageBox::Cancel);
+    save(&box, "run-with-failures-question.png");
 }
