@@ -191,7 +191,7 @@ TEST(Screens, EveryDialogRendersWithEveryTextInFull)
     const auto save = [&outputFolder](QWidget *window, const char *file) {
         window->show();
         QApplication::processEvents();
-        EXPECT_EQ(clippedTexts(window), QStringList()) << file;
+        EXPECT_TRUE(clippedTexts(window).isEmpty()) << file << ": " << clippedTexts(window).join("; ").toStdString();
         const QString path = outputFolder + QLatin1Char('/') + QString::fromLatin1(file);
         EXPECT_TRUE(window->grab().save(path)) << qPrintable(path);
     };
