@@ -64,7 +64,8 @@ private:
 void Print(const QString &workFolder)
 {
     const PrintChoice choice = PrintChoiceOf(SecuritySet);
-    WordObject->PrintDocument(choice.pageType, choice.item, choice.fromPage, choice.toPage, choice.useRange, workFolder);
+    WordObject->PrintDocument(choice.pageType, choice.item, choice.fromPage, choice.toPage, choice.useRange,
+                              workFolder);
 }
 
 PrintOutcome Outcome(PrintOutcome::End end, const QString &reason = {})

@@ -367,10 +367,10 @@ bool TfrmMain::ensureVirtualPrinter()
         break;
     }
     WriteRunLog(QStringLiteral("Orvalis1: VELL WRITER install failed: ") + reason);
-    UserPrompt::current().ask(this, QMessageBox::Critical, Strings[MessageCaptionText],
-                              FillText(Strings[PrinterNotInstalledText],
-                                       {QString::fromLatin1(VirtualPrinterName), reason, installer}),
-                              QMessageBox::Ok, QMessageBox::Ok);
+    UserPrompt::current().ask(
+        this, QMessageBox::Critical, Strings[MessageCaptionText],
+        FillText(Strings[PrinterNotInstalledText], {QString::fromLatin1(VirtualPrinterName), reason, installer}),
+        QMessageBox::Ok, QMessageBox::Ok);
     endProgram(1);
     return false;
 }

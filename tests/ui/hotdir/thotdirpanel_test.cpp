@@ -282,7 +282,8 @@ TEST_F(HotdirPanelTest, FolderDialogsAreTitledWithWhatTheyChooseNotWithAWarning)
     for (const char *browse : {"btnselectindir", "btnselectoutdir", "btnselectlogfile"})
         button(browse)->click();
     EXPECT_EQ(titles, (QStringList{Strings[33], Strings[34], Strings[35]}));
-    EXPECT_EQ(titles, (QStringList{"Choose the input folder", "Choose the output folder",
-                                   "Choose the folder for the log files"}));
+    EXPECT_EQ(
+        titles,
+        (QStringList{"Choose the input folder", "Choose the output folder", "Choose the folder for the log files"}));
     EXPECT_TRUE(prompts.asked.isEmpty());
 }

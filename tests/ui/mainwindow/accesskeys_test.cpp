@@ -64,7 +64,8 @@ TEST_F(MainWindowKeys, EveryPanelGivesEachControlItsOwnAccessKey)
         EXPECT_TRUE(shared.isEmpty()) << menu->objectName().toStdString() << ": " << accesskeys::Describe(shared);
     }
     ASSERT_NE(w.popTray(), nullptr);
-    EXPECT_TRUE(accesskeys::SharedKeys(w.popTray()).isEmpty()) << accesskeys::Describe(accesskeys::SharedKeys(w.popTray()));
+    EXPECT_TRUE(accesskeys::SharedKeys(w.popTray()).isEmpty())
+        << accesskeys::Describe(accesskeys::SharedKeys(w.popTray()));
 }
 
 TEST_F(MainWindowKeys, EnterOnAFocusedButtonPressesIt)

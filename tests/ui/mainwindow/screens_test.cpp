@@ -184,9 +184,8 @@ TEST(Screens, EveryDialogRendersWithEveryTextInFull)
     MainWindowEnvironment env;
     SettingsSession settings;
     QTemporaryDir scratch;
-    const QString outputFolder = qEnvironmentVariableIsSet("ORVALIS_SCREENS_DIR")
-        ? qEnvironmentVariable("ORVALIS_SCREENS_DIR")
-        : scratch.path();
+    const QString outputFolder =
+        qEnvironmentVariableIsSet("ORVALIS_SCREENS_DIR") ? qEnvironmentVariable("ORVALIS_SCREENS_DIR") : scratch.path();
     QDir().mkpath(outputFolder);
     const auto save = [&outputFolder](QWidget *window, const char *file) {
         window->show();
@@ -197,9 +196,9 @@ TEST(Screens, EveryDialogRendersWithEveryTextInFull)
     };
 
     TfrmOption options;
-    const char *pages[] = {"options-properties.png", "options-security.png",    "options-watermark.png",
-                           "options-viewer.png",     "options-page-number.png", "options-page-setting.png",
-                           "options-page-layout.png", "options-start-up.png",  "options-bookmark.png",
+    const char *pages[] = {"options-properties.png",  "options-security.png",    "options-watermark.png",
+                           "options-viewer.png",      "options-page-number.png", "options-page-setting.png",
+                           "options-page-layout.png", "options-start-up.png",    "options-bookmark.png",
                            "options-timeout.png"};
     for (int page = 0; page < int(std::size(pages)); ++page) {
         options.selectPage(page);
@@ -231,7 +230,8 @@ TEST(Screens, EveryDialogRendersWithEveryTextInFull)
     save(&workFolder, "work-folder.png");
     workFolder.hide();
 
-    QMessageBox box(QMessageBox::Question, Strings[130], FillText(Strings[128], {QStringLiteral("4"), QStringLiteral("1")}),
+    QMessageBox box(QMessageBox::Question, Strings[130],
+                    FillText(Strings[128], {QStringLiteral("4"), QStringLiteral("1")}),
                     QMessageBox::Ok | QMessageBox::Cancel);
     save(&box, "run-with-failures-question.png");
 }

@@ -93,8 +93,8 @@ TEST(Texts, NoWordingThatReadsAsAMistake)
     for (const char *fault : {"Num/Pre", "( such as", "char is not allow", "Watermark(Stamp)", "Out Directory",
                               "Browse..\r", "Browse..\n", "=use %", "=&degree", "gbUnit.Caption=Unit\r"})
         EXPECT_FALSE(english.contains(QString::fromLatin1(fault))) << fault;
-    for (const char *label : {"lblSubject.Caption=Sub&ject:", "lblAuthor.Caption=&Author:",
-                              "lblKeywords.Caption=&Keywords:"})
+    for (const char *label :
+         {"lblSubject.Caption=Sub&ject:", "lblAuthor.Caption=&Author:", "lblKeywords.Caption=&Keywords:"})
         EXPECT_TRUE(english.contains(QString::fromLatin1(label))) << label;
 }
 

@@ -184,8 +184,8 @@ TEST_F(ImageEditor, EscapeCancelsWithoutWritingBack)
 
 TEST_F(ImageEditor, AFileThatIsNoPictureOrTooLargeIsRefusedBeforeItIsRead)
 {
-    const QString text = TestEnvironment::writeFile(TestEnvironment::root() + "/pictures/notes.png",
-                                                    "these are words, no pic.\n");
+    const QString text =
+        TestEnvironment::writeFile(TestEnvironment::root() + "/pictures/notes.png", "these are words, no pic.\n");
     // A header that claims 10,000 by 10,000 pixels: the size is known without decoding.
     QImage header(10000, 10000, QImage::Format_Mono);
     header.fill(0);
@@ -207,7 +207,8 @@ TEST_F(ImageEditor, AFileThatIsNoPictureOrTooLargeIsRefusedBeforeItIsRead)
         EXPECT_FALSE(child<QPushButton>(&dialog, "btnOk")->isEnabled()) << c.path.toStdString();
         ASSERT_EQ(prompt.asked.size(), 1) << c.path.toStdString();
         EXPECT_EQ(prompt.asked[0].icon, QMessageBox::Warning);
-        EXPECT_EQ(prompt.asked[0].text, QString(Strings[c.text]).replace("%s", c.path)) << prompt.asked[0].text.toStdString();
+        EXPECT_EQ(prompt.asked[0].text, QString(Strings[c.text]).replace("%s", c.path))
+            << prompt.asked[0].text.toStdString();
     }
 }
 

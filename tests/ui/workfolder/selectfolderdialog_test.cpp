@@ -197,8 +197,9 @@ TEST_F(WorkFolderDialog, TheLanguageFilesDriveListNeverReplacesTheMappedDrives)
 {
     QTemporaryDir languages;
     const QString german = languages.filePath("Deutsch.lng");
-    TestEnvironment::writeFile(german, "[frmSelectFolder]\r\ncmbDir.Items=Laufwerk C:||Laufwerk D:||Laufwerk E:||"
-                                       "Laufwerk F:\r\n");
+    TestEnvironment::writeFile(german,
+                               "[frmSelectFolder]\r\ncmbDir.Items=Laufwerk C:||Laufwerk D:||Laufwerk E:||"
+                               "Laufwerk F:\r\n");
     const struct {
         QString file;
         QStringList entries;
