@@ -206,21 +206,20 @@ TEST(Screens, EveryDialogRendersWithEveryTextInFull)
     }
     options.hide();
 
-    TWatermarkList list;
-    TWaterMark text(Strings[60], WatermarkKind::Text);
+    // Both editors as the Watermark page opens them for a new watermark.
+    const auto showEditor = [&save](TWatermarkEditor &editor, int kind, int name, int heading, const char *file) {
+        TWatermarkList list;
+        TWaterMark entry(Strings[name], kind);
+        editor.setWindowTitle(Strings[heading]);
+        editor.setHeading(Strings[heading]);
+        editor.Open(&entry, true, &list);
+        save(&editor, file);
+        editor.hide();
+    };
     TfrmTextSet textEditor;
-    textEditor.setWindowTitle(Strings[61]);
-    textEditor.setHeading(Strings[61]);
-    textEditor.Open(&text, true, &list);
-    save(&textEditor, "text-watermark-editor.png");
-    textEditor.hide();
-    TWaterMark image(Strings[73], WatermarkKind::Image);
+    showEditor(textEditor, WatermarkKind::Text, 60, 61, "text-watermark-editor.png");
     TfrmImage imageEditor;
-    imageEditor.setWindowTitle(Strings[72]);
-    imageEditor.setHeading(Strings[72]);
-    imageEditor.Open(&image, true, &list);
-    save(&imageEditor, "image-watermark-editor.png");
-    imageEditor.hide();
+    showEditor(imageEditor, WatermarkKind::Image, 73, 72, "image-watermark-editor.png");
 
     TfrmSelectDir addFolder;
     addFolder.prepare(scratch.path(), true);

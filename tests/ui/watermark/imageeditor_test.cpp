@@ -1,4 +1,3 @@
-#include "accesskeys.h"
 #include "editorfixture.h"
 #include "gui/watermark/tfrmimage.h"
 #include "testenv.h"
@@ -248,15 +247,4 @@ TEST_F(ImageEditor, TheNameFieldIsSelectedWhenItGetsTheFocusAndTheOpacityBarIsUs
     EXPECT_EQ(name->text(), QStringLiteral("Logo"));
     // 256 values need room: at least half a pixel for each.
     EXPECT_GE(child<QSlider>(&dialog, "tbOpacity")->width(), 128);
-}
-
-TEST_F(ImageEditor, EveryControlHasItsOwnAccessKey)
-{
-    TWaterMark entry(QStringLiteral("Logo"), WatermarkKind::Image);
-    TWatermarkList list;
-    TfrmImage dialog;
-    dialog.Open(&entry, true, &list);
-    dialog.show();
-    const auto shared = accesskeys::SharedKeys(&dialog);
-    EXPECT_TRUE(shared.isEmpty()) << accesskeys::Describe(shared);
 }

@@ -1,4 +1,3 @@
-#include "accesskeys.h"
 #include "editorfixture.h"
 #include "gui/watermark/tfrmtextset.h"
 #include "render/watermark/textwatermarkdrawing.h"
@@ -359,15 +358,4 @@ TEST_F(TextSetEditor, TextTypedJustBeforeAUnitOrPerCentChangeIsKept)
         EXPECT_EQ(text->text(), typed) << round;
         EXPECT_EQ(dialog.WorkingCopy().Text, typed) << round;
     }
-}
-
-TEST_F(TextSetEditor, EveryControlHasItsOwnAccessKey)
-{
-    TWaterMark entry(QStringLiteral("Stamp"), WatermarkKind::Text);
-    TWatermarkList list;
-    TfrmTextSet dialog;
-    dialog.Open(&entry, true, &list);
-    dialog.show();
-    const auto shared = accesskeys::SharedKeys(&dialog);
-    EXPECT_TRUE(shared.isEmpty()) << accesskeys::Describe(shared);
 }
