@@ -1,8 +1,9 @@
 #!/bin/sh
 # Renders every state of the main window (the first screen, batch, empty list, hot
 # directory, a running batch, the batch panel with a long list in a resized window, the
-# status bar during a run) and the end-of-run question after Cancel to PNG files with the
-# offscreen platform, for the README and for review.
+# status bar during a run), the end-of-run questions, every page of the options dialog, both
+# watermark editors, the add-folder and the work-folder dialogs to PNG files with the
+# offscreen platform, for the user guide and for review.
 # Usage: scripts/render-screens.sh [output folder] (default: build/screens)
 set -eu
 source_dir=$(cd "$(dirname "$0")/.." && pwd)

@@ -44,7 +44,13 @@ QVariant TDocumentListModel::data(const QModelIndex &index, int role) const
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     case Qt::ToolTipRole: {
-        // The details text, unit separators as line breaks; empty shows no tip.
+        // The Information cell is often narrower than a failure's reason: its tip is the
+        // whole text. Elsewhere the details text, unit separators as line breaks; empty
+        // shows no tip.
+        if (index.column() == 1) {
+            const QString status = r.subItem(rowfield::Status);
+            return status.isEmpty() ? QVariant() : QVariant(status);
+        }
         QString tip = r.subItem(rowfield::Details);
         tip.replace(QChar(31), QStringLiteral("\r\n"));
         return tip.isEmpty() ? QVariant() : QVariant(tip);

@@ -63,12 +63,9 @@ private:
 
 void Print(const QString &workFolder)
 {
-    if (!SecuritySet) {
-        WordObject->PrintDocument(0, 0, 0, 0, false, workFolder);
-        return;
-    }
-    WordObject->PrintDocument(SecuritySet->hPrint, SecuritySet->hMulitplepages, SecuritySet->hPrintFrom,
-                              SecuritySet->hPrintTo, SecuritySet->hPagerange, workFolder);
+    const PrintChoice choice = PrintChoiceOf(SecuritySet);
+    WordObject->PrintDocument(choice.pageType, choice.item, choice.fromPage, choice.toPage, choice.useRange,
+                              workFolder);
 }
 
 PrintOutcome Outcome(PrintOutcome::End end, const QString &reason = {})
@@ -80,6 +77,19 @@ PrintOutcome Outcome(PrintOutcome::End end, const QString &reason = {})
 }
 
 } // namespace
+
+PrintChoice PrintChoiceOf(const TSecuritySet *settings)
+{
+    PrintChoice choice;
+    if (!settings || !settings->hifPagerange)
+        return choice;
+    choice.pageType = settings->hPrint;
+    choice.item = settings->hMulitplepages;
+    choice.fromPage = settings->hPrintFrom;
+    choice.toPage = settings->hPrintTo;
+    choice.useRange = settings->hPagerange;
+    return choice;
+}
 
 int PrinterTimeoutSeconds()
 {

@@ -50,4 +50,18 @@ inline constexpr int MinimumTimeoutSeconds = 60;
 // The printer's time-out in seconds: the setting, never less than the minimum.
 int PrinterTimeoutSeconds();
 
+// What a print takes of the Page Setting options. The range, what to print and the odd or
+// even pages are the user's only while "Apply Page Setting" is ticked: a switched-off page
+// leaves every book whole.
+struct PrintChoice {
+    int pageType = 0; // position in "All pages in range", "Odd Pages Only", "Even Pages Only"
+    int item = 0;     // position in the "Print what:" list
+    int fromPage = 0;
+    int toPage = 0;
+    bool useRange = false;
+    bool operator==(const PrintChoice &) const = default;
+};
+class TSecuritySet;
+PrintChoice PrintChoiceOf(const TSecuritySet *settings);
+
 PrintOutcome PrintToPdf(const PrintJob &job, const Cancellation &stop, const PrinterWaitHooks &hooks = {});

@@ -3,8 +3,38 @@
 // The indices of the interface texts in Strings (languagestrings.h), named after what the
 // English language file's section [Strings] says: Strings[MessageCaptionText] is its 130=.
 
+// "%s" could not be opened: %s.
+inline constexpr int CannotOpenText = 1;
+
+// The virtual printer "%s" is missing and could not be installed: %s.||Orvalis cannot convert without it. Run "%s install" or reinstall Orvalis, then start it again.
+inline constexpr int PrinterNotInstalledText = 2;
+
+// The hot directory is still converting its last document.||Please start the run again when it has finished.
+inline constexpr int HotDirectoryStillConvertingText = 3;
+
+// Waiting for the hot directory's last document to be finished ...
+inline constexpr int WaitingForHotDirectoryText = 4;
+
+// The check marks of the watermarks were not saved: %s
+inline constexpr int CheckMarksNotSavedText = 5;
+
+// The watermark list was not saved: %s
+inline constexpr int WatermarkListNotSavedText = 6;
+
+// The change is shown here, but Orvalis will not have it at its next start unless the file can be written.
+inline constexpr int WatermarkChangeNotKeptText = 7;
+
 // Waiting
 inline constexpr int WaitingText = 21;
+
+// Choose the input folder
+inline constexpr int InputFolderTitleText = 33;
+
+// Choose the output folder
+inline constexpr int OutputFolderTitleText = 34;
+
+// Choose the folder for the log files
+inline constexpr int LogFolderTitleText = 35;
 
 // Please choose an existing input folder.
 inline constexpr int ChooseInputFolderText = 36;
@@ -44,6 +74,12 @@ inline constexpr int WatermarkNameMissingText = 75;
 
 // Please choose a picture for the image watermark.
 inline constexpr int WatermarkPictureMissingText = 76;
+
+// This file is not a picture Orvalis can read:||%s
+inline constexpr int NotAPictureText = 77;
+
+// This picture is too large for a watermark (at most 20 MB and 50 megapixels):||%s
+inline constexpr int PictureTooLargeText = 78;
 
 // The work folder belongs to another program:
 inline constexpr int WorkFolderTakenText = 79;
@@ -111,6 +147,9 @@ inline constexpr int ConvertingText = 126;
 
 // The run was cancelled: %s of %s documents were converted.||Do you want to open the output folder?
 inline constexpr int RunCancelledText = 127;
+
+// The run has ended.||Books made: %s||Documents that failed: %s||Do you want to open the output folder?
+inline constexpr int RunEndedWithFailuresText = 128;
 
 // All documents have been processed.||Do you want to open the output folder?
 inline constexpr int AllDocumentsProcessedText = 129;

@@ -107,8 +107,7 @@ public:
             if (!p)
                 return;
             if (p->m_progress)
-                p->m_progress->labelSorvane()->setText(
-                    Strings[ConvertingText] + QStringLiteral(" (%1/%2)- ").arg(index + 1).arg(count) + item.caption);
+                p->m_progress->showRunProgress(index, count, item.caption);
             p->m_batchOutputDir = OutputFolder.get() + QLatin1Char('/');
             p->m_status->setPanelText(0, Strings[ConvertingStatusText]);
             p->m_status->setPanelText(1, item.caption);
@@ -132,22 +131,8 @@ public:
                 p->m_model->setResult(p->m_model->indexOfId(id), outputFile, finishTime);
         });
     }
-    void waitStarted() override { bar([](QProgressBar *b) { b->setValue(1); }); }
-    void waitStep() override
-    {
-        bar([](QProgressBar *b) { b->setValue(b->value() >= b->maximum() ? 1 : b->value() + 1); });
-    }
-    void waitFinished() override { bar([](QProgressBar *b) { b->setValue(b->maximum()); }); }
 
 private:
-    template <typename F>
-    void bar(F f)
-    {
-        m_link->post([link = m_link, f] {
-            if (TBatchPanel *p = link->panel; p && p->m_progress)
-                f(p->m_progress->progressBar());
-        });
-    }
     std::shared_ptr<TBatchPanelLink> m_link;
 };
 
@@ -187,6 +172,11 @@ void TBatchPanel::setUpList()
     for (int column = 0; column < TDocumentListModel::ColumnCount; ++column)
         ui->lvFiles->header()->resizeSection(column, widths[column]);
 
+    // Information takes whatever width the other columns leave: a failure's reason is long.
+    connect(ui->lvFiles->header(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (column != InformationColumn)
+            fitInformationColumn();
+    });
     connect(ui->lvFiles->header(), &QHeaderView::sectionClicked, this, &TBatchPanel::lvFilesColumnClick);
     connect(ui->lvFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection &selected, const QItemSelection &) { lvFilesSelectionChanged(!selected.isEmpty()); });
@@ -200,6 +190,19 @@ void TBatchPanel::setUpList()
     connect(ui->btnadddir, &QPushButton::clicked, this, &TBatchPanel::actAddDirExecute);
     connect(ui->actRemove, &QPushButton::clicked, this, &TBatchPanel::actRemoveClick);
     connect(ui->actClear, &QPushButton::clicked, this, &TBatchPanel::actClearClick);
+}
+
+void TBatchPanel::fitInformationColumn()
+{
+    QHeaderView *header = ui->lvFiles->header();
+    int others = 0;
+    for (int column = 0; column < TDocumentListModel::ColumnCount; ++column) {
+        if (column != InformationColumn)
+            others += header->sectionSize(column);
+    }
+    const int width = std::max(InformationMinimumWidth, ui->lvFiles->viewport()->width() - others);
+    if (width != header->sectionSize(InformationColumn))
+        header->resizeSection(InformationColumn, width);
 }
 
 QTreeView *TBatchPanel::lvFiles() const
@@ -500,6 +503,10 @@ void TBatchPanel::Label9Click()
 bool TBatchPanel::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Resize:
+        if (watched == ui->lvFiles->viewport())
+            fitInformationColumn();
+        break;
     case QEvent::DragEnter: {
         auto *drag = static_cast<QDragEnterEvent *>(event);
         if (drag->mimeData()->hasUrls()) {
@@ -653,6 +660,9 @@ void TBatchPanel::sbtSorvaneAsClick()
         m_progress->setWindowTitle(Strings[ConvertingDocumentsText]);
         m_progress->fileName()->setText(Strings[PreparingConversionText]);
         m_progress->labelSorvane()->setText(Strings[ConvertingText] + QStringLiteral(" (%1/%1)").arg(n));
+        m_progress->fileName()->setToolTip(QString());
+        // The bar counts the run's documents done, not the wait for one.
+        m_progress->progressBar()->setRange(0, std::max(n, 1));
         m_progress->progressBar()->setValue(0);
         m_progress->show();
     }
@@ -682,7 +692,7 @@ bool TBatchPanel::waitForConversionTurn()
     if (ConversionTurn::take(ConversionTurn::Holder::Batch))
         return true;
     // The hot directory's worker is finishing its last document after Stop.
-    const QString waiting = QStringLiteral("Waiting for the hot directory's last document to be finished ...");
+    const QString waiting = Strings[WaitingForHotDirectoryText];
     if (m_progress)
         m_progress->fileName()->setText(waiting);
     m_status->setPanelText(0, waiting);
@@ -698,8 +708,7 @@ bool TBatchPanel::waitForConversionTurn()
     m_status->setPanelText(0, QString());
     if (!taken)
         UserPrompt::current().warn(m_progress ? static_cast<QWidget *>(m_progress) : this, Strings[MessageCaptionText],
-                                   QStringLiteral("The hot directory is still converting its last document.\n\n"
-                                                  "Please start the run again when it has finished."));
+                                   Strings[HotDirectoryStillConvertingText]);
     if (!taken || cancelled)
         return false;
     if (m_progress)
@@ -725,15 +734,20 @@ void TBatchPanel::runEnd()
     const auto &rows = m_model->rows();
     const auto converted = std::count_if(rows.cbegin(), rows.cend(),
                                          [](const TDocumentRow &r) { return r.icon == rowicon::Converted; });
+    const auto failed =
+        std::count_if(rows.cbegin(), rows.cend(), [](const TDocumentRow &r) { return r.icon == rowicon::Failed; });
     const bool cancelled = m_runStop && m_runStop->isRequested();
     bool ask = !m_stopRequested;
     if (ask && cancelled)
         ask = converted > 0;
     if (ask) {
-        // After Cancel the question says so, and how far the run got.
-        const QString text = cancelled
-            ? FillText(Strings[RunCancelledText], {QString::number(converted), QString::number(m_runSize)})
-            : Strings[AllDocumentsProcessedText];
+        // After Cancel the question says so, and how far the run got; after failures, how
+        // many books were made and how many documents failed.
+        QString text = Strings[AllDocumentsProcessedText];
+        if (cancelled)
+            text = FillText(Strings[RunCancelledText], {QString::number(converted), QString::number(m_runSize)});
+        else if (failed > 0)
+            text = FillText(Strings[RunEndedWithFailuresText], {QString::number(converted), QString::number(failed)});
         const auto answer = UserPrompt::current().ask(this, QMessageBox::Question, Strings[MessageCaptionText], text,
                                                       QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
         if (answer == QMessageBox::Ok)

@@ -123,6 +123,10 @@ private:
     void SetBatchControlsEnabled(bool enabled);
 
     void setUpList();
+    // The Information column takes the width the other columns leave, never less than its own.
+    static constexpr int InformationColumn = 1;
+    static constexpr int InformationMinimumWidth = 100;
+    void fitInformationColumn();
     void setUpEmptyPanel();
     void setUpMenus();
     void lvFilesSelectionChanged(bool becameSelected);

@@ -2,6 +2,7 @@
 
 #include "gui/batch/batchdialogs.h"
 #include "gui/util/centeronscreen.h"
+#include "gui/util/enterpressesbuttons.h"
 #include "ui_tfrmselectdir.h"
 
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -41,6 +43,9 @@ TfrmSelectDir::TfrmSelectDir(QWidget *parent)
     ui->stvDir->viewport()->installEventFilter(this);
     connect(ui->stvDir->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { selectionChanged(); });
     ui->cbMask->addItems(maskEntries());
+    // A folder can be typed as well as picked: the tree follows a path that names one.
+    connect(ui->edtPath, &QLineEdit::textEdited, this, &TfrmSelectDir::pathEdited);
+    EnterPressesButtons(this);
 
     CenterOnScreen(this);
 }
@@ -65,6 +70,11 @@ QCheckBox *TfrmSelectDir::cbIncSub() const
 QPushButton *TfrmSelectDir::bOk() const
 {
     return ui->bOk;
+}
+
+QLineEdit *TfrmSelectDir::edtPath() const
+{
+    return ui->edtPath;
 }
 
 const QStringList &TfrmSelectDir::maskEntries()
@@ -153,6 +163,22 @@ void TfrmSelectDir::selectionChanged()
         m_startFolder.clear();
     ui->lbdir->setText(selectedFolder());
     ui->bOk->setEnabled(ui->stvDir->currentIndex().isValid());
+    if (!m_typing)
+        ui->edtPath->setText(QDir::toNativeSeparators(selectedFolder()));
+}
+
+void TfrmSelectDir::pathEdited(const QString &text)
+{
+    const QString path = QDir::fromNativeSeparators(text.trimmed());
+    const QFileInfo folder(path);
+    if (path.isEmpty() || !folder.isDir()) {
+        // OK takes the tree's folder: not while the field names another or none.
+        ui->bOk->setEnabled(false);
+        return;
+    }
+    m_typing = true;
+    openAt(QDir::cleanPath(folder.absoluteFilePath()));
+    m_typing = false;
 }
 
 QString TfrmSelectDir::selectedFolder() const

@@ -7,6 +7,7 @@
 class QCheckBox;
 class QComboBox;
 class QFileSystemModel;
+class QLineEdit;
 class QPushButton;
 class QTimer;
 class QTreeView;
@@ -36,6 +37,7 @@ public:
     QComboBox *cbMask() const;
     QCheckBox *cbIncSub() const;
     QPushButton *bOk() const;
+    QLineEdit *edtPath() const;
 
     static const QStringList &maskEntries();
 
@@ -46,6 +48,7 @@ protected:
 
 private:
     void selectionChanged();
+    void pathEdited(const QString &text);
     // Selects the folder with its ancestors expanded and keeps it in view while the tree
     // loads the folders above it.
     void openAt(const QString &folder);
@@ -59,6 +62,8 @@ private:
     // types in the tree, or the dialog closes.
     QString m_startFolder;
     QTimer *m_follow = nullptr;
+    // While the tree follows the path field, the field keeps what is typed.
+    bool m_typing = false;
 };
 
 // Shows the add-folder dialog (created once) with the three values; on OK answers true and

@@ -199,7 +199,7 @@ void THotdirPanel::showEvent(QShowEvent *event)
 void THotdirPanel::btnselectindirClick()
 {
     QString folder = ui->edtindir->text();
-    if (!BrowseForFolder(this, Strings[ChooseInputFolderText], folder))
+    if (!BrowseForFolder(this, Strings[InputFolderTitleText], folder))
         return;
     if (!ui->edtoutdir->text().trimmed().isEmpty() && OutputInsideInput(folder, ui->edtoutdir->text()))
         return warn(FillText(Strings[OutputInsideInputText], {folder}), nullptr);
@@ -209,7 +209,7 @@ void THotdirPanel::btnselectindirClick()
 void THotdirPanel::btnselectoutdirClick()
 {
     QString folder = ui->edtoutdir->text();
-    if (!BrowseForFolder(this, Strings[ChooseOutputFolderText], folder))
+    if (!BrowseForFolder(this, Strings[OutputFolderTitleText], folder))
         return;
     if (!ui->edtindir->text().trimmed().isEmpty() && OutputInsideInput(ui->edtindir->text(), folder))
         return warn(FillText(Strings[OutputInsideInputText], {folder}), nullptr);
@@ -219,7 +219,7 @@ void THotdirPanel::btnselectoutdirClick()
 void THotdirPanel::btnselectlogfileClick()
 {
     QString folder = ui->edtlog->text();
-    if (BrowseForFolder(this, QStringLiteral("log path"), folder))
+    if (BrowseForFolder(this, Strings[LogFolderTitleText], folder))
         ui->edtlog->setText(folder);
 }
 

@@ -16,12 +16,14 @@
 #include "gui/workview/tfrmadddirprogressing.h"
 #include "gui/mainwindow/weblinks.h"
 #include "gui/options/tfrmoption.h"
+#include "gui/util/enterpressesbuttons.h"
 #include "gui/util/centeronscreen.h"
 #include "gui/util/enlargefont.h"
 #include "gui/util/waithandlingevents.h"
 #include "gui/workfolder/createtmpfolder.h"
 #include "base/hotdir/hotdirservice.h"
 #include "base/lang/languagefile.h"
+#include "base/lang/filltext.h"
 #include "base/lang/interfacetexts.h"
 #include "base/lang/languagestrings.h"
 #include "base/platform/desktopshell.h"
@@ -125,7 +127,7 @@ TfrmMain::TfrmMain(const MainWindowServices &services, QWidget *parent)
         connect(action, &QAction::triggered, this, slot);
     };
     addTrayItem("Open1", QStringLiteral("&Show"), &TfrmMain::trayToggle);
-    addTrayItem("Setting1", QStringLiteral("&Settings..."), &TfrmMain::sbtSettingClick);
+    addTrayItem("Setting1", QStringLiteral("Se&ttings..."), &TfrmMain::sbtSettingClick);
     addTrayItem("About1", QStringLiteral("&About..."), &TfrmMain::sbtAboutClick);
     addTrayItem("Exit1", QStringLiteral("&Close"), &TfrmMain::close);
 
@@ -135,8 +137,8 @@ TfrmMain::TfrmMain(const MainWindowServices &services, QWidget *parent)
         QWidget *parent = QApplication::activeModalWidget();
         if (parent == nullptr)
             parent = QApplication::activeWindow();
-        UserPrompt::current().warn(parent != nullptr ? parent : this, QStringLiteral("Orvalis"),
-                                   QStringLiteral("\"%1\" could not be opened: %2.").arg(target, reason));
+        UserPrompt::current().warn(parent != nullptr ? parent : this, Strings[MessageCaptionText],
+                                   FillText(Strings[CannotOpenText], {target, reason}));
     });
 
     FormCreate();
@@ -243,6 +245,7 @@ void TfrmMain::FormCreate()
 
     ApplyLanguage(this, LanguageFile);
     setWindowTitle(QStringLiteral("Orvalis"));
+    EnterPressesButtons(this);
 
     if (m_services.findGhostscript().isEmpty()) {
         const auto answer = UserPrompt::current().ask(this, QMessageBox::Question, QCoreApplication::applicationName(),
@@ -360,12 +363,10 @@ bool TfrmMain::ensureVirtualPrinter()
         break;
     }
     WriteRunLog(QStringLiteral("Orvalis1: VELL WRITER install failed: ") + reason);
-    UserPrompt::current().ask(this, QMessageBox::Critical, Strings[MessageCaptionText],
-                              QStringLiteral("The virtual printer \"%1\" is missing and could not be installed: %2.\n\n"
-                                             "Orvalis cannot convert without it. Run \"%3 install\" or reinstall "
-                                             "Orvalis, then start it again.")
-                                  .arg(QString::fromLatin1(VirtualPrinterName), reason, installer),
-                              QMessageBox::Ok, QMessageBox::Ok);
+    UserPrompt::current().ask(
+        this, QMessageBox::Critical, Strings[MessageCaptionText],
+        FillText(Strings[PrinterNotInstalledText], {QString::fromLatin1(VirtualPrinterName), reason, installer}),
+        QMessageBox::Ok, QMessageBox::Ok);
     endProgram(1);
     return false;
 }

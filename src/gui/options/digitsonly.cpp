@@ -15,6 +15,6 @@ void KeepDigitsOnly(QLineEdit *edit, const QLabel *hint)
             return;
         }
         edit->setText(digits);
-        edit->setToolTip(hint ? hint->text() : QStringLiteral("char is not allow"));
+        edit->setToolTip(hint ? hint->text() : QStringLiteral("This character is not allowed"));
     });
 }

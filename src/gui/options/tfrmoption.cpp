@@ -1,6 +1,7 @@
 #include "gui/options/tfrmoption.h"
 
 #include "gui/about/programtagline.h"
+#include "gui/util/enterpressesbuttons.h"
 #include "gui/dialogs/userprompt.h"
 #include "gui/lang/applylanguage.h"
 #include "gui/options/layout/tframelayout.h"
@@ -70,6 +71,7 @@ TfrmOption::TfrmOption(QWidget *parent)
 
     // Creation, in its order: interface texts, then every page.
     ApplyLanguage(this, LanguageFile);
+    EnterPressesButtons(this);
     QStringList zoomTexts;
     for (const char *text : BuiltInZoomTexts)
         zoomTexts << QString::fromLatin1(text);
@@ -95,6 +97,9 @@ void TfrmOption::addPages()
     const QString noBookChange = QStringLiteral("These settings do not change an ePub book.");
     const QString propertiesNote =
         QStringLiteral("The title and author set here go into every book converted, until they are cleared.");
+    const QString pageSettingNote =
+        QStringLiteral("While Apply Page Setting is ticked, the page range, Print what and Print decide which pages "
+                       "go into every book converted. Orientation and paper size do not change an ePub book.");
     const struct {
         QWidget *page;
         const char *name;
@@ -106,7 +111,8 @@ void TfrmOption::addPages()
         {m_watermarkPage = new TWatermarkPage, "tsWatermark", "&Watermark", noBookChange},
         {m_viewerPage = new TViewerPage, "tsViewer", "&Viewer", noBookChange},
         {m_pageNumberPage = new TPageNumberPage, "tsPageNumber", "Page &Number", noBookChange},
-        {m_pageSettingPage = new TPageSettingPage(ui->lblCharNotAllowed), "tsPageSetting", "Pa&ge Setting", {}},
+        {m_pageSettingPage = new TPageSettingPage(ui->lblCharNotAllowed), "tsPageSetting", "Pa&ge Setting",
+         pageSettingNote},
         {m_frameLayout = new TframeLayout, "tsPageLayout", "Page &Layout", noBookChange},
         {m_startUpPage = new TStartUpPage, "tsStartUp", "&Start-Up ", {}},
         {m_bookmarkPage = new TBookmarkPage, "tsBookmark", "&Bookmark", {}},

@@ -1,5 +1,7 @@
 #include "gui/watermark/imagefiledialog.h"
 
+#include "render/watermark/picturecheck.h"
+
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QImageReader>
@@ -24,6 +26,11 @@ QString ChooseImageFile(QWidget *parent)
     if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
         grid->addWidget(previewLabel, 1, grid->columnCount(), grid->rowCount() - 1, 1);
     QObject::connect(&dialog, &QFileDialog::currentChanged, previewLabel, [previewLabel](const QString &path) {
+        // Nothing is decoded whole that the editor would refuse.
+        if (CheckWatermarkPicture(path) != PictureCheck::Fits) {
+            previewLabel->clear();
+            return;
+        }
         QImageReader reader(path);
         reader.setAutoTransform(true);
         const QImage image = reader.read();

@@ -9,6 +9,7 @@
 #include "base/lang/languagefile.h"
 #include "base/lang/interfacetexts.h"
 #include "base/lang/languagestrings.h"
+#include "render/watermark/picturecheck.h"
 #include "render/watermark/previewpage.h"
 #include "base/watermark/watermarkentry.h"
 #include "base/watermark/watermarkfile.h"
@@ -50,7 +51,7 @@ TfrmImage::TfrmImage(QWidget *parent)
     setUpShared({ui->edtName, ui->cbPercentage, ui->cbUnit, {ui->edttop, ui->edtleft, ui->edtbottom, ui->edtright},
                  {ui->uptop, ui->upleft, ui->upbottom, ui->upright}, ui->edtRotation, ui->udRotation,
                  {ui->edtWidth, ui->edtHeight}, {ui->udWidth, ui->udHeight}, ui->gbPosition, ui->Panel1, ui->btnOk,
-                 ui->bCancel});
+                 ui->bCancel, ui->lblHeading});
     connectControls();
     ApplyLanguage(this, LanguageFile);
 }
@@ -58,9 +59,9 @@ TfrmImage::TfrmImage(QWidget *parent)
 TfrmImage::~TfrmImage() = default;
 
 bool TfrmImage::EditWatermark(QWidget *parent, TWaterMark &entry, bool addMode, const TWatermarkList &list,
-                              const QString &caption)
+                              const QString &caption, const QString &heading)
 {
-    return edit<TfrmImage>(parent, entry, addMode, list, caption);
+    return edit<TfrmImage>(parent, entry, addMode, list, caption, heading);
 }
 
 void TfrmImage::connectControls()
@@ -107,8 +108,8 @@ void TfrmImage::LoadControls()
     m_ready = false;
     const ImageWatermark &wm = *m_work;
     {
+        // A path typed but not yet loaded stays: a new unit must not throw it away.
         const QSignalBlocker b1(ui->cbUnit), b2(ui->cbPercentage);
-        ui->edtImage->clear();
         ui->cbUnit->setCurrentIndex(wm.Unitofwm >= 0 && wm.Unitofwm <= 2 ? int(wm.Unitofwm) : 0);
         ui->cbPercentage->setChecked(wm.percentage);
     }
@@ -134,6 +135,13 @@ void TfrmImage::ApplyControls()
     ImageWatermark &wm = *m_work;
     const QString path = ui->edtImage->text().trimmed();
     if (!path.isEmpty() && QFileInfo(path).isFile()) {
+        // Known before the file is read whole: a picture, and one of a size a watermark takes.
+        const PictureCheck check = CheckWatermarkPicture(path);
+        if (check != PictureCheck::Fits) {
+            ui->edtImage->clear();
+            warn(FormatText(Strings[check == PictureCheck::TooLarge ? PictureTooLargeText : NotAPictureText], path));
+            return;
+        }
         if (wm.LoadImageFile(path)) {
             // One pixel counts as one point; a file Qt cannot size keeps the old size.
             const QSize size = QImageReader(path).size();

@@ -60,7 +60,7 @@ TfrmTextSet::TfrmTextSet(QWidget *parent)
                  {ui->edttop, ui->edtleft, ui->edtbottom, ui->edtright},
                  {ui->uptop, ui->upleft, ui->upbottom, ui->upright}, ui->edtRotation, ui->udRotation,
                  {ui->edttitlex, ui->edttitley}, {ui->upx, ui->upy}, ui->gbPosition, ui->Panel1, ui->btnok,
-                 ui->bCancel});
+                 ui->bCancel, ui->lblHeading});
     PreviewTimer->setObjectName(QStringLiteral("PreviewTimer"));
     PreviewTimer->setInterval(500);
     PreviewTimer->setSingleShot(true);
@@ -75,9 +75,9 @@ TfrmTextSet::TfrmTextSet(QWidget *parent)
 TfrmTextSet::~TfrmTextSet() = default;
 
 bool TfrmTextSet::EditWatermark(QWidget *parent, TWaterMark &entry, bool addMode, const TWatermarkList &list,
-                                const QString &caption)
+                                const QString &caption, const QString &heading)
 {
-    return edit<TfrmTextSet>(parent, entry, addMode, list, caption);
+    return edit<TfrmTextSet>(parent, entry, addMode, list, caption, heading);
 }
 
 void TfrmTextSet::connectControls()
@@ -157,6 +157,9 @@ void TfrmTextSet::opened()
 
 void TfrmTextSet::storeUnitMode(TWmUnit unit, bool percent)
 {
+    // The text typed last may still wait for the preview timer; the controls are reloaded
+    // from the working copy next.
+    m_work->Text = ui->edttext->text();
     m_work->Unitofwm = unit;
     m_work->Percentage = percent;
 }

@@ -22,7 +22,7 @@ public:
     // from entry.Name). True after OK, when entry.Name and entry.TextWM hold the result.
     // In add mode the name must be free in list (letter case ignored).
     static bool EditWatermark(QWidget *parent, TWaterMark &entry, bool addMode, const TWatermarkList &list,
-                              const QString &caption = QString());
+                              const QString &caption = QString(), const QString &heading = QString());
 
     const TextWatermark &WorkingCopy() const { return *m_work; }
 

@@ -1,6 +1,7 @@
 #include "gui/watermark/twatermarkeditor.h"
 
 #include "gui/dialogs/userprompt.h"
+#include "gui/util/enterpressesbuttons.h"
 #include "gui/util/keyfilter.h"
 #include "gui/watermark/editorwidgets.h"
 #include "gui/watermark/marginfields.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -62,6 +64,10 @@ void TWatermarkEditor::setUpShared(const SharedControls &controls)
         edit->installEventFilter(m_marginKeys);
     }
 
+    EnterPressesButtons(this);
+    // The name field holds a preset name: typing replaces it rather than adding to it.
+    c.name->installEventFilter(this);
+
     const auto apply = [this] { ApplyControls(); };
     connect(c.ok, &QPushButton::clicked, this, &TWatermarkEditor::okClick);
     connect(c.cancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
@@ -89,6 +95,15 @@ void TWatermarkEditor::setUpShared(const SharedControls &controls)
     }
 }
 
+bool TWatermarkEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_shared.name && event->type() == QEvent::FocusIn) {
+        // After the click that gave the focus has placed the cursor.
+        QTimer::singleShot(0, m_shared.name, &QLineEdit::selectAll);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TWatermarkEditor::Open(TWaterMark *entry, bool addMode, const TWatermarkList *list)
 {
     m_entry = entry;
@@ -103,6 +118,16 @@ void TWatermarkEditor::Open(TWaterMark *entry, bool addMode, const TWatermarkLis
     opened();
     TimerStaTimer();
     TimerSta->start();
+}
+
+void TWatermarkEditor::setHeading(const QString &text)
+{
+    m_shared.heading->setText(text);
+}
+
+QString TWatermarkEditor::heading() const
+{
+    return m_shared.heading->text();
 }
 
 QImage TWatermarkEditor::PreviewPicture() const

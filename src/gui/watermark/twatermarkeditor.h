@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -34,6 +35,9 @@ public:
     int Tag = 0;
 
     QImage PreviewPicture() const;
+    // The heading above the fields: what the dialog does ("Add Text Watermark").
+    void setHeading(const QString &text);
+    QString heading() const;
 
     virtual void LoadControls() = 0;
     virtual void ApplyControls() = 0;
@@ -58,6 +62,7 @@ protected:
         TWatermarkPreviewFrame *preview;
         QPushButton *ok;
         QPushButton *cancel;
+        QLabel *heading;
     };
     struct Margins {
         double top = 0, left = 0, bottom = 0, right = 0;
@@ -86,15 +91,18 @@ protected:
 
     void done(int result) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     // Shows a dialog modally for the entry; true after OK.
     template <class Editor>
     static bool edit(QWidget *parent, TWaterMark &entry, bool addMode, const TWatermarkList &list,
-                     const QString &caption)
+                     const QString &caption, const QString &heading)
     {
         Editor dialog(parent);
         if (!caption.isEmpty())
             dialog.setWindowTitle(caption);
+        if (!heading.isEmpty())
+            dialog.setHeading(heading);
         dialog.Open(&entry, addMode, &list);
         dialog.exec();
         return dialog.Tag == 1;

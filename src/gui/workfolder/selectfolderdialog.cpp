@@ -25,13 +25,18 @@ TfrmSelectFolder::TfrmSelectFolder(QWidget *parent)
     Label3 = ui->Label3;
     btnok = ui->btnok;
     BitBtn2 = ui->BitBtn2;
-    // Only drives that are folders here: a letter without a folder could never hold one.
-    m_drives = platform::DriveMap::fixedDrives();
-    for (const QChar letter : m_drives)
-        cmbDir->addItem(QStringLiteral("Drive %1:").arg(letter));
-
     if (!LanguageFile.isEmpty())
         ApplyLanguage(this, LanguageFile);
+    // The entries are the drives mapped to a folder here, whatever list the language file
+    // gives: an entry must lead to the drive it names. The language's first entry, when it
+    // names C:, gives the wording ("Drive C:").
+    QString wording = QStringLiteral("Drive C:");
+    if (cmbDir->count() > 0 && cmbDir->itemText(0).contains(QLatin1String("C:")))
+        wording = cmbDir->itemText(0);
+    cmbDir->clear();
+    m_drives = platform::DriveMap::fixedDrives();
+    for (const QChar letter : m_drives)
+        cmbDir->addItem(QString(wording).replace(QLatin1String("C:"), QString(letter) + QLatin1Char(':')));
 
     connect(cmbDir, &QComboBox::currentIndexChanged, this, &TfrmSelectFolder::cmbDirChange);
     connect(btnok, &QPushButton::clicked, this, &TfrmSelectFolder::btnokClick);

@@ -1,11 +1,17 @@
 #include "gui/workview/tfrmadddirprogressing.h"
 
 #include "gui/lang/applylanguage.h"
+#include "base/lang/interfacetexts.h"
 #include "base/lang/languagefile.h"
+#include "base/lang/languagestrings.h"
 #include "gui/util/centeronscreen.h"
 #include "ui_tfrmadddirprogressing.h"
 
 #include <QCloseEvent>
+#include <QLabel>
+#include <QProgressBar>
+
+#include <algorithm>
 
 TfrmAddDirProgressing::TfrmAddDirProgressing(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -39,6 +45,15 @@ QProgressBar *TfrmAddDirProgressing::progressBar() const
 QPushButton *TfrmAddDirProgressing::button1() const
 {
     return ui->Button1;
+}
+
+void TfrmAddDirProgressing::showRunProgress(int done, int count, const QString &documentName)
+{
+    ui->ProgressBar1->setRange(0, std::max(count, 1));
+    ui->ProgressBar1->setValue(std::clamp(done, 0, std::max(count, 1)));
+    ui->labelSorvane->setText(Strings[ConvertingText] + QStringLiteral(" (%1/%2)").arg(done + 1).arg(count));
+    ui->FileName->setText(ui->FileName->fontMetrics().elidedText(documentName, Qt::ElideMiddle, ui->FileName->width()));
+    ui->FileName->setToolTip(documentName);
 }
 
 void TfrmAddDirProgressing::showEvent(QShowEvent *event)

@@ -27,6 +27,11 @@ public:
     QProgressBar *progressBar() const;
     QPushButton *button1() const;
 
+    // A batch run's progress: the bar counts the documents done of all, the upper line says
+    // which one of how many is converted and the lower line its name, shortened in the
+    // middle when it does not fit (the whole name is the line's tip).
+    void showRunProgress(int done, int count, const QString &documentName);
+
     // Set by Cancel while a folder scan runs; cleared each time the window is shown.
     bool ScanCancelled = false;
 

@@ -207,6 +207,8 @@ protected:
         options.hPrintFrom = from;
         options.hPrintTo = to;
         options.hPagerange = useRange;
+        // The selection cuts the book only while the Page Setting page is applied.
+        options.hifPagerange = true;
         ASSERT_TRUE(options.SaveToRegistry());
     }
 

@@ -282,3 +282,30 @@ TEST_F(BatchPanelTest, DemoLinkAddsTheDemoDocumentsBesideTheProgram)
         names << row.caption;
     EXPECT_EQ(names, (QStringList{"Demo(Word).doc", "Demo(rtf).rtf", "Demo(wri).wri", "Demo(txt).txt"}));
 }
+
+TEST_F(BatchPanelTest, TheInformationCellShowsItsWholeReasonAsTipAndTakesTheFreeWidth)
+{
+    drop({file(QStringLiteral("a.doc")), file(QStringLiteral("b.doc"))});
+    const QString reason =
+        QStringLiteral("Failed: the document could not be opened: the engine found no text it could read in it");
+    panel->model()->setSubItem(0, rowfield::Status, reason);
+    EXPECT_EQ(panel->model()->index(0, 1).data(Qt::ToolTipRole).toString(), reason);
+    // Another column keeps its own tip (the details, empty here).
+    EXPECT_TRUE(panel->model()->index(0, 0).data(Qt::ToolTipRole).isNull());
+
+    QHeaderView *header = panel->lvFiles()->header();
+    QWidget *viewport = panel->lvFiles()->viewport();
+    const auto othersWidth = [header] {
+        return header->sectionSize(0) + header->sectionSize(2) + header->sectionSize(3) + header->sectionSize(4);
+    };
+    // Narrow, Information keeps its own width; wide, it takes all the free width.
+    panel->resize(600, 400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewport->width() < othersWidth(); }, 2000));
+    EXPECT_EQ(header->sectionSize(1), 100);
+    panel->resize(1600, 400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewport->width() > othersWidth() + 200; }, 2000));
+    EXPECT_EQ(header->sectionSize(1), viewport->width() - othersWidth());
+    // A column the user widens takes its width from Information.
+    header->resizeSection(4, header->sectionSize(4) + 150);
+    EXPECT_EQ(header->sectionSize(1), viewport->width() - othersWidth());
+}

@@ -2,10 +2,12 @@
 // selected, the folders above it open and its row in view, however late the tree loads.
 #include "gui/batch/tfrmselectdir.h"
 
+#include "accesskeys.h"
 #include "testenv.h"
 
 #include <QDir>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
@@ -92,3 +94,37 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"NoneYet", "", false, "home/user"},
                       StartCase{"LastFolderGone", "zz/last", true, "home/user"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(SelectDirPath, AFolderCanBeTypedAndEnterTakesIt)
+{
+    const QString world = TestEnvironment::root() + QStringLiteral("/selectdir-typed");
+    QDir(world).removeRecursively();
+    QDir().mkpath(world + QStringLiteral("/books/new"));
+    TfrmSelectDir dialog;
+    dialog.prepare(world, false);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QLineEdit *path = dialog.edtPath();
+    EXPECT_EQ(path->text(), world);
+
+    path->setFocus();
+    path->selectAll();
+    QTest::keyClicks(path, world + QStringLiteral("/books/ne"));
+    // Half typed, the field names no folder: OK would take another one.
+    EXPECT_FALSE(dialog.bOk()->isEnabled());
+    QTest::keyClicks(path, QStringLiteral("w"));
+    EXPECT_EQ(dialog.selectedFolder(), world + QStringLiteral("/books/new"));
+    EXPECT_TRUE(dialog.bOk()->isEnabled());
+    EXPECT_EQ(path->text(), world + QStringLiteral("/books/new"));
+    QTest::keyClick(path, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST(SelectDirPath, EveryControlHasItsOwnAccessKey)
+{
+    TfrmSelectDir dialog;
+    dialog.prepare(QString(), false);
+    dialog.show();
+    const auto shared = accesskeys::SharedKeys(&dialog);
+    EXPECT_TRUE(shared.isEmpty()) << accesskeys::Describe(shared);
+}

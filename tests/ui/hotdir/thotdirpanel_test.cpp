@@ -271,3 +271,19 @@ TEST_F(HotdirPanelTest, FolderButtonsCheckAndShow)
 }
 
 } // namespace
+
+TEST_F(HotdirPanelTest, FolderDialogsAreTitledWithWhatTheyChooseNotWithAWarning)
+{
+    QStringList titles;
+    SetFolderPicker([&titles](QWidget *, const QString &title, const QString &) {
+        titles << title;
+        return QString();
+    });
+    for (const char *browse : {"btnselectindir", "btnselectoutdir", "btnselectlogfile"})
+        button(browse)->click();
+    EXPECT_EQ(titles, (QStringList{Strings[33], Strings[34], Strings[35]}));
+    EXPECT_EQ(
+        titles,
+        (QStringList{"Choose the input folder", "Choose the output folder", "Choose the folder for the log files"}));
+    EXPECT_TRUE(prompts.asked.isEmpty());
+}

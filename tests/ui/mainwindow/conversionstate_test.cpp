@@ -10,6 +10,7 @@
 #include "gui/batch/tbatchpanel.h"
 #include "gui/hotdir/thotdirpanel.h"
 #include "gui/workview/statuspanels.h"
+#include "gui/workview/tfrmadddirprogressing.h"
 #include "base/hotdir/hotdirservice.h"
 #include "base/lang/filltext.h"
 #include "base/lang/languagestrings.h"
@@ -20,7 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -211,4 +214,47 @@ TEST_F(ConversionStateTest, TheQuestionAfterCancelSaysTheRunWasCancelledAndHowFa
     EXPECT_EQ(env.prompt.asked[0].text, FillText(Strings[127], {"1", "3"}));
     EXPECT_TRUE(env.prompt.asked[0].text.contains("cancelled")) << env.prompt.asked[0].text.toStdString();
     EXPECT_FALSE(env.prompt.asked[0].text.contains(Strings[129].section('\r', 0, 0)));
+}
+
+TEST_F(ConversionStateTest, TheQuestionAfterARunWithFailuresCountsTheBooksAndTheFailures)
+{
+    makeWindow(1);
+    ASSERT_TRUE(env.startBatchRun(*window, {"good.docx", "bad.docx", "fine.docx"}));
+    const char *answers[] = {"0", "1", "0"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(waitsForPrinter(i + 1));
+        env.printerAnswers(answers[i]);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->batchRunning(); }, 15000));
+    ASSERT_EQ(env.prompt.asked.size(), 1);
+    EXPECT_EQ(env.prompt.asked[0].text, FillText(Strings[128], {"2", "1"}));
+    EXPECT_TRUE(env.prompt.asked[0].text.contains("Books made: 2\r\nDocuments that failed: 1"))
+        << env.prompt.asked[0].text.toStdString();
+}
+
+TEST_F(ConversionStateTest, TheProgressWindowCountsTheDocumentsDoneAndNamesTheCurrentOne)
+{
+    makeWindow(1);
+    const QString longName = QString(70, QLatin1Char('n')) + QStringLiteral(".docx");
+    ASSERT_TRUE(env.startBatchRun(*window, {"first.docx", longName, "third.docx"}));
+    TfrmAddDirProgressing *progress = window->progressWindow();
+    ASSERT_TRUE(waitsForPrinter(1));
+    env.printerAnswers("0");
+    ASSERT_TRUE(waitsForPrinter(2));
+    ASSERT_TRUE(QTest::qWaitFor([progress] { return progress->progressBar()->value() == 1; }, 5000));
+    // The wait for the printer does not move the bar: one of three documents is done.
+    QTest::qWait(1500);
+    EXPECT_EQ(progress->progressBar()->maximum(), 3);
+    EXPECT_EQ(progress->progressBar()->value(), 1);
+    EXPECT_EQ(progress->labelSorvane()->text(), Strings[126] + " (2/3)");
+    // The name fits the line, shortened in the middle; the tip holds it whole.
+    const QString shown = progress->fileName()->text();
+    EXPECT_TRUE(shown.endsWith(".docx") && shown.startsWith("nnn")) << shown.toStdString();
+    EXPECT_LE(progress->fileName()->fontMetrics().horizontalAdvance(shown), progress->fileName()->width());
+    EXPECT_EQ(progress->fileName()->toolTip(), longName);
+    env.printerAnswers("0");
+    ASSERT_TRUE(waitsForPrinter(3));
+    ASSERT_TRUE(QTest::qWaitFor([progress] { return progress->progressBar()->value() == 2; }, 5000));
+    EXPECT_EQ(progress->fileName()->text(), "third.docx");
+    env.printerAnswers("0");
 }

@@ -3,6 +3,13 @@
 #include "gui/workview/tfrmadddirprogressing.h"
 #include "gui/workview/statuspanels.h"
 #include "gui/batch/tbatchpanel.h"
+#include "gui/batch/tfrmselectdir.h"
+#include "gui/options/tfrmoption.h"
+#include "gui/watermark/tfrmimage.h"
+#include "gui/watermark/tfrmtextset.h"
+#include "gui/workfolder/selectfolderdialog.h"
+#include "base/watermark/watermarkentry.h"
+#include "base/watermark/watermarklist.h"
 #include "base/lang/filltext.h"
 #include "base/lang/languagestrings.h"
 #include "base/settings/securityset.h"
@@ -21,6 +28,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <iterator>
 #include <vector>
 
 // Renders every state of the main window to PNG files, into $ORVALIS_SCREENS_DIR when set
@@ -98,10 +106,8 @@ TEST(Screens, EveryStateRendersWithEveryTextInFull)
          [](TfrmMain &w) {
              w.showBatchPanel();
              TfrmAddDirProgressing *progress = w.progressWindow();
-             progress->setWindowTitle(QStringLiteral("Converting documents"));
-             progress->labelSorvane()->setText(QStringLiteral("Converting 2 of 5"));
-             progress->fileName()->setText(QStringLiteral("Annual report.docx"));
-             progress->progressBar()->setValue(120);
+             progress->setWindowTitle(Strings[125]);
+             progress->showRunProgress(1, 5, QStringLiteral("Annual report.docx"));
              progress->show();
              w.sbStatus()->progressBar()->setValue(40);
          }},
@@ -120,9 +126,7 @@ TEST(Screens, EveryStateRendersWithEveryTextInFull)
              w.showBatchPanel();
              TfrmAddDirProgressing *progress = w.progressWindow();
              progress->setWindowTitle(Strings[125]);
-             progress->labelSorvane()->setText(Strings[126] + QStringLiteral(" (3/5)- standardized_text.docx"));
-             progress->fileName()->setText(Strings[124]);
-             progress->progressBar()->setValue(180);
+             progress->showRunProgress(2, 5, QStringLiteral("standardized_text with a long name of its own.docx"));
              progress->show();
              w.sbStatus()->setPanelText(0, Strings[112]);
              w.sbStatus()->setPanelText(1, QStringLiteral("standardized_text with a long name of its own.docx"));
@@ -173,4 +177,60 @@ TEST(Screens, TheQuestionAfterCancelRendersWithItsCounts)
     EXPECT_EQ(clippedTexts(&box), QStringList());
     const QString path = outputFolder + QStringLiteral("/cancelled-run-question.png");
     EXPECT_TRUE(box.grab().save(path)) << qPrintable(path);
+}
+
+TEST(Screens, EveryDialogRendersWithEveryTextInFull)
+{
+    MainWindowEnvironment env;
+    SettingsSession settings;
+    QTemporaryDir scratch;
+    const QString outputFolder =
+        qEnvironmentVariableIsSet("ORVALIS_SCREENS_DIR") ? qEnvironmentVariable("ORVALIS_SCREENS_DIR") : scratch.path();
+    QDir().mkpath(outputFolder);
+    const auto save = [&outputFolder](QWidget *window, const char *file) {
+        window->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(clippedTexts(window).isEmpty()) << file << ": " << clippedTexts(window).join("; ").toStdString();
+        const QString path = outputFolder + QLatin1Char('/') + QString::fromLatin1(file);
+        EXPECT_TRUE(window->grab().save(path)) << qPrintable(path);
+    };
+
+    TfrmOption options;
+    const char *pages[] = {"options-properties.png",  "options-security.png",    "options-watermark.png",
+                           "options-viewer.png",      "options-page-number.png", "options-page-setting.png",
+                           "options-page-layout.png", "options-start-up.png",    "options-bookmark.png",
+                           "options-timeout.png"};
+    for (int page = 0; page < int(std::size(pages)); ++page) {
+        options.selectPage(page);
+        save(&options, pages[page]);
+    }
+    options.hide();
+
+    // Both editors as the Watermark page opens them for a new watermark.
+    const auto showEditor = [&save](TWatermarkEditor &editor, int kind, int name, int heading, const char *file) {
+        TWatermarkList list;
+        TWaterMark entry(Strings[name], kind);
+        editor.setWindowTitle(Strings[heading]);
+        editor.setHeading(Strings[heading]);
+        editor.Open(&entry, true, &list);
+        save(&editor, file);
+        editor.hide();
+    };
+    TfrmTextSet textEditor;
+    showEditor(textEditor, WatermarkKind::Text, 60, 61, "text-watermark-editor.png");
+    TfrmImage imageEditor;
+    showEditor(imageEditor, WatermarkKind::Image, 73, 72, "image-watermark-editor.png");
+
+    TfrmSelectDir addFolder;
+    addFolder.prepare(scratch.path(), true);
+    save(&addFolder, "add-folder.png");
+    addFolder.hide();
+    TfrmSelectFolder workFolder;
+    save(&workFolder, "work-folder.png");
+    workFolder.hide();
+
+    QMessageBox box(QMessageBox::Question, Strings[130],
+                    FillText(Strings[128], {QStringLiteral("4"), QStringLiteral("1")}),
+                    QMessageBox::Ok | QMessageBox::Cancel);
+    save(&box, "run-with-failures-question.png");
 }

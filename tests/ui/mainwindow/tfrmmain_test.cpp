@@ -292,7 +292,7 @@ TEST_F(MainWindowTest, TrayMenuHasItsFourItems)
     QStringList texts;
     for (QAction *action : window->popTray()->actions())
         texts << action->text();
-    EXPECT_EQ(texts, QStringList({"&Show", "&Settings...", "&About...", "&Close"}));
+    EXPECT_EQ(texts, QStringList({"&Show", "Se&ttings...", "&About...", "&Close"}));
 }
 
 TEST_F(MainWindowTest, DestructionRestoresTheDefaultPrinterAndEndsHelpers)

@@ -40,7 +40,7 @@ TEST_F(OptionsDialogTest, PageRangeIsOrderedOnLeaving)
     // Letters never stay; the hint says why.
     from->setText("4a");
     EXPECT_EQ(from->text(), "4");
-    EXPECT_EQ(from->toolTip(), "char is not allow");
+    EXPECT_EQ(from->toolTip(), "This character is not allowed");
     from->setText("5");
     EXPECT_EQ(from->toolTip(), "");
 

@@ -63,9 +63,20 @@ TEST_F(OptionsDialogTest, PagesSayWhatTheirSettingsMeanForTheBooks)
     auto *pages = child<QTabWidget>("pcOption");
     const QString noChange = "These settings do not change an ePub book.";
     const std::pair<int, QString> notes[] = {
-        {TfrmOption::PageProperties, "The title and author set here go into every book converted, until they are cleared."},
-        {1, noChange}, {2, noChange}, {3, noChange}, {4, noChange}, {6, noChange},
-        {5, {}}, {7, {}}, {8, {}}, {9, {}},
+        {TfrmOption::PageProperties,
+         "The title and author set here go into every book converted, until they are cleared."},
+        {1, noChange},
+        {2, noChange},
+        {3, noChange},
+        {4, noChange},
+        {6, noChange},
+        {TfrmOption::PagePageSetting,
+         "While Apply Page Setting is ticked, the page range, Print what and Print decide "
+         "which pages go into every book converted. Orientation and paper size do not "
+         "change an ePub book."},
+        {7, {}},
+        {8, {}},
+        {9, {}},
     };
     for (const auto &[index, text] : notes) {
         auto *note = pages->widget(index)->findChild<QLabel *>("lblBookNote");

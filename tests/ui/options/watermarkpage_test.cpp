@@ -10,13 +10,17 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "gui/watermark/tfrmimage.h"
 #include "gui/watermark/tfrmtextset.h"
 #include "base/lang/languagestrings.h"
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -286,3 +290,54 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        "The check marks of the watermarks were not saved"}),
     [](const auto &info) { return std::string(info.param.what); });
+
+TEST_F(OptionsDialogTest, BothEditorsShowTheirHeadingForAddingAndEditing)
+{
+    MergeSetting->ifWatermark = true;
+    dialog().show();
+    auto *list = child<QTreeWidget>("lvWatermark");
+    struct Seen {
+        QString heading, caption;
+    };
+    // Notes the editor's heading and caption once it is shown, then confirms it.
+    const auto whenShown = [](Seen &seen) {
+        auto *timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [timer, &seen] {
+            auto *editor = qobject_cast<TWatermarkEditor *>(QApplication::activeModalWidget());
+            if (!editor)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            auto *heading = editor->findChild<QLabel *>("lblHeading");
+            seen = {heading && heading->isVisible() ? heading->text() : QString(), editor->windowTitle()};
+            if (auto *image = qobject_cast<TfrmImage *>(editor)) {
+                const QString picture = TestEnvironment::root() + "/heading.png";
+                QImage(4, 4, QImage::Format_RGB32).save(picture);
+                image->findChild<QLineEdit *>("edtImage")->setText(picture);
+                image->ApplyControls();
+            }
+            for (const char *ok : {"btnok", "btnOk"})
+                if (auto *button = editor->findChild<QPushButton *>(ok))
+                    button->click();
+        });
+        timer->start();
+    };
+    const struct {
+        const char *button;
+        int addHeading, editHeading;
+    } kinds[] = {{"btnAddTextWm", 61, 62}, {"btnAddImageWm", 72, 71}};
+    for (const auto &kind : kinds) {
+        Seen added, edited;
+        whenShown(added);
+        child<QToolButton>(kind.button)->click();
+        EXPECT_EQ(added.heading, Strings[kind.addHeading]) << kind.button;
+        const int row = list->topLevelItemCount() - 1;
+        ASSERT_GE(row, 0);
+        select(list, row);
+        whenShown(edited);
+        child<QToolButton>("sbtedit")->click();
+        EXPECT_EQ(edited.heading, Strings[kind.editHeading]) << kind.button;
+        EXPECT_EQ(edited.caption, Strings[kind.editHeading] + " - (" + list->topLevelItem(row)->text(0) + ")");
+    }
+}

@@ -10,7 +10,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -48,7 +50,7 @@ TEST_F(ImageEditor, NewWatermarkShowsItsDefaults)
     EXPECT_FALSE(child<QCheckBox>(&dialog, "cboxStrecth")->isChecked());
     EXPECT_FALSE(child<QPushButton>(&dialog, "btnOk")->isEnabled());
     EXPECT_TRUE(child<QToolButton>(&dialog, "btnMM")->isChecked());
-    EXPECT_EQ(child<QPushButton>(&dialog, "btnBrowse")->text(), QStringLiteral("Br&owse..."));
+    EXPECT_EQ(child<QPushButton>(&dialog, "btnBrowse")->text(), QStringLiteral("Brows&e..."));
 }
 
 TEST_F(ImageEditor, ChosenPictureShowsItsSizeInInches)
@@ -177,4 +179,72 @@ TEST_F(ImageEditor, EscapeCancelsWithoutWritingBack)
     EXPECT_EQ(dialog.Tag, 0);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_FALSE(entry.ImageWM->IsBackground);
+}
+
+TEST_F(ImageEditor, AFileThatIsNoPictureOrTooLargeIsRefusedBeforeItIsRead)
+{
+    const QString text =
+        TestEnvironment::writeFile(TestEnvironment::root() + "/pictures/notes.png", "these are words, no pic.\n");
+    // A header that claims 10,000 by 10,000 pixels: the size is known without decoding.
+    QImage header(10000, 10000, QImage::Format_Mono);
+    header.fill(0);
+    const QString huge = TestEnvironment::root() + "/pictures/huge.png";
+    ASSERT_TRUE(header.save(huge));
+    const struct {
+        QString path;
+        int text;
+    } cases[] = {{text, 77}, {huge, 78}};
+    for (const auto &c : cases) {
+        prompt.asked.clear();
+        TfrmImage::SetImagePicker([&c](QWidget *) { return c.path; });
+        TWaterMark entry(QStringLiteral("Logo"), WatermarkKind::Image);
+        TWatermarkList list;
+        TfrmImage dialog;
+        dialog.Open(&entry, true, &list);
+        child<QPushButton>(&dialog, "btnBrowse")->click();
+        EXPECT_TRUE(dialog.WorkingCopy().ImageSteam.isEmpty()) << c.path.toStdString();
+        EXPECT_FALSE(child<QPushButton>(&dialog, "btnOk")->isEnabled()) << c.path.toStdString();
+        ASSERT_EQ(prompt.asked.size(), 1) << c.path.toStdString();
+        EXPECT_EQ(prompt.asked[0].icon, QMessageBox::Warning);
+        EXPECT_EQ(prompt.asked[0].text, QString(Strings[c.text]).replace("%s", c.path))
+            << prompt.asked[0].text.toStdString();
+    }
+}
+
+TEST_F(ImageEditor, APathTypedBeforeAUnitChangeIsKeptAndLoaded)
+{
+    const QString path = writePicture(QStringLiteral("typed.png"), QSize(144, 72), Qt::blue);
+    TWaterMark entry(QStringLiteral("Logo"), WatermarkKind::Image);
+    TWatermarkList list;
+    TfrmImage dialog;
+    dialog.Open(&entry, true, &list);
+    auto *image = child<QLineEdit>(&dialog, "edtImage");
+    // Half typed, the path names nothing yet: it stays as typed.
+    image->setText(path.left(path.size() - 2));
+    child<QComboBox>(&dialog, "cbUnit")->setCurrentIndex(2);
+    EXPECT_EQ(image->text(), path.left(path.size() - 2));
+    image->setText(path);
+    child<QCheckBox>(&dialog, "cbPercentage")->click();
+    EXPECT_FALSE(dialog.WorkingCopy().ImageSteam.isEmpty());
+    EXPECT_EQ(dialog.WorkingCopy().imagewidth, 144);
+    EXPECT_EQ(child<QLineEdit>(&dialog, "edtWidth")->text(), QStringLiteral("144"));
+}
+
+TEST_F(ImageEditor, TheNameFieldIsSelectedWhenItGetsTheFocusAndTheOpacityBarIsUsable)
+{
+    TWaterMark entry(Strings[73], WatermarkKind::Image);
+    TWatermarkList list;
+    TfrmImage dialog;
+    dialog.Open(&entry, true, &list);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto *name = child<QLineEdit>(&dialog, "edtName");
+    child<QLineEdit>(&dialog, "edtImage")->setFocus();
+    // By a click as by any other way.
+    QTest::mouseClick(name, Qt::LeftButton, Qt::NoModifier, QPoint(name->width() - 4, name->height() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([name] { return name->hasFocus() && name->hasSelectedText(); }, 2000));
+    QTest::keyClicks(name, "Logo");
+    EXPECT_EQ(name->text(), QStringLiteral("Logo"));
+    // 256 values need room: at least half a pixel for each.
+    EXPECT_GE(child<QSlider>(&dialog, "tbOpacity")->width(), 128);
 }

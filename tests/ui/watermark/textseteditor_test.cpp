@@ -14,6 +14,8 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <functional>
+
 class TextSetEditor : public EditorTest {};
 
 TEST_F(TextSetEditor, NewWatermarkShowsItsDefaults)
@@ -331,5 +333,29 @@ TEST_F(TextSetEditor, EditingKeysAlwaysWorkInFilteredFieldsOnlyCharactersAreRefu
         // Characters the field does not take are still refused.
         QTest::keyClicks(field, QStringLiteral("x-"));
         EXPECT_EQ(field->text(), QStringLiteral("8")) << name;
+    }
+}
+
+TEST_F(TextSetEditor, TextTypedJustBeforeAUnitOrPerCentChangeIsKept)
+{
+    TWaterMark entry(QStringLiteral("Stamp"), WatermarkKind::Text);
+    TWatermarkList list;
+    TfrmTextSet dialog;
+    dialog.Open(&entry, true, &list);
+    dialog.show();
+    auto *text = child<QLineEdit>(&dialog, "edttext");
+    const std::function<void()> changes[] = {
+        [&] { child<QComboBox>(&dialog, "cbunit")->setCurrentIndex(1); },
+        [&] { child<QCheckBox>(&dialog, "cbPercentage")->click(); },
+    };
+    int round = 0;
+    for (const auto &change : changes) {
+        const QString typed = QStringLiteral("DRAFT %1").arg(++round);
+        text->selectAll();
+        QTest::keyClicks(text, typed);
+        // Within the preview's half second.
+        change();
+        EXPECT_EQ(text->text(), typed) << round;
+        EXPECT_EQ(dialog.WorkingCopy().Text, typed) << round;
     }
 }

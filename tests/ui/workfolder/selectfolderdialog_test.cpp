@@ -2,6 +2,7 @@
 #include "gui/mainwindow/tfrmmain.h"
 #include "gui/workfolder/createtmpfolder.h"
 #include "gui/workfolder/selectfolderdialog.h"
+#include "base/lang/languagefile.h"
 #include "base/lang/languagestrings.h"
 #include "base/platform/drivemap.h"
 #include "base/runlog/runlog.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -189,4 +191,39 @@ TEST_F(WorkFolderDialog, NobodyToAskGetsTheReasonInsteadOfAnUnseenDialog)
     EXPECT_NE(said.find("orvalis: there is no work folder (2 drives are mapped), and no window can be seen"),
               std::string::npos)
         << said;
+}
+
+TEST_F(WorkFolderDialog, TheLanguageFilesDriveListNeverReplacesTheMappedDrives)
+{
+    QTemporaryDir languages;
+    const QString german = languages.filePath("Deutsch.lng");
+    TestEnvironment::writeFile(german,
+                               "[frmSelectFolder]\r\ncmbDir.Items=Laufwerk C:||Laufwerk D:||Laufwerk E:||"
+                               "Laufwerk F:\r\n");
+    const struct {
+        QString file;
+        QStringList entries;
+    } cases[] = {
+        {QStringLiteral(ORVALIS_SOURCE_DIR "/data/English.lng"), {"Drive C:", "Drive E:"}},
+        {german, {"Laufwerk C:", "Laufwerk E:"}},
+    };
+    const QString before = LanguageFile;
+    for (const auto &c : cases) {
+        LanguageFile = c.file;
+        QDir(m_e.path() + "/$VELL").removeRecursively();
+        whenDialogShows([](TfrmSelectFolder *dialog) {
+            dialog->cmbDir->setCurrentIndex(1);
+            dialog->btnok->click();
+        });
+        TfrmSelectFolder shown;
+        QStringList entries;
+        for (int i = 0; i < shown.cmbDir->count(); ++i)
+            entries << shown.cmbDir->itemText(i);
+        EXPECT_EQ(entries, c.entries) << c.file.toStdString();
+        // The second entry is E:, and E: is where its folder is made.
+        ASSERT_TRUE(CreatetmpFolder()) << c.file.toStdString();
+        EXPECT_EQ(WorkFolder.get(), m_e.path() + "/$VELL/tmp/") << c.file.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(m_c.path() + "/$VELL")) << c.file.toStdString();
+    }
+    LanguageFile = before;
 }

@@ -5,6 +5,7 @@
 #include "gui/util/enablecontrols.h"
 #include "gui/watermark/tfrmimage.h"
 #include "gui/watermark/tfrmtextset.h"
+#include "base/lang/filltext.h"
 #include "base/lang/interfacetexts.h"
 #include "base/lang/languagestrings.h"
 #include "base/settings/mergesetting.h"
@@ -163,7 +164,7 @@ bool TWatermarkPage::SaveCheckStatus(QString *error)
     QString reason;
     if (WriteCheckStatusFile(WatermarkCheckStatusFilePath(), checked, &reason))
         return true;
-    *error = QStringLiteral("The check marks of the watermarks were not saved: %1").arg(reason);
+    *error = FillText(Strings[CheckMarksNotSavedText], {reason});
     return false;
 }
 
@@ -178,7 +179,7 @@ bool TWatermarkPage::SaveWatermarkList(QString *error)
     ordered.Clear();
     tellSetAside();
     if (!saved)
-        *error = QStringLiteral("The watermark list was not saved: %1").arg(reason);
+        *error = FillText(Strings[WatermarkListNotSavedText], {reason});
     return saved;
 }
 
@@ -192,8 +193,7 @@ void TWatermarkPage::saveWatermarkChange(bool withCheckStatus)
         failures << error;
     if (failures.isEmpty())
         return;
-    failures << QStringLiteral("The change is shown here, but Orvalis will not have it at its next start "
-                               "unless the file can be written.");
+    failures << Strings[WatermarkChangeNotKeptText];
     UserPrompt::current().warn(window(), Strings[WatermarkCaptionText], failures.join(QLatin1Char('\n')));
 }
 
@@ -236,8 +236,10 @@ void TWatermarkPage::addWatermark(int kind)
     const bool text = kind == WatermarkKind::Text;
     auto entry = std::make_unique<TWaterMark>(Strings[text ? NewTextWatermarkText : NewImageWatermarkText], kind);
     const bool confirmed = text
-        ? TfrmTextSet::EditWatermark(window(), *entry, true, m_watermarks, Strings[AddTextWatermarkText])
-        : TfrmImage::EditWatermark(window(), *entry, true, m_watermarks, Strings[AddImageWatermarkText]);
+        ? TfrmTextSet::EditWatermark(window(), *entry, true, m_watermarks, Strings[AddTextWatermarkText],
+                                     Strings[AddTextWatermarkText])
+        : TfrmImage::EditWatermark(window(), *entry, true, m_watermarks, Strings[AddImageWatermarkText],
+                                   Strings[AddImageWatermarkText]);
     if (!confirmed)
         return; // the new entry goes with the cancelled editor
     TWaterMark *added = entry.release();
@@ -255,11 +257,11 @@ void TWatermarkPage::editSelectedWatermark()
     const QString suffix = QStringLiteral(" - (") + entry->Name + QStringLiteral(")");
     bool confirmed = false;
     if (entry->Kind == WatermarkKind::Text)
-        confirmed =
-            TfrmTextSet::EditWatermark(window(), *entry, false, m_watermarks, Strings[EditTextWatermarkText] + suffix);
+        confirmed = TfrmTextSet::EditWatermark(window(), *entry, false, m_watermarks,
+                                               Strings[EditTextWatermarkText] + suffix, Strings[EditTextWatermarkText]);
     else if (entry->Kind == WatermarkKind::Image)
-        confirmed =
-            TfrmImage::EditWatermark(window(), *entry, false, m_watermarks, Strings[EditImageWatermarkText] + suffix);
+        confirmed = TfrmImage::EditWatermark(window(), *entry, false, m_watermarks,
+                                             Strings[EditImageWatermarkText] + suffix, Strings[EditImageWatermarkText]);
     if (!confirmed)
         return;
     RefreshCaptions();
