@@ -35,12 +35,9 @@ TEST_F(DesktopTest, AWindowTheUserMovedComesBackFromTheTrayWhereItWas)
     MainWindowEnvironment env;
     SettingsSession settings;
     ServiceCalls calls;
-    SecuritySet->hAutoRuntype = 1;
-    TfrmMain window(env.services(calls));
-    window.setProgressWindow(new TfrmAddDirProgressing(&window));
-    window.show();
-    ASSERT_TRUE(managed(&window));
-    QTest::qWait(300);
+    const std::unique_ptr<TfrmMain> shown = showBatchWindow(env, calls);
+    ASSERT_NE(shown, nullptr);
+    TfrmMain &window = *shown;
     const QRect screen = window.screen()->availableGeometry();
     const QPoint centred = FramePosition(window);
     EXPECT_LE(std::abs(centred.x() - (screen.x() + (screen.width() - window.frameGeometry().width()) / 2)), 2);
@@ -51,12 +48,7 @@ TEST_F(DesktopTest, AWindowTheUserMovedComesBackFromTheTrayWhereItWas)
     QTest::qWait(300);
     const QPoint moved = FramePosition(window);
 
-    window.minimizeToTray();
-    ASSERT_TRUE(managed(&window, false));
-    QTest::qWait(1000); // the tray docks the icon
-    ASSERT_TRUE(clickAt(DesktopSession::TrayIconX, DesktopSession::TrayIconY, 1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, 5000));
-    ASSERT_TRUE(managed(&window));
+    ASSERT_TRUE(throughTheTray(window));
     QTest::qWait(500);
     EXPECT_LE((FramePosition(window) - moved).manhattanLength(), 4)
         << "came back at " << FramePosition(window).x() << "," << FramePosition(window).y() << " instead of "
@@ -70,9 +62,7 @@ TEST_F(DesktopTest, TheTrayIconTellsTheHotDirectorysCounts)
     SettingsSession settings;
     ServiceCalls calls;
     SecuritySet->hAutoRuntype = 0;
-    SecuritySet->hdIndir = folders.filePath("in");
-    SecuritySet->hdoutDir = folders.filePath("out");
-    SecuritySet->hdlogfile = folders.filePath("logs");
+    setHotdirFolders();
     TfrmMain window(env.services(calls));
     window.setProgressWindow(new TfrmAddDirProgressing(&window));
     auto *panel = window.findChild<THotdirPanel *>();
