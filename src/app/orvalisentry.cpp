@@ -147,8 +147,8 @@ int RunOrvalis(const QStringList &arguments, const MainWindowServices &services)
     case CommandWord::PluginSettings: return RunPluginSettings();
     case CommandWord::RemovePopMenu: return VerbWordEnd(RemovePopMenu(&verbError), verbError);
     case CommandWord::InstallPopMenu:
-        return VerbWordEnd(InstallPopMenu(platform::ProgramFile(QStringLiteral("orvalis")), Strings[ConvertToEpubVerbText],
-                                          &verbError),
+        return VerbWordEnd(InstallPopMenu(platform::ProgramFile(QStringLiteral("orvalis")),
+                                          Strings[ConvertToEpubVerbText], &verbError),
                            verbError);
     case CommandWord::Help:
     case CommandWord::None: break;

@@ -113,15 +113,16 @@ void RunConversion(const QString &filePath, const HotdirFileSettings &settings, 
         : QStringLiteral("%1 saved as %2: %3 holds another document, or an earlier version of this one")
               .arg(filePath, QFileInfo(epubPath).fileName(), QFileInfo(natural).fileName());
     ConversionHooks conversionHooks;
-    conversionHooks.epubDone = [outcome, logWritten, settings, fileName, renamed, told = hooks.outcome](
-                                   const EpubResult &result) {
+    conversionHooks.epubDone = [outcome, logWritten, settings, fileName, renamed,
+                                told = hooks.outcome](const EpubResult &result) {
         QString error;
         if (result.succeeded) {
             logWritten->store(TFileLogs::WriteLog(settings.logFolder, HotdirFileEntry(fileName), &error));
             if (!renamed.isEmpty())
                 TFileLogs::WriteLog(settings.logFolder, HotdirNoteEntry(renamed));
         } else {
-            const QString reason = result.reason.isEmpty() ? QStringLiteral("the ePub converter made no book") : result.reason;
+            const QString reason =
+                result.reason.isEmpty() ? QStringLiteral("the ePub converter made no book") : result.reason;
             logWritten->store(TFileLogs::WriteLog(settings.logFolder, HotdirFailedEntry(fileName, reason), &error));
         }
         if (!logWritten->load())

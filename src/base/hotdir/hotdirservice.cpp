@@ -47,7 +47,8 @@ void THotdirRunning::run()
     hooks.outcome = [link = service->m_link](bool converted) {
         QMutexLocker lock(&link->mutex);
         if (HotdirService *s = link->service)
-            QMetaObject::invokeMethod(s, [s, converted] { s->fileOutcome(converted); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                s, [s, converted] { s->fileOutcome(converted); }, Qt::QueuedConnection);
     };
     // Sent and waited for, so the queue has moved on before this worker ends.
     hooks.done = [service] {

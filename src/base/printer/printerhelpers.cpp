@@ -39,7 +39,8 @@ bool StartPrinterSide(const QString &program, const QStringList &arguments, qint
     const quint64 startTime = platform::ProcessStartTime(started);
     QMutexLocker lock(&g_startedMutex);
     // Those that ended are forgotten; their ids may name other processes by now.
-    g_started.removeIf([](const StartedPrinterSide &side) { return platform::ProcessStartTime(side.pid) != side.startTime; });
+    g_started.removeIf(
+        [](const StartedPrinterSide &side) { return platform::ProcessStartTime(side.pid) != side.startTime; });
     // One that ended at once needs no record.
     if (startTime != 0)
         g_started.append({started, startTime});

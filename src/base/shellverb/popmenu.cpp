@@ -3,7 +3,6 @@
 #include "base/shellverb/desktopverb.h"
 #include "base/shellverb/regop.h"
 
-
 QStringList PopMenuExtensions()
 {
     return {QStringLiteral("doc"), QStringLiteral("docx"), QStringLiteral("dot"),
@@ -48,11 +47,15 @@ bool InstallPopMenu(const QString &programPath, const QString &caption, QString 
                 reg.InstallVerb(extension, PopMenuVerb, PopMenuCommand(programPath), caption);
         }
     } catch (const TRegOpError &e) {
-        return Fail(error, QStringLiteral("the file types' registry %1 cannot be written: %2").arg(hive.filePath(), e.message()));
+        return Fail(
+            error,
+            QStringLiteral("the file types' registry %1 cannot be written: %2").arg(hive.filePath(), e.message()));
     }
     QString why;
     if (!DesktopVerbEntry::install(programPath, caption, &why))
-        return Fail(error, QStringLiteral("the desktop entry %1 could not be written: %2").arg(DesktopVerbEntry::filePath(), why));
+        return Fail(
+            error,
+            QStringLiteral("the desktop entry %1 could not be written: %2").arg(DesktopVerbEntry::filePath(), why));
     return true;
 }
 
@@ -71,8 +74,11 @@ bool RemovePopMenu(QString *error)
         },
         &why);
     if (!written)
-        return Fail(error, QStringLiteral("the file types' registry %1 cannot be written: %2").arg(hive.filePath(), why));
+        return Fail(error,
+                    QStringLiteral("the file types' registry %1 cannot be written: %2").arg(hive.filePath(), why));
     if (!DesktopVerbEntry::remove(&why))
-        return Fail(error, QStringLiteral("the desktop entry %1 could not be removed: %2").arg(DesktopVerbEntry::filePath(), why));
+        return Fail(
+            error,
+            QStringLiteral("the desktop entry %1 could not be removed: %2").arg(DesktopVerbEntry::filePath(), why));
     return true;
 }

@@ -125,9 +125,9 @@ QString THotdirPanel::serviceStatusText() const
     const int waiting = std::max(0, m_service->waitingCount());
     if (m_service->doneCount() == 0 && m_service->failedCount() == 0 && waiting == 0)
         return Strings[ServiceRunningStatusText];
-    return FillText(Strings[ServiceCountsStatusText],
-                    {QString::number(m_service->doneCount()), QString::number(m_service->failedCount()),
-                     QString::number(waiting)});
+    return FillText(
+        Strings[ServiceCountsStatusText],
+        {QString::number(m_service->doneCount()), QString::number(m_service->failedCount()), QString::number(waiting)});
 }
 
 void THotdirPanel::showServiceStatus()

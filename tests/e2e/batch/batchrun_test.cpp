@@ -165,7 +165,11 @@ public:
         int count = 0;
         for (const platform::ProcessInfo &process : platform::ProcessSnapshot()) {
             const QByteArray line = TestEnvironment::readFile(QStringLiteral("/proc/%1/cmdline").arg(process.pid));
-            if (line.contains(m_folder.path().toUtf8()) || line == QByteArray("sleep\0" "59.7\0", 11))
+            if (line.contains(m_folder.path().toUtf8())
+                || line
+                    == QByteArray("sleep\0"
+                                  "59.7\0",
+                                  11))
                 ++count;
         }
         return count;
@@ -194,14 +198,20 @@ TEST(BatchRunEndToEnd, CancelEndsTheBooksStillBeingMadeWithinASecond)
     ASSERT_EQ(panel.model()->rowCount(), 3);
     world.convert.click();
     // The first two are printed and their books begun; then Cancel during the third.
-    ASSERT_TRUE(WaitFor([&] { return panel.model()->row(1).icon == rowicon::Converting && panel.model()->row(2).icon == rowicon::Converting; }, 600));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return panel.model()->row(1).icon == rowicon::Converting
+                && panel.model()->row(2).icon == rowicon::Converting;
+        },
+        600));
     ASSERT_TRUE(WaitFor([&] { return slowConverter.running() >= 4; }, 30));
     QElapsedTimer clock;
     clock.start();
     world.progress.button1()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.runActive(); }, 20000));
     const qint64 tookMs = clock.elapsed();
-    std::printf("Cancel with two books being made: the window was usable after %lld ms\n", static_cast<long long>(tookMs));
+    std::printf("Cancel with two books being made: the window was usable after %lld ms\n",
+                static_cast<long long>(tookMs));
     EXPECT_LT(tookMs, 1000);
     EXPECT_TRUE(world.convert.isEnabled());
     EXPECT_FALSE(world.progress.isVisible());
@@ -210,7 +220,8 @@ TEST(BatchRunEndToEnd, CancelEndsTheBooksStillBeingMadeWithinASecond)
         EXPECT_EQ(panel.model()->row(row).subItem(rowfield::Status), Strings[116]) << row;
     }
     EXPECT_EQ(slowConverter.running(), 0);
-    EXPECT_TRUE(QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty()) << QDir(out).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+    EXPECT_TRUE(QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(out).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
 }
 
 // A row whose document the engine could not open says why, as the command line does.

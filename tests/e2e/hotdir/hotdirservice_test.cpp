@@ -247,9 +247,8 @@ TEST_F(HotdirServiceEndToEnd, ConvertsWhatArrivesOnceInArrivalOrderAndDeletesOnl
     for (const QString &path : expectedQueue) {
         // The document that could not be converted says so, and why.
         const QString name = QFileInfo(path).fileName();
-        const QString entry = name == QLatin1String("broken.docx")
-            ? HotdirFailedEntry(name, QString())
-            : HotdirFileEntry(name) + QStringLiteral("\r\n");
+        const QString entry = name == QLatin1String("broken.docx") ? HotdirFailedEntry(name, QString())
+                                                                   : HotdirFileEntry(name) + QStringLiteral("\r\n");
         const qsizetype next = log.indexOf(entry, at);
         EXPECT_GT(next, at) << path.toStdString() << "\n" << log.toStdString();
         at = next;

@@ -123,7 +123,8 @@ TEST_F(PrinterStop, EndPrinterHelpersEndsOnlyThisProcesssOwnPrinterSideAndItsQpd
     QTemporaryDir ownWork;
     writeFile(ownWork.path() + "/ProcessResult.dat", "2\r\n");
     qint64 own = 0;
-    ASSERT_TRUE(StartPrinterSide(PrinterSidePath(), {"--work-folder", ownWork.path() + "/", "--page-type", "1", LargeJob()}, &own));
+    ASSERT_TRUE(StartPrinterSide(PrinterSidePath(),
+                                 {"--work-folder", ownWork.path() + "/", "--page-type", "1", LargeJob()}, &own));
     const auto ownQpdf = waitForQpdf(own);
     ASSERT_TRUE(ownQpdf.has_value()) << "this process's printer side never ran qpdf";
     ASSERT_TRUE(waitForQpdf().has_value()) << "the other printer side never ran qpdf";

@@ -75,7 +75,8 @@ TEST_F(DesktopTest, TheTrayIconTellsTheHotDirectorysCounts)
         PrintOutcome outcome;
         if (path.contains(QLatin1String("bad"))) {
             outcome.end = PrintOutcome::End::NotOpened;
-            outcome.reason = QStringLiteral("Failed: the document could not be opened: The document is empty (0 bytes)");
+            outcome.reason =
+                QStringLiteral("Failed: the document could not be opened: The document is empty (0 bytes)");
             return outcome;
         }
         TestEnvironment::writeFile(hooks.epubPath.isEmpty() ? EpubPathFor(OutputFolder.get(), path) : hooks.epubPath,

@@ -255,8 +255,9 @@ TEST_F(HotdirPanelTest, DocumentsAlreadyInTheFolderAreCountedAndConvertedWhenAsk
     frame->trHotdir()->stop();
     QStringList queued = panel->service().queue().paths();
     queued.sort();
-    EXPECT_EQ(queued, (QStringList{in + QStringLiteral("/a.docx"), in + QStringLiteral("/b.rtf"),
-                                   in + QStringLiteral("/sub/c.doc")}));
+    EXPECT_EQ(queued,
+              (QStringList{in + QStringLiteral("/a.docx"), in + QStringLiteral("/b.rtf"),
+                           in + QStringLiteral("/sub/c.doc")}));
     EXPECT_EQ(frame->sbStatus()->panelText(0), FillText(Strings[142], {"0", "0", "3"}));
 }
 
@@ -283,9 +284,11 @@ TEST_F(HotdirPanelTest, TheStatusBarCountsConvertedAndFailedDocuments)
     ASSERT_TRUE(waitUntil([this] { return panel->service().doneCount() + panel->service().failedCount() == 3; }));
     EXPECT_EQ(panel->service().doneCount(), 2);
     EXPECT_EQ(panel->service().failedCount(), 1);
-    EXPECT_TRUE(waitUntil([this] { return frame->sbStatus()->panelText(0) == FillText(Strings[142], {"2", "1", "0"}); }))
-        << frame->sbStatus()->panelText(0).toStdString();
-    EXPECT_TRUE(todaysLog().contains(QStringLiteral("Hot Directory: Failed: bad.docx: the PDF printer reported an error")));
+    EXPECT_TRUE(waitUntil([this] {
+        return frame->sbStatus()->panelText(0) == FillText(Strings[142], {"2", "1", "0"});
+    })) << frame->sbStatus()->panelText(0).toStdString();
+    EXPECT_TRUE(
+        todaysLog().contains(QStringLiteral("Hot Directory: Failed: bad.docx: the PDF printer reported an error")));
     EXPECT_EQ(frame->trayToolTip(), QStringLiteral("Orvalis\n") + FillText(Strings[142], {"2", "1", "0"}));
 }
 

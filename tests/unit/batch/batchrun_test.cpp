@@ -203,27 +203,28 @@ TEST_F(BatchRun, CancelEndsTheBooksStillBeingMadeInsteadOfWaitingForThem)
     std::atomic<int> stopped{0};
     int calls = 0;
     QElapsedTimer clock;
-    ConvertList(Items({"/in/1.doc", "/in/2.doc", "/in/3.doc", "/in/4.doc"}), QStringLiteral("/out"),
-                [&](const QString &path, const Cancellation &, const ConversionHooks &hooks) {
-                    if (++calls == 3) {
-                        clock.start();
-                        m_stop.request();
-                        return NotPrinted();
-                    }
-                    // A converter that takes a minute unless its stop comes first.
-                    converters.emplace_back([hooks, path, &stopped] {
-                        QElapsedTimer running;
-                        running.start();
-                        while (!(hooks.epubStop && hooks.epubStop->isRequested()) && !running.hasExpired(60000))
-                            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                        const bool ended = hooks.epubStop && hooks.epubStop->isRequested();
-                        stopped += ended ? 1 : 0;
-                        hooks.epubDone(EpubResult{path, hooks.epubPath, !ended,
-                                                  ended ? QStringLiteral("the ePub converter was stopped") : QString()});
-                    });
-                    return Printed();
-                },
-                view, std::chrono::minutes(5), m_stop);
+    ConvertList(
+        Items({"/in/1.doc", "/in/2.doc", "/in/3.doc", "/in/4.doc"}), QStringLiteral("/out"),
+        [&](const QString &path, const Cancellation &, const ConversionHooks &hooks) {
+            if (++calls == 3) {
+                clock.start();
+                m_stop.request();
+                return NotPrinted();
+            }
+            // A converter that takes a minute unless its stop comes first.
+            converters.emplace_back([hooks, path, &stopped] {
+                QElapsedTimer running;
+                running.start();
+                while (!(hooks.epubStop && hooks.epubStop->isRequested()) && !running.hasExpired(60000))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                const bool ended = hooks.epubStop && hooks.epubStop->isRequested();
+                stopped += ended ? 1 : 0;
+                hooks.epubDone(EpubResult{path, hooks.epubPath, !ended,
+                                          ended ? QStringLiteral("the ePub converter was stopped") : QString()});
+            });
+            return Printed();
+        },
+        view, std::chrono::minutes(5), m_stop);
     EXPECT_LT(clock.elapsed(), 2000) << "the run waited for its books after Cancel";
     for (std::thread &t : converters)
         t.join();

@@ -159,9 +159,11 @@ TEST(PrintToPdf, AnEngineThatCannotStartIsLoggedWithItsReasonAndNotBlamedOnTheDo
     documentEngine.setStartupTimeout(std::chrono::seconds(60));
 
     EXPECT_EQ(outcome.end, PrintOutcome::End::Failed);
-    EXPECT_TRUE(outcome.reason.startsWith("the document engine could not be started: ")) << outcome.reason.toStdString();
+    EXPECT_TRUE(outcome.reason.startsWith("the document engine could not be started: "))
+        << outcome.reason.toStdString();
     EXPECT_EQ(WordObject, nullptr);
-    const QString log = QString::fromUtf8(TestEnvironment::readFile(RunLogFilePath(RunLogFolder(), QDateTime::currentDateTime())));
+    const QString log =
+        QString::fromUtf8(TestEnvironment::readFile(RunLogFilePath(RunLogFolder(), QDateTime::currentDateTime())));
     const QString failed = QStringLiteral("Orvalis:-WordObject Create Faild :");
     ASSERT_TRUE(log.contains(failed)) << log.toStdString();
     const QString said = log.mid(log.lastIndexOf(failed) + failed.size()).section(QLatin1Char('\r'), 0, 0);

@@ -140,8 +140,8 @@ TEST_F(EpubConverterRun, TheReasonCarriesTheConvertersLastWords)
 TEST_F(EpubConverterRun, ARunsStopEndsItsOwnConvertersAtOnce)
 {
     // A converter that takes a minute before it writes the book.
-    const QString script = TestEnvironment::writeFile(m_program.filePath("ebook"),
-                                                      "#!/bin/sh\nsleep 60\nprintf book > \"$2\"\nexit 0\n");
+    const QString script =
+        TestEnvironment::writeFile(m_program.filePath("ebook"), "#!/bin/sh\nsleep 60\nprintf book > \"$2\"\nexit 0\n");
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QDir().mkpath(m_work.filePath("out"));
 
@@ -160,10 +160,11 @@ TEST_F(EpubConverterRun, ARunsStopEndsItsOwnConvertersAtOnce)
     auto other = std::make_shared<Cancellation>();
     // Two run at once: the third of the cancelled run waits in the queue, the other run's behind it.
     for (const char *name : {"first", "second", "third"})
-        ASSERT_TRUE(StartEpubConversion(name, m_work.path() + "/", m_work.filePath(QStringLiteral("out/%1.epub").arg(name)),
-                                        600s, done, nullptr, cancelled));
-    ASSERT_TRUE(StartEpubConversion("other", m_work.path() + "/", m_work.filePath("out/other.epub"), 600s, done, nullptr,
-                                    other));
+        ASSERT_TRUE(StartEpubConversion(name, m_work.path() + "/",
+                                        m_work.filePath(QStringLiteral("out/%1.epub").arg(name)), 600s, done, nullptr,
+                                        cancelled));
+    ASSERT_TRUE(StartEpubConversion("other", m_work.path() + "/", m_work.filePath("out/other.epub"), 600s, done,
+                                    nullptr, other));
     QThread::msleep(300);
 
     QElapsedTimer clock;

@@ -161,10 +161,15 @@ TEST_F(HotdirConvertFileTest, TheLogSaysFailedWithTheReasonAndOnlyABookIsProcess
         {"good.docx", true, true, {}, QStringLiteral("Hot Directory: Processed file: good.docx")},
         {"broken.docx", false, false,
          QStringLiteral("Failed: the document could not be opened: The document is empty (0 bytes)"),
-         QStringLiteral("Hot Directory: Failed: broken.docx: the document could not be opened: The document is empty (0 bytes)")},
+         QStringLiteral(
+             "Hot Directory: Failed: broken.docx: the document could not be opened: The document is empty (0 bytes)")},
         {"told.docx", false, false, QStringLiteral("Failed: the PDF printer reported an error"),
          QStringLiteral("Hot Directory: Failed: told.docx: the PDF printer reported an error")},
-        {"silent.docx", false, false, {}, QStringLiteral("Hot Directory: Failed: silent.docx: the document gave no PDF")},
+        {"silent.docx",
+         false,
+         false,
+         {},
+         QStringLiteral("Hot Directory: Failed: silent.docx: the document gave no PDF")},
         {"nobook.docx", true, false, QStringLiteral("the ePub converter failed (exit code 1): calibre failed"),
          QStringLiteral("Hot Directory: Failed: nobook.docx: the ePub converter failed (exit code 1): calibre failed")},
     };
@@ -176,7 +181,8 @@ TEST_F(HotdirConvertFileTest, TheLogSaysFailedWithTheReasonAndOnlyABookIsProcess
         conversion.bookReason = c.printed ? c.reason : QString();
         const QString name = QString::fromLatin1(c.name);
         HotdirConvertFile(name, source(name), settings, names, stop, hooks());
-        EXPECT_TRUE(todaysLog().endsWith(QStringLiteral("]  ") + c.line + QStringLiteral("\r\n"))) << todaysLog().toStdString();
+        EXPECT_TRUE(todaysLog().endsWith(QStringLiteral("]  ") + c.line + QStringLiteral("\r\n")))
+            << todaysLog().toStdString();
         if (QLatin1String(c.name) != QLatin1String("good.docx")) {
             EXPECT_FALSE(todaysLog().contains(QStringLiteral("Processed file: ") + name));
         }
