@@ -79,6 +79,16 @@ int RunPluginSettings()
     return 0;
 }
 
+// The exit code of "installpopmenu" and "removepopmenu": 0, or 1 with the reason on standard
+// error.
+int VerbWordEnd(bool done, const QString &error)
+{
+    if (done)
+        return 0;
+    std::fputs(QStringLiteral("orvalis: %1\n").arg(error).toLocal8Bit().constData(), stderr);
+    return 1;
+}
+
 int RunWindows(const QStringList &arguments, const MainWindowServices &services,
                const platform::SingleInstanceLock &lock)
 {
@@ -141,12 +151,14 @@ int RunOrvalis(const QStringList &arguments, const MainWindowServices &services)
     if (!settingsNotice.startMayGoOn())
         return SettingsUnreadableExitCode;
 
+    QString verbError;
     switch (ParseCommandWord(arguments)) {
     case CommandWord::PluginSettings: return RunPluginSettings();
-    case CommandWord::RemovePopMenu: RemovePopMenu(); return 0;
+    case CommandWord::RemovePopMenu: return VerbWordEnd(RemovePopMenu(&verbError), verbError);
     case CommandWord::InstallPopMenu:
-        InstallPopMenu(platform::ProgramFile(QStringLiteral("orvalis")), Strings[ConvertToEpubVerbText]);
-        return 0;
+        return VerbWordEnd(InstallPopMenu(platform::ProgramFile(QStringLiteral("orvalis")),
+                                          Strings[ConvertToEpubVerbText], &verbError),
+                           verbError);
     case CommandWord::Help:
     case CommandWord::Add:
     case CommandWord::None: break;

@@ -8,8 +8,10 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QSet>
+#include <QWaitCondition>
 
 #include <exception>
 
@@ -19,16 +21,22 @@ namespace {
 // converter comes second reports the row, under the lock, so the reports keep their order.
 struct EpubOutcomes {
     QMutex mutex;
+    QWaitCondition reported;
     QHash<quint64, EpubResult> early;
     QSet<quint64> waiting;
     std::shared_ptr<TBatchRunView> view;
+    // Requested with the run's stop: the books still being made are given up.
+    std::shared_ptr<Cancellation> epubStop = std::make_shared<Cancellation>();
 };
 
-void ReportEpub(TBatchRunView &view, quint64 id, const EpubResult &result)
+void ReportEpub(TBatchRunView &view, quint64 id, const EpubResult &result, bool runStopped)
 {
     if (result.succeeded) {
         view.rowMarked(id, rowicon::Converted, Strings[ConvertedText]);
         view.rowResult(id, result.epubPath, FinishTimeText(QDateTime::currentDateTime()));
+    } else if (runStopped) {
+        // Ended by Cancel: its unfinished book went with it.
+        view.rowMarked(id, rowicon::Failed, Strings[CancelledText]);
     } else {
         // The converter's reason names it already ("the ePub converter failed …").
         const QString reason = result.reason.isEmpty() ? QStringLiteral("the ePub converter made no book") : result.reason;
@@ -84,12 +92,14 @@ void ConvertList(const QList<TBatchItem> &items, const QString &folder, const Co
             hooks.waitStep = [view] { view->waitStep(); };
             hooks.waitFinished = [view] { view->waitFinished(); };
             const quint64 id = item.id;
+            hooks.epubStop = outcomes->epubStop;
             hooks.epubDone = [outcomes, id](const EpubResult &result) {
                 QMutexLocker lock(&outcomes->mutex);
                 if (outcomes->waiting.remove(id))
-                    ReportEpub(*outcomes->view, id, result);
+                    ReportEpub(*outcomes->view, id, result, outcomes->epubStop->isRequested());
                 else
                     outcomes->early.insert(id, result);
+                outcomes->reported.wakeAll();
             };
             const PrintOutcome outcome = convert(path, stop, hooks);
             WriteRunLog(QStringLiteral("Orvalis:-Convert File:  ") + path + QStringLiteral(" to ePUB finished! "));
@@ -100,7 +110,7 @@ void ConvertList(const QList<TBatchItem> &items, const QString &folder, const Co
                 QMutexLocker lock(&outcomes->mutex);
                 view->rowResult(id, output, FinishTimeText(QDateTime::currentDateTime()));
                 if (outcomes->early.contains(id)) {
-                    ReportEpub(*view, id, outcomes->early.take(id));
+                    ReportEpub(*view, id, outcomes->early.take(id), false);
                 } else {
                     outcomes->waiting.insert(id);
                     view->rowMarked(id, rowicon::Converting, Strings[ConvertingStatusText]);
@@ -117,11 +127,27 @@ void ConvertList(const QList<TBatchItem> &items, const QString &folder, const Co
         }
         view->rowResult(item.id, output, FinishTimeText(QDateTime::currentDateTime()));
     }
-    if (!anyBook || WaitForEpubConversions(epubTimeout))
+    // A book started just as the stop came is not waited for, but ended all the same.
+    if (stop.isRequested())
+        outcomes->epubStop->request();
+    if (!anyBook)
         return;
+    // The books still being made are waited for, unless the run is stopped: then they are
+    // ended at once (their unfinished books go with them), so Cancel never waits for them.
+    QMutexLocker lock(&outcomes->mutex);
+    QDeadlineTimer deadline(epubTimeout);
+    while (!outcomes->waiting.isEmpty() && !deadline.hasExpired()) {
+        if (stop.isRequested() && !outcomes->epubStop->isRequested()) {
+            outcomes->epubStop->request();
+            deadline = QDeadlineTimer(std::min<std::chrono::milliseconds>(epubTimeout, EpubStopWait));
+        }
+        outcomes->reported.wait(&outcomes->mutex, QDeadlineTimer(std::min<qint64>(deadline.remainingTime(), 50)));
+    }
     // Books the converter has not reported on within the time are not claimed as made;
     // an outcome that still comes later puts its row right.
-    QMutexLocker lock(&outcomes->mutex);
     for (const quint64 id : std::as_const(outcomes->waiting))
-        view->rowMarked(id, rowicon::Failed, QStringLiteral("Failed: the ePub converter did not finish in time"));
+        view->rowMarked(id, rowicon::Failed,
+                        outcomes->epubStop->isRequested()
+                            ? Strings[CancelledText]
+                            : QStringLiteral("Failed: the ePub converter did not finish in time"));
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -35,12 +36,16 @@ public:
     virtual void waitFinished() {}
 };
 
+// How long a stopped run waits for the ePub converters it ended to go.
+inline constexpr std::chrono::milliseconds EpubStopWait{std::chrono::seconds(10)};
+
 // The loop `ConvertList` over the items into `folder`. A row whose PDF was printed stays
 // "converting" until the ePub converter has ended; then it is marked converted (icon 3,
 // Strings[ConvertedText]) when the book exists, failed with the converter's reason otherwise. Every
 // failure carries its own text. Once `stop` is requested the rows not converted are marked
-// cancelled. Waits at most `epubTimeout` at the end for books still being made, so that the
-// rows are final when it returns.
+// cancelled, and the converters still making books for it are ended (their rows cancelled,
+// their unfinished books removed). Waits at most `epubTimeout` at the end for books still
+// being made, so that the rows are final when it returns.
 void ConvertList(const QList<TBatchItem> &items, const QString &folder, const ConvertFunction &convert,
                  std::shared_ptr<TBatchRunView> view, std::chrono::milliseconds epubTimeout, const Cancellation &stop);
 

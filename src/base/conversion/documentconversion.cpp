@@ -171,7 +171,8 @@ PrintOutcome PrintForWindow(const QString &documentPath, const Cancellation &sto
     if (printed.end != PrintOutcome::End::Printed)
         return printed;
     EpubResult notStarted;
-    if (!StartEpubConversion(documentPath, workFolder, epubPath, EpubConversionTimeLimit, hooks.epubDone, &notStarted)) {
+    if (!StartEpubConversion(documentPath, workFolder, epubPath, EpubConversionTimeLimit, hooks.epubDone, &notStarted,
+                             hooks.epubStop)) {
         if (hooks.epubDone)
             hooks.epubDone(notStarted);
     }

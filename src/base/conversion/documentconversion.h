@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 // Converting one document into one ePub file: the engine renders it, the virtual printer
 // leaves the PDF in the work folder (PrintToPdf), and the ePub converter makes the book.
@@ -38,6 +39,8 @@ QString BookPathProblem(const QString &epubPath);
 struct ConversionHooks : PrinterWaitHooks {
     EpubDone epubDone;                  // the ePub converter's real outcome, when it ends
     QString epubPath;                   // the book to write; empty: EpubPathFor(OutputFolder, document)
+    // Ends the ePub converter, which runs on after the call, once requested (the run's Cancel).
+    std::shared_ptr<const Cancellation> epubStop = {};
 };
 
 // The status of a document the engine could not open: Strings[DocumentNotOpenedText] followed by the

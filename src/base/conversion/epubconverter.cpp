@@ -22,7 +22,7 @@ namespace RunFiles = platform::RunFiles;
 const char EpubConverterProgram[] = "ebook";
 
 // Set while StopEpubConversions ends the background conversions.
-Cancellation g_stopBackground;
+const std::shared_ptr<Cancellation> g_stopBackground = std::make_shared<Cancellation>();
 
 QThreadPool &ConverterPool()
 {
@@ -167,7 +167,8 @@ EpubResult RunEpubConversion(const QString &workFolder, const QString &epubPath,
 }
 
 bool StartEpubConversion(const QString &documentPath, const QString &workFolder, const QString &epubPath,
-                         std::chrono::seconds timeout, EpubDone onDone, EpubResult *result)
+                         std::chrono::seconds timeout, EpubDone onDone, EpubResult *result,
+                         std::shared_ptr<const Cancellation> runStop)
 {
     EpubResult failed;
     failed.documentPath = documentPath;
@@ -180,12 +181,13 @@ bool StartEpubConversion(const QString &documentPath, const QString &workFolder,
     }
     ConverterPool().start(QRunnable::create([=] {
         EpubResult done;
-        if (g_stopBackground.isRequested()) {
+        const Cancellation stop({g_stopBackground, runStop});
+        if (stop.isRequested()) {
             RunFiles::remove(snapshot);
             done.epubPath = epubPath;
             done.reason = QStringLiteral("the ePub converter was stopped");
         } else {
-            done = Convert(snapshot, epubPath, timeout, g_stopBackground);
+            done = Convert(snapshot, epubPath, timeout, stop);
         }
         done.documentPath = documentPath;
         if (onDone)
@@ -194,15 +196,10 @@ bool StartEpubConversion(const QString &documentPath, const QString &workFolder,
     return true;
 }
 
-bool WaitForEpubConversions(std::chrono::milliseconds timeout)
-{
-    return ConverterPool().waitForDone(int(timeout.count()));
-}
-
 bool StopEpubConversions(std::chrono::milliseconds timeout)
 {
-    g_stopBackground.request();
+    g_stopBackground->request();
     const bool ended = ConverterPool().waitForDone(int(timeout.count()));
-    g_stopBackground.reset();
+    g_stopBackground->reset();
     return ended;
 }

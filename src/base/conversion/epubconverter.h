@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 // The ePub converter ("ebook" in the program folder) turns a printed PDF into the book.
 // Each run reads its own snapshot of the work folder's "tmp.pdf", taken when it is
@@ -54,14 +55,13 @@ EpubResult RunEpubConversion(const QString &workFolder, const QString &epubPath,
 
 // Starts a conversion in the background (at most two run at once, the rest queue) and
 // answers at once; false, with the reason in `result`, when there is no PDF to convert.
-// `onDone`, when given, is called on a background thread with the outcome.
+// `onDone`, when given, is called on a background thread with the outcome. Once `runStop`
+// is requested (the batch run's Cancel) the conversion is ended, or never begins, and its
+// unfinished book is gone; it then reports that it was stopped.
 using EpubDone = std::function<void(const EpubResult &)>;
 bool StartEpubConversion(const QString &documentPath, const QString &workFolder, const QString &epubPath,
-                         std::chrono::seconds timeout, EpubDone onDone, EpubResult *result = nullptr);
-
-// Waits until every background conversion has ended, at most `timeout`; true when none
-// is left.
-bool WaitForEpubConversions(std::chrono::milliseconds timeout);
+                         std::chrono::seconds timeout, EpubDone onDone, EpubResult *result = nullptr,
+                         std::shared_ptr<const Cancellation> runStop = {});
 
 // Ends every background conversion, running or queued (each reports that it was stopped),
 // and waits until they have ended, at most `timeout`: the program is ending, and nothing it

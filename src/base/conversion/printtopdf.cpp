@@ -120,8 +120,13 @@ PrintOutcome PrintToPdf(const PrintJob &job, const Cancellation &stop, const Pri
     if (stop.isRequested())
         return Outcome(PrintOutcome::End::Cancelled);
     QString openFailure;
-    if (!OpenWordDocument(job.documentPath, &openFailure))
-        return Outcome(stop.isRequested() ? PrintOutcome::End::Cancelled : PrintOutcome::End::NotOpened, openFailure);
+    bool engineFailed = false;
+    if (!OpenWordDocument(job.documentPath, &openFailure, &engineFailed)) {
+        if (stop.isRequested())
+            return Outcome(PrintOutcome::End::Cancelled);
+        // The engine that did not start is not the document's fault.
+        return Outcome(engineFailed ? PrintOutcome::End::Failed : PrintOutcome::End::NotOpened, openFailure);
+    }
     if (job.asDefaultPrinter)
         turn.makeVirtualPrinterDefault();
 

@@ -3,6 +3,7 @@
 #include "base/engine/documentengine.h"
 #include "base/platform/printerlist.h"
 #include "base/platform/process.h"
+#include "base/printer/printerhelpers.h"
 #include "base/printer/printernames.h"
 #include "base/printer/printjob.h"
 #include "base/runlog/runlog.h"
@@ -36,7 +37,12 @@ QString NewJobPdfPath()
 
 } // namespace
 
-TWordObject::TWordObject() = default;
+TWordObject::TWordObject()
+{
+    QString error;
+    if (!Engine().begin(&error))
+        throw EngineError(error);
+}
 
 TWordObject::~TWordObject()
 {
@@ -47,6 +53,9 @@ TWordObject::~TWordObject()
     if (m_documentOpen) {
         QString ignored;
         Engine().close(&ignored);
+    } else {
+        // The turn taken at the start goes back; the engine stays warm.
+        Engine().release();
     }
 }
 
@@ -107,7 +116,7 @@ void TWordObject::PrintDocument(int pageType, int item, int fromPage, int toPage
     result.close();
 
     m_printerSide = 0;
-    if (!platform::ShellRunHidden(program, PrintJobArguments(job), &m_printerSide)) {
+    if (!StartPrinterSide(program, PrintJobArguments(job), &m_printerSide)) {
         QFile::remove(job.jobPdf);
         throw EngineError(QStringLiteral("the virtual printer's program %1 could not be started").arg(program));
     }
@@ -123,25 +132,33 @@ void TWordObject::CloseDocument()
         throw EngineError(error);
 }
 
-void CreateWordObject()
+bool CreateWordObject(QString *reason)
 {
     FreeWordObject();
     try {
         WordObject = std::make_unique<TWordObject>();
         WordObject->SetVisible(false);
         WriteRunLog(QStringLiteral("Orvalis:-WordObject Create OK "));
+        return true;
     } catch (const std::exception &e) {
-        WriteRunLog(QStringLiteral("Orvalis:-WordObject Create Faild :") + QString::fromStdString(e.what()));
+        const QString text = QString::fromStdString(e.what());
+        WriteRunLog(QStringLiteral("Orvalis:-WordObject Create Faild :") + text);
+        if (reason)
+            *reason = text;
+        return false;
     }
 }
 
-bool OpenWordDocument(const QString &path, QString *reason)
+bool OpenWordDocument(const QString &path, QString *reason, bool *engineFailed)
 {
-    CreateWordObject();
-    if (!WordObject) {
-        WriteRunLog(QStringLiteral("Orvalis:-WordObject Create Failed "));
+    if (engineFailed)
+        *engineFailed = false;
+    QString notStarted;
+    if (!CreateWordObject(&notStarted)) {
+        if (engineFailed)
+            *engineFailed = true;
         if (reason)
-            *reason = QStringLiteral("the document engine could not be started");
+            *reason = QStringLiteral("the document engine could not be started: ") + notStarted;
         return false;
     }
     try {

@@ -17,9 +17,10 @@ public:
 
 class TWordObject {
 public:
-    // Makes sure the engine runs; throws EngineError when it cannot be started.
+    // Takes the turn with the engine, which is started when none runs; throws EngineError
+    // when it cannot be started or reached.
     TWordObject();
-    // Closes the open document, if any; errors are swallowed.
+    // Closes the open document, if any, and ends the turn; errors are swallowed.
     ~TWordObject();
 
     // The engine never shows a window; kept so the session reads as the conversion drives it.
@@ -48,6 +49,10 @@ private:
 // The one engine session of the process, or none. Only one conversion runs at a time.
 extern std::unique_ptr<TWordObject> WordObject;
 
-void CreateWordObject();
-bool OpenWordDocument(const QString &path, QString *reason = nullptr);
+// Logs "WordObject Create OK", or "WordObject Create Faild :" with the reason when the engine
+// cannot be started (WordObject is then none); false with the reason then.
+bool CreateWordObject(QString *reason = nullptr);
+// Creates the session and opens the document. False with the reason when either fails;
+// *engineFailed tells which.
+bool OpenWordDocument(const QString &path, QString *reason = nullptr, bool *engineFailed = nullptr);
 void FreeWordObject();

@@ -172,6 +172,12 @@ bool DocumentEngine::stopRequested() const
     return m_stop && m_stop();
 }
 
+bool DocumentEngine::begin(QString *error)
+{
+    std::lock_guard lock(m_mutex);
+    return ensureTurn(error);
+}
+
 bool DocumentEngine::open(const QString &path, QString *error)
 {
     std::lock_guard lock(m_mutex);

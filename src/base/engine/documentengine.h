@@ -58,6 +58,10 @@ public:
     void setStopCheck(std::function<bool()> check);
     static const QString StoppedText;
 
+    // Takes this client's turn with the engine, starting the engine when none runs; false
+    // with the reason when it cannot be started or reached (open takes the turn itself when
+    // this was not called).
+    bool begin(QString *error = nullptr);
     // Loads a private copy of the document (the file itself is only read), replacing the
     // document opened before. On failure the error is LibreOffice's own text where it gave one.
     bool open(const QString &path, QString *error = nullptr);

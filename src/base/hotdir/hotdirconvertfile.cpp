@@ -34,12 +34,35 @@ struct DoneAtExit {
     }
 };
 
+// The file's outcome, told once: the count of the service, and the hot directory's log.
+void TellFailure(const QString &filePath, const QString &reason, const HotdirFileSettings &settings,
+                 const HotdirFileHooks &hooks)
+{
+    TFileLogs::WriteLog(settings.logFolder, HotdirFailedEntry(QFileInfo(filePath).fileName(), reason));
+    if (hooks.outcome)
+        hooks.outcome(false);
+}
+
 // Tells both logs why a document was not converted.
-void LogRefusal(const QString &filePath, const QString &reason, const HotdirFileSettings &settings)
+void LogRefusal(const QString &filePath, const QString &reason, const HotdirFileSettings &settings,
+                const HotdirFileHooks &hooks)
 {
     const QString text = QStringLiteral("%1 refused: %2").arg(filePath, reason);
     WriteRunLog(QStringLiteral("Orvalis:-") + text);
-    TFileLogs::WriteLog(settings.logFolder, FillText(Strings[LogLineText], {Strings[HotDirectoryLogSourceText], text}));
+    TellFailure(filePath, text, settings, hooks);
+}
+
+// A row status as the hot directory's log gives it after "Failed: NAME: ": without a
+// "Failed: " of its own.
+QString FailureReason(const PrintOutcome &outcome)
+{
+    if (outcome.end == PrintOutcome::End::Cancelled)
+        return Strings[CancelledText];
+    QString reason = outcome.reason.trimmed();
+    const QString failed = QStringLiteral("Failed: ");
+    if (reason.startsWith(failed, Qt::CaseInsensitive))
+        reason = reason.mid(failed.size());
+    return reason.isEmpty() ? QStringLiteral("the document gave no PDF") : reason;
 }
 
 // A private copy of the source, taken through one descriptor opened without following a
@@ -75,46 +98,59 @@ void RunConversion(const QString &filePath, const HotdirFileSettings &settings, 
     QString why;
     const QString convertPath = StageUnderName(filePath, epubPath, settings.inputFolder, &converted, &why);
     if (convertPath.isEmpty()) {
-        LogRefusal(filePath, why, settings);
+        LogRefusal(filePath, why, settings, hooks);
         return;
     }
 
+    // The book's outcome comes from the converter's thread, maybe after this worker ended:
+    // its log line and count are written there, so the next document need not wait for it.
     auto outcome = std::make_shared<std::promise<EpubResult>>();
     std::future<EpubResult> book = outcome->get_future();
+    auto logWritten = std::make_shared<std::atomic<bool>>(false);
+    const QString fileName = QFileInfo(filePath).fileName();
+    const QString renamed = epubPath == natural
+        ? QString()
+        : QStringLiteral("%1 saved as %2: %3 holds another document, or an earlier version of this one")
+              .arg(filePath, QFileInfo(epubPath).fileName(), QFileInfo(natural).fileName());
     ConversionHooks conversionHooks;
-    conversionHooks.epubDone = [outcome](const EpubResult &result) {
+    conversionHooks.epubDone = [outcome, logWritten, settings, fileName, renamed,
+                                told = hooks.outcome](const EpubResult &result) {
+        QString error;
+        if (result.succeeded) {
+            logWritten->store(TFileLogs::WriteLog(settings.logFolder, HotdirFileEntry(fileName), &error));
+            if (!renamed.isEmpty())
+                TFileLogs::WriteLog(settings.logFolder, HotdirNoteEntry(renamed));
+        } else {
+            const QString reason =
+                result.reason.isEmpty() ? QStringLiteral("the ePub converter made no book") : result.reason;
+            logWritten->store(TFileLogs::WriteLog(settings.logFolder, HotdirFailedEntry(fileName, reason), &error));
+        }
+        if (!logWritten->load())
+            WriteRunLog(QStringLiteral("Orvalis:-hot directory log not written: ") + error);
+        if (told)
+            told(result.succeeded);
         try {
             outcome->set_value(result);
         } catch (const std::future_error &) {
         }
     };
     const ConvertFunction convert = hooks.convert ? hooks.convert : ConvertFunction(ConvertDocument);
-    const bool printed = convert(convertPath, stop, conversionHooks).end == PrintOutcome::End::Printed;
+    const PrintOutcome printedOutcome = convert(convertPath, stop, conversionHooks);
+    const bool printed = printedOutcome.end == PrintOutcome::End::Printed;
     platform::RunFiles::remove(convertPath);
-
-    QString error;
-    if (!TFileLogs::WriteLog(settings.logFolder, HotdirFileEntry(QFileInfo(filePath).fileName()), &error)) {
-        WriteRunLog(QStringLiteral("Orvalis:-hot directory log not written: ") + error);
+    if (!printed) {
+        TellFailure(filePath, FailureReason(printedOutcome), settings, hooks);
         return;
-    }
-    if (epubPath != natural) {
-        TFileLogs::WriteLog(
-            settings.logFolder,
-            FillText(Strings[LogLineText],
-                     {Strings[HotDirectoryLogSourceText],
-                      QStringLiteral("%1 saved as %2: %3 holds another "
-                                     "document, or an earlier version "
-                                     "of this one")
-                          .arg(filePath, QFileInfo(epubPath).fileName(), QFileInfo(natural).fileName())}));
     }
 
     if (!settings.deleteSource)
         return;
     // The source goes only once its book exists.
     bool produced = false;
-    if (printed && book.wait_for(hooks.epubWaitLimit) == std::future_status::ready) {
+    if (book.wait_for(hooks.epubWaitLimit) == std::future_status::ready) {
         const EpubResult result = book.get();
-        produced = result.succeeded && QFileInfo::exists(result.epubPath);
+        // A source whose outcome the log does not hold stays.
+        produced = result.succeeded && QFileInfo::exists(result.epubPath) && logWritten->load();
     }
     if (!produced) {
         WriteRunLog(QStringLiteral("Orvalis:-source kept, no ePub was produced: ") + filePath);
@@ -145,7 +181,7 @@ void HotdirConvertFile(const QString &fileName, const QString &filePath, const H
         }
         const QString refusal = HotdirRefusalReason(filePath);
         if (!refusal.isEmpty()) {
-            LogRefusal(filePath, refusal, settings);
+            LogRefusal(filePath, refusal, settings, hooks);
             return;
         }
         if (!RegularFileIdentity(filePath))
@@ -158,7 +194,10 @@ void HotdirConvertFile(const QString &fileName, const QString &filePath, const H
             hooks.progress(QRandomGenerator::global()->bounded(100));
         WriteRunLog(QStringLiteral("Orvalis:-open-------------------------------------> : ") + filePath);
         RunConversion(filePath, settings, outputNames, stop, hooks);
+    } catch (const std::exception &e) {
+        // A worker's error ends its file; the done report still goes out.
+        TellFailure(filePath, QString::fromLocal8Bit(e.what()), settings, hooks);
     } catch (...) {
-        // A worker's error ends its file quietly; the done report still goes out.
+        TellFailure(filePath, QStringLiteral("an unexpected error"), settings, hooks);
     }
 }

@@ -9,6 +9,14 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMutex>
+
+// The service as the converter's threads reach it: a book's outcome may come after the
+// worker ended, and after the service went.
+struct HotdirServiceLink {
+    QMutex mutex;
+    HotdirService *service = nullptr;
+};
 
 THotdirRunning::THotdirRunning(HotdirService *service, const QString &fileName, const QString &filePath,
                                const HotdirFileSettings &settings, std::shared_ptr<const Cancellation> stop)
@@ -36,6 +44,12 @@ void THotdirRunning::run()
         QMetaObject::invokeMethod(service, [service, position] { Q_EMIT service->fileProgress(position); },
                                   Qt::QueuedConnection);
     };
+    hooks.outcome = [link = service->m_link](bool converted) {
+        QMutexLocker lock(&link->mutex);
+        if (HotdirService *s = link->service)
+            QMetaObject::invokeMethod(
+                s, [s, converted] { s->fileOutcome(converted); }, Qt::QueuedConnection);
+    };
     // Sent and waited for, so the queue has moved on before this worker ends.
     hooks.done = [service] {
         QMetaObject::invokeMethod(service, [service] { service->HotdirFileDone(); }, Qt::BlockingQueuedConnection);
@@ -45,7 +59,9 @@ void THotdirRunning::run()
 
 HotdirService::HotdirService(QObject *parent)
     : QObject(parent)
+    , m_link(std::make_shared<HotdirServiceLink>())
 {
+    m_link->service = this;
     fileSettings = [] {
         HotdirFileSettings settings;
         if (SecuritySet) {
@@ -64,6 +80,10 @@ HotdirService::HotdirService(QObject *parent)
 
 HotdirService::~HotdirService()
 {
+    {
+        QMutexLocker lock(&m_link->mutex);
+        m_link->service = nullptr;
+    }
     stopWatching();
     ConversionTurn::give(ConversionTurn::Holder::HotDirectory);
 }
@@ -141,6 +161,31 @@ void HotdirService::trHotdirTimer()
     settings.inputFolder = HotdirMonitor->directory;
     m_worker = new THotdirRunning(this, HotdirFileName, HotdirFilePath, settings, m_stop);
     m_worker->start();
+}
+
+int HotdirService::queueExisting(bool convert)
+{
+    if (!HotdirMonitor)
+        return 0;
+    const QStringList existing = HotdirScanFolder(HotdirMonitor->directory, HotdirMonitor->includeSubdirectories);
+    if (convert) {
+        for (const QString &path : existing) {
+            if (HotdirQueue_.appendMissing({path}) > 0)
+                Q_EMIT queued(path);
+        }
+    }
+    return int(existing.size());
+}
+
+int HotdirService::waitingCount() const
+{
+    return HotdirQueue_.size() - (HotdirBusy ? 1 : 0);
+}
+
+void HotdirService::fileOutcome(bool converted)
+{
+    ++(converted ? m_done : m_failed);
+    Q_EMIT countsChanged();
 }
 
 void HotdirService::setWaitingReason(const QString &reason)

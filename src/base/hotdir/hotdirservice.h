@@ -13,6 +13,7 @@
 #include <memory>
 
 class HotdirService;
+struct HotdirServiceLink;
 
 // The worker for one queued file; frees itself when it ends.
 class THotdirRunning : public QThread {
@@ -61,7 +62,16 @@ public:
     // The end of a file's turn (user-interface thread).
     void HotdirFileDone();
 
+    // Queues the documents that lie in the watched folder already (the service just started
+    // on it) and are not queued yet; answers how many there are, queued or not.
+    int queueExisting(bool convert);
+
     const HotdirQueue &queue() const { return HotdirQueue_; }
+    // Files converted and failed since the service was created.
+    int doneCount() const { return m_done; }
+    int failedCount() const { return m_failed; }
+    // Queued files not yet handed to the worker.
+    int waitingCount() const;
     bool workerRunning() const { return !m_worker.isNull(); }
     QString HotdirFileName;
     QString HotdirFilePath;
@@ -90,12 +100,15 @@ Q_SIGNALS:
     void queued(const QString &filePath);
     // The dispatch holds files back for this reason; an empty text when it no longer does.
     void waitingFor(const QString &reason);
+    // A file's outcome came in: doneCount() or failedCount() grew.
+    void countsChanged();
 
 private:
     friend class THotdirRunning;
     void DirChange(int action, const QString &fileName);
 
     void setWaitingReason(const QString &reason);
+    void fileOutcome(bool converted);
 
     HotdirQueue HotdirQueue_;
     QString m_waitingReason;
@@ -103,4 +116,8 @@ private:
     QPointer<THotdirRunning> m_worker;
     bool m_running = false;
     std::shared_ptr<Cancellation> m_stop = std::make_shared<Cancellation>();
+    int m_done = 0;
+    int m_failed = 0;
+    // Reached by outcomes that come after a worker ended; cleared when the service goes.
+    std::shared_ptr<HotdirServiceLink> m_link;
 };

@@ -91,3 +91,13 @@ QString HotdirFileEntry(const QString &fileName)
                     {Strings[HotDirectoryLogSourceText], Strings[ProcessedFileLogText] + fileName, QString(), QString(),
                      QString()});
 }
+
+QString HotdirFailedEntry(const QString &fileName, const QString &reason)
+{
+    return HotdirNoteEntry(FillText(Strings[FailedFileLogText], {fileName, reason}));
+}
+
+QString HotdirNoteEntry(const QString &text)
+{
+    return FillText(Strings[LogLineText], {Strings[HotDirectoryLogSourceText], text});
+}

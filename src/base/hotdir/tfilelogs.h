@@ -19,7 +19,11 @@ public:
                            QString *error = nullptr);
 };
 
-// The log texts: the service's start and stop, and a processed file.
+// The log texts: the service's start and stop, a processed file, a file that was not
+// converted and why ("Failed: report.docx: the document could not be opened: ...").
 QString HotdirStartEntry();
 QString HotdirStopEntry();
 QString HotdirFileEntry(const QString &fileName);
+QString HotdirFailedEntry(const QString &fileName, const QString &reason);
+// Any other line of the service's own.
+QString HotdirNoteEntry(const QString &text);

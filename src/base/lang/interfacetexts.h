@@ -166,6 +166,15 @@ inline constexpr int AlreadyRunningText = 132;
 // Hot Directory
 inline constexpr int HotDirectoryLogSourceText = 140;
 
+// Failed: %s: %s
+inline constexpr int FailedFileLogText = 141;
+
+// Running: %s done, %s failed, %s waiting
+inline constexpr int ServiceCountsStatusText = 142;
+
+// %s documents were in the input folder before the start and are not converted
+inline constexpr int ExistingDocumentsLeftText = 143;
+
 // Service started
 inline constexpr int ServiceStartedLogText = 145;
 

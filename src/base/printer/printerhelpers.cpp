@@ -1,22 +1,66 @@
 #include "base/printer/printerhelpers.h"
 
+#include "base/platform/process.h"
 #include "base/platform/processes.h"
-#include "base/printer/printernames.h"
 
+#include <QList>
+#include <QMutex>
 #include <QSet>
 
 #include <algorithm>
+
+namespace {
+
+// A process id with its start time names one process: an id is reused, the pair is not.
+struct StartedPrinterSide {
+    qint64 pid = 0;
+    quint64 startTime = 0;
+};
+
+QMutex g_startedMutex;
+QList<StartedPrinterSide> g_started;
+
+bool IsStartedHere(const platform::ProcessInfo &process)
+{
+    return std::any_of(g_started.cbegin(), g_started.cend(), [&](const StartedPrinterSide &started) {
+        return started.pid == process.pid && started.startTime == process.startTime;
+    });
+}
+
+} // namespace
+
+bool StartPrinterSide(const QString &program, const QStringList &arguments, qint64 *pid)
+{
+    qint64 started = 0;
+    if (!platform::ShellRunHidden(program, arguments, &started))
+        return false;
+    if (pid)
+        *pid = started;
+    const quint64 startTime = platform::ProcessStartTime(started);
+    QMutexLocker lock(&g_startedMutex);
+    // Those that ended are forgotten; their ids may name other processes by now.
+    g_started.removeIf(
+        [](const StartedPrinterSide &side) { return platform::ProcessStartTime(side.pid) != side.startTime; });
+    // One that ended at once needs no record.
+    if (startTime != 0)
+        g_started.append({started, startTime});
+    return true;
+}
 
 int EndPrinterHelpers()
 {
     const QList<platform::ProcessInfo> snapshot = platform::ProcessSnapshot();
     QList<platform::ProcessInfo> printerSides;
     QSet<qint64> printerIds;
-    for (const platform::ProcessInfo &process : snapshot) {
-        if (platform::ExecutableNameMatches(process, QLatin1String(PrinterSideProgram))) {
-            printerSides.append(process);
-            printerIds.insert(process.pid);
+    {
+        QMutexLocker lock(&g_startedMutex);
+        for (const platform::ProcessInfo &process : snapshot) {
+            if (IsStartedHere(process)) {
+                printerSides.append(process);
+                printerIds.insert(process.pid);
+            }
         }
+        g_started.clear();
     }
     if (printerSides.isEmpty())
         return 0;

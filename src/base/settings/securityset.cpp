@@ -26,6 +26,7 @@ const published::Table &TSecuritySet::staticProperties()
         field("hdoutDir", &P::hdoutDir, QString()),
         field("hdlogfile", &P::hdlogfile, QString()),
         field("hdincludesub", &P::hdincludesub, false),
+        field("hdConvertExisting", &P::hdConvertExisting, false),
         field("hGutterPostion", &P::hGutterPostion, 0),
         field("hOrientation", &P::hOrientation, 1),
         field("hMulitplepages", &P::hMulitplepages, 0),

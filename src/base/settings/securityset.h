@@ -30,6 +30,8 @@ public:
     QString hdoutDir;
     QString hdlogfile;
     bool hdincludesub{};
+    // Documents already in the input folder when the service starts are converted too.
+    bool hdConvertExisting{};
     qint32 hGutterPostion{};
     qint32 hOrientation{};
     qint32 hMulitplepages{};

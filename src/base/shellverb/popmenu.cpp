@@ -3,8 +3,6 @@
 #include "base/shellverb/desktopverb.h"
 #include "base/shellverb/regop.h"
 
-#include <QDebug>
-
 QStringList PopMenuExtensions()
 {
     return {QStringLiteral("doc"), QStringLiteral("docx"), QStringLiteral("dot"),
@@ -16,26 +14,71 @@ QString PopMenuCommand(const QString &programPath)
     return QStringLiteral("\"") + programPath + QStringLiteral("\" \"%1\"");
 }
 
-void InstallPopMenu(const QString &programPath, const QString &caption)
+namespace {
+
+bool Fail(QString *error, const QString &reason)
 {
-    TRegOp reg;
-    for (const QString &extension : PopMenuExtensions()) {
-        if (!reg.IsVerbInstalled(extension, PopMenuVerb))
-            reg.InstallVerb(extension, PopMenuVerb, PopMenuCommand(programPath), caption);
-    }
-    QString error;
-    if (!DesktopVerbEntry::install(programPath, caption, &error))
-        qWarning().noquote() << "The desktop entry could not be written:" << error;
+    if (error)
+        *error = reason;
+    return false;
 }
 
-void RemovePopMenu()
+// Nothing is changed in a hive whose file is there but cannot be read: it could not be told
+// whether the verb is there, and writing it would lose what the file holds.
+bool HiveReadable(platform::RegistryHive &hive, QString *error)
 {
-    TRegOp reg;
-    for (const QString &extension : PopMenuExtensions()) {
-        if (reg.IsVerbInstalled(extension, PopMenuVerb))
-            reg.RemoveVerb(extension, PopMenuVerb);
+    QString why;
+    if (hive.readChecked(&why))
+        return true;
+    return Fail(error, QStringLiteral("the file types' registry %1 cannot be read: %2").arg(hive.filePath(), why));
+}
+
+} // namespace
+
+bool InstallPopMenu(const QString &programPath, const QString &caption, QString *error)
+{
+    platform::RegistryHive &hive = platform::registryHive(platform::RegistryRoot::ClassesRoot);
+    if (!HiveReadable(hive, error))
+        return false;
+    TRegOp reg(hive);
+    try {
+        for (const QString &extension : PopMenuExtensions()) {
+            if (!reg.IsVerbInstalled(extension, PopMenuVerb))
+                reg.InstallVerb(extension, PopMenuVerb, PopMenuCommand(programPath), caption);
+        }
+    } catch (const TRegOpError &e) {
+        return Fail(
+            error,
+            QStringLiteral("the file types' registry %1 cannot be written: %2").arg(hive.filePath(), e.message()));
     }
-    QString error;
-    if (!DesktopVerbEntry::remove(&error))
-        qWarning().noquote() << "The desktop entry could not be removed:" << error;
+    QString why;
+    if (!DesktopVerbEntry::install(programPath, caption, &why))
+        return Fail(
+            error,
+            QStringLiteral("the desktop entry %1 could not be written: %2").arg(DesktopVerbEntry::filePath(), why));
+    return true;
+}
+
+bool RemovePopMenu(QString *error)
+{
+    platform::RegistryHive &hive = platform::registryHive(platform::RegistryRoot::ClassesRoot);
+    if (!HiveReadable(hive, error))
+        return false;
+    QString why;
+    const bool written = hive.modify(
+        [](platform::RegistryData &data) {
+            for (const QString &extension : PopMenuExtensions()) {
+                if (TRegOp::IsVerbInstalledIn(data, extension, PopMenuVerb))
+                    TRegOp::RemoveVerbIn(data, extension, PopMenuVerb);
+            }
+        },
+        &why);
+    if (!written)
+        return Fail(error,
+                    QStringLiteral("the file types' registry %1 cannot be written: %2").arg(hive.filePath(), why));
+    if (!DesktopVerbEntry::remove(&why))
+        return Fail(
+            error,
+            QStringLiteral("the desktop entry %1 could not be removed: %2").arg(DesktopVerbEntry::filePath(), why));
+    return true;
 }

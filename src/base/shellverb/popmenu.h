@@ -15,9 +15,12 @@ QStringList PopMenuExtensions();
 QString PopMenuCommand(const QString &programPath);
 
 // Installs the verb on each type where it is missing, with the caption Strings[ConvertToEpubVerbText], then
-// the desktop entry. A key that cannot be written throws TRegOpError after the types
-// handled before it were registered.
-void InstallPopMenu(const QString &programPath, const QString &caption);
+// the desktop entry. False, with the reason, when the classes-root hive cannot be read or a
+// key cannot be written (the types handled before it stay registered), or the desktop
+// entry cannot be written.
+bool InstallPopMenu(const QString &programPath, const QString &caption, QString *error = nullptr);
 
-// Removes the verb from each type where it is installed, and the desktop entry.
-void RemovePopMenu();
+// Removes the verb from each type where it is installed, and the desktop entry. False, with
+// the reason, when the classes-root hive cannot be read or written, or the desktop entry
+// cannot be removed.
+bool RemovePopMenu(QString *error = nullptr);

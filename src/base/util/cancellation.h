@@ -1,6 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
+#include <utility>
+#include <vector>
 
 // How work is stopped. Cancel, the window's close and the termination signals request it;
 // the work it was handed to (a batch run, the hot-directory service, the command line, the
@@ -9,6 +12,13 @@
 class Cancellation {
 public:
     Cancellation() = default;
+    // Also requested whenever one of `followed` is, which it keeps alive: a background step
+    // that outlives the call that started it (an ePub converter) ends with its run's stop as
+    // well as with the program's.
+    explicit Cancellation(std::vector<std::shared_ptr<const Cancellation>> followed)
+        : m_followed(std::move(followed))
+    {
+    }
     Cancellation(const Cancellation &) = delete;
     Cancellation &operator=(const Cancellation &) = delete;
 
@@ -19,7 +29,16 @@ public:
         m_signal.store(signal);
         m_requested.store(true);
     }
-    bool isRequested() const noexcept { return m_requested.load(); }
+    bool isRequested() const noexcept
+    {
+        if (m_requested.load())
+            return true;
+        for (const auto &followed : m_followed) {
+            if (followed && followed->isRequested())
+                return true;
+        }
+        return false;
+    }
     // For work that outlives its runs (the background ePub converters): the next run starts
     // unstopped.
     void reset() noexcept
@@ -27,11 +46,21 @@ public:
         m_requested.store(false);
         m_signal.store(0);
     }
-    int signal() const noexcept { return m_signal.load(); }
+    int signal() const noexcept
+    {
+        if (m_requested.load())
+            return m_signal.load();
+        for (const auto &followed : m_followed) {
+            if (followed && followed->isRequested())
+                return followed->signal();
+        }
+        return 0;
+    }
 
 private:
     static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
                   "a signal handler may request a stop");
     std::atomic<bool> m_requested{false};
     std::atomic<int> m_signal{0};
+    const std::vector<std::shared_ptr<const Cancellation>> m_followed;
 };

@@ -63,8 +63,6 @@ struct TBatchPanelLink {
 
 namespace {
 
-constexpr auto RecommendPage = "https://www.korvena.com/";
-
 QPixmap EmptyListPicture()
 {
     QPixmap picture(64, 64);
@@ -542,7 +540,7 @@ bool TBatchPanel::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (name == QLatin1String("lbrecommendlink")) {
-            platform::DesktopShell::instance().open(QString::fromLatin1(RecommendPage));
+            Q_EMIT userGuideRequested();
             return true;
         }
         if (watched == ui->lvFiles->viewport() && !progressVisible())
@@ -720,8 +718,17 @@ void TBatchPanel::runEnd()
 {
     m_runActive = false;
     ConversionTurn::give(ConversionTurn::Holder::Batch);
-    if (m_progress)
+    const bool cancelled = m_runStop && m_runStop->isRequested();
+    if (cancelled) {
+        // Whatever a stopped document left open: its turn with the engine, its printer side.
+        FreeWordObject();
+        if (endPrinterHelpers)
+            endPrinterHelpers();
+    }
+    if (m_progress) {
         m_progress->hide();
+        m_progress->button1()->setEnabled(true);
+    }
     m_status->progressBar()->setValue(0);
     SetBatchControlsEnabled(true);
     m_status->setPanelText(0, QString());
@@ -736,7 +743,6 @@ void TBatchPanel::runEnd()
                                          [](const TDocumentRow &r) { return r.icon == rowicon::Converted; });
     const auto failed =
         std::count_if(rows.cbegin(), rows.cend(), [](const TDocumentRow &r) { return r.icon == rowicon::Failed; });
-    const bool cancelled = m_runStop && m_runStop->isRequested();
     bool ask = !m_stopRequested;
     if (ask && cancelled)
         ask = converted > 0;
@@ -762,19 +768,12 @@ void TBatchPanel::Button1Click()
         // During a folder scan the button only stops the scan (the window's own flag).
         return;
     }
+    // The run ends by itself within moments (its printer wait and converters are ended);
+    // its end hides this window. Nothing waits here, so the window stays usable and a close
+    // meanwhile finds no wait of Cancel's in its way.
     m_runStop->request();
     if (m_progress)
         m_progress->button1()->setEnabled(false);
-    if (!WaitHandlingEvents([this] { return !m_runActive; }, CancelWaitLimit))
-        WriteRunLog(QStringLiteral("Orvalis:-the batch run had not ended after Cancel"));
-    if (m_progress)
-        m_progress->hide();
-    FreeWordObject();
-    if (endPrinterHelpers)
-        endPrinterHelpers();
-    m_status->progressBar()->setValue(0);
-    if (m_progress)
-        m_progress->button1()->setEnabled(true);
 }
 
 void TBatchPanel::requestStop()

@@ -47,9 +47,6 @@ public:
     bool askAfterRun = true;
     // How long a start waits for the hot directory's last document to be finished.
     std::chrono::milliseconds turnWaitLimit{std::chrono::minutes(20)};
-    // How long Cancel waits for the run to end: the printer wait stops at once, and the run
-    // waits for the books still being made.
-    static constexpr std::chrono::milliseconds CancelWaitLimit = EpubConverterLongestRun + std::chrono::minutes(1);
 
     TDocumentListModel *model() const { return m_model; }
     QTreeView *lvFiles() const;
@@ -87,6 +84,8 @@ public:
 Q_SIGNALS:
     // A run has ended and its end was handled.
     void runEnded();
+    // The empty list's link to the user guide beside the program was clicked.
+    void userGuideRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

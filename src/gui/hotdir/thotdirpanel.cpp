@@ -16,6 +16,8 @@
 #include "ui_thotdirpanel.h"
 
 #include <QDate>
+
+#include <algorithm>
 #include <QFileInfo>
 #include <QShowEvent>
 #include <QStyle>
@@ -55,10 +57,16 @@ THotdirPanel::THotdirPanel(QWidget *parent)
     connect(ui->chksubdir, &QCheckBox::clicked, this, &THotdirPanel::SaveHotdirSettings);
     connect(ui->chkdeletesource, &QCheckBox::clicked, this, &THotdirPanel::SaveHotdirSettings);
 
+    connect(ui->chkconvertexisting, &QCheckBox::clicked, this, &THotdirPanel::SaveHotdirSettings);
+
     connect(m_service, &HotdirService::fileStatus, this, [this](const QString &text) { setStatus(1, text); });
     // Why queued files are held back, until they no longer are.
     connect(m_service, &HotdirService::waitingFor, this, [this](const QString &reason) { setStatus(1, reason); });
     connect(m_service, &HotdirService::fileProgress, this, &THotdirPanel::fileProgress);
+    // The counts follow every file that comes, goes and ends.
+    for (auto changed : {&HotdirService::queued, &HotdirService::fileDone})
+        connect(m_service, changed, this, &THotdirPanel::showServiceStatus);
+    connect(m_service, &HotdirService::countsChanged, this, &THotdirPanel::showServiceStatus);
 }
 
 // The window goes before its children: nothing is unregistered here.
@@ -83,6 +91,7 @@ void THotdirPanel::LoadHotdirSettings()
     ui->edtlog->setText(SecuritySet->hdlogfile);
     ui->chksubdir->setChecked(SecuritySet->hdincludesub);
     ui->chkdeletesource->setChecked(SecuritySet->hDeleteSourceAfter);
+    ui->chkconvertexisting->setChecked(SecuritySet->hdConvertExisting);
 }
 
 void THotdirPanel::SaveHotdirSettings()
@@ -97,6 +106,7 @@ void THotdirPanel::SaveHotdirSettings()
         SecuritySet->hdlogfile = ui->edtlog->text();
     SecuritySet->hdincludesub = ui->chksubdir->isChecked();
     SecuritySet->hDeleteSourceAfter = ui->chkdeletesource->isChecked();
+    SecuritySet->hdConvertExisting = ui->chkconvertexisting->isChecked();
     QString error;
     if (!SecuritySet->SaveToRegistry(&error))
         WriteRunLog(QStringLiteral("Orvalis:-hot directory settings not saved: ") + error);
@@ -104,7 +114,27 @@ void THotdirPanel::SaveHotdirSettings()
 
 void THotdirPanel::setStatus(int panel, const QString &text)
 {
+    m_status[panel == 0 ? 0 : 1] = text;
     Q_EMIT statusText(panel, text);
+}
+
+QString THotdirPanel::serviceStatusText() const
+{
+    if (!serviceRunning())
+        return Strings[ServiceStoppedStatusText];
+    const int waiting = std::max(0, m_service->waitingCount());
+    if (m_service->doneCount() == 0 && m_service->failedCount() == 0 && waiting == 0)
+        return Strings[ServiceRunningStatusText];
+    return FillText(
+        Strings[ServiceCountsStatusText],
+        {QString::number(m_service->doneCount()), QString::number(m_service->failedCount()), QString::number(waiting)});
+}
+
+void THotdirPanel::showServiceStatus()
+{
+    const QString text = serviceStatusText();
+    setStatus(0, text);
+    Q_EMIT serviceSummary(text);
 }
 
 bool THotdirPanel::serviceRunning() const
@@ -133,7 +163,8 @@ void THotdirPanel::setRunningControls(bool running)
 {
     SetControlsEnabled({ui->sbtend, ui->btnmin}, running);
     SetControlsEnabled({ui->sbtrun, ui->sbtreturn, ui->edtindir, ui->edtoutdir, ui->edtlog, ui->chksubdir,
-                        ui->chkdeletesource, ui->btnselectindir, ui->btnselectoutdir, ui->btnselectlogfile},
+                        ui->chkdeletesource, ui->chkconvertexisting, ui->btnselectindir, ui->btnselectoutdir,
+                        ui->btnselectlogfile},
                        !running);
 }
 
@@ -168,8 +199,18 @@ void THotdirPanel::sbtrunClick()
                                   QMessageBox::Ok, QMessageBox::Ok);
         return;
     }
-    TFileLogs::WriteLog(SecuritySet ? SecuritySet->hdlogfile : ui->edtlog->text(), HotdirStartEntry());
-    setStatus(0, Strings[ServiceRunningStatusText]);
+    const QString logFolder = SecuritySet ? SecuritySet->hdlogfile : ui->edtlog->text();
+    TFileLogs::WriteLog(logFolder, HotdirStartEntry());
+    // What lay in the folder before the start is converted only when the user asked so; how
+    // many there are is said either way.
+    const bool convertExisting = SecuritySet ? SecuritySet->hdConvertExisting : ui->chkconvertexisting->isChecked();
+    const int existing = m_service->queueExisting(convertExisting);
+    if (existing > 0 && !convertExisting) {
+        const QString left = FillText(Strings[ExistingDocumentsLeftText], {QString::number(existing)});
+        TFileLogs::WriteLog(logFolder, HotdirNoteEntry(left));
+        setStatus(1, left);
+    }
+    showServiceStatus();
 }
 
 void THotdirPanel::sbtendClick()
@@ -178,7 +219,7 @@ void THotdirPanel::sbtendClick()
     Q_EMIT serviceStopped();
     m_service->stopWatching();
     TFileLogs::WriteLog(SecuritySet ? SecuritySet->hdlogfile : ui->edtlog->text(), HotdirStopEntry());
-    setStatus(0, Strings[ServiceStoppedStatusText]);
+    showServiceStatus();
 }
 
 void THotdirPanel::sbtreturnClick()
@@ -193,7 +234,10 @@ void THotdirPanel::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     Q_EMIT shown();
-    setStatus(0, serviceRunning() ? Strings[ServiceRunningStatusText] : Strings[ServiceStoppedStatusText]);
+    showServiceStatus();
+    // Panel 1 is the service's again: the file at hand, or nothing (not the batch list's
+    // selected document).
+    setStatus(1, m_status[1]);
 }
 
 void THotdirPanel::btnselectindirClick()

@@ -62,6 +62,8 @@ Q_SIGNALS:
     void statusText(int panel, const QString &text);
     // How far the file at hand got.
     void fileProgress(int position);
+    // The service's state and counts, as status panel 0 shows them (the tray's tooltip too).
+    void serviceSummary(const QString &text);
     // The panel came into view.
     void shown();
     // The buttons that are the window's business: `btnmin`, `sbtreturn`, `BitBtn3`.
@@ -76,7 +78,11 @@ private:
     void setRunningControls(bool running);
     void warn(const QString &text, QWidget *focus);
     void setStatus(int panel, const QString &text);
+    QString serviceStatusText() const;
+    void showServiceStatus();
 
     std::unique_ptr<Ui::THotdirPanel> ui;
     HotdirService *m_service;
+    // What this panel last put into status panels 0 and 1.
+    QString m_status[2];
 };

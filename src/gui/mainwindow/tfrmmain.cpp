@@ -195,6 +195,11 @@ void TfrmMain::connectHotdirPanel()
     connect(ui->framehotdir, &THotdirPanel::serviceStopped, m_trHotdir, &QTimer::stop);
     connect(ui->framehotdir, &THotdirPanel::statusText, ui->sbStatus, &TStatusPanels::setPanelText);
     connect(ui->framehotdir, &THotdirPanel::fileProgress, ui->sbStatus->progressBar(), &QProgressBar::setValue);
+    connect(ui->framehotdir, &THotdirPanel::serviceSummary, this, [this](const QString &summary) {
+        m_serviceSummary = summary;
+        if (m_tray)
+            m_tray->setToolTip(trayToolTip());
+    });
     connect(ui->framehotdir, &THotdirPanel::shown, this, [this] {
         ui->lbtitle->setText(Strings[HotDirectoryModeText]);
         ui->lbdes->setText(Strings[HotDirectoryModeHintText]);
@@ -233,6 +238,7 @@ void TfrmMain::FormCreate()
         m_batch->resetList();
         registerWork(m_batch);
         connect(m_batch, &TBatchPanel::runEnded, this, &TfrmMain::batchFinished);
+        connect(m_batch, &TBatchPanel::userGuideRequested, this, &TfrmMain::sbtHelpClick);
         // Tab follows the panel from top to bottom: the list's buttons, the list, the row below.
         QWidget *previous = m_batch->lastInTabOrder();
         for (QWidget *next : std::initializer_list<QWidget *>{ui->sbtSorvaneAs, ui->sbthotdir, ui->sbtSetting,
@@ -284,7 +290,9 @@ void TfrmMain::showEvent(QShowEvent *event)
 
 void TfrmMain::FormShow()
 {
-    CenterOnScreen(this);
+    // Only the first time: a window the user moved stays where it is when it comes back.
+    if (!m_firstShowDone)
+        CenterOnScreen(this);
     if (!prepareWorkFolder())
         return;
     WriteRunLog(QStringLiteral("Orvalis0: CreatetmpFolder OK "));
@@ -532,7 +540,7 @@ QSystemTrayIcon *TfrmMain::trayIcon()
     if (!m_tray) {
         m_tray = new QSystemTrayIcon(windowIcon(), this);
         m_tray->setObjectName(QStringLiteral("trayIcon"));
-        m_tray->setToolTip(QStringLiteral("Orvalis"));
+        m_tray->setToolTip(trayToolTip());
         m_tray->setContextMenu(m_popTray);
         connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::Trigger)
@@ -540,6 +548,14 @@ QSystemTrayIcon *TfrmMain::trayIcon()
         });
     }
     return m_tray;
+}
+
+QString TfrmMain::trayToolTip() const
+{
+    // The hot directory's counts reach a user whose window is in the tray.
+    if (m_serviceSummary.isEmpty())
+        return QStringLiteral("Orvalis");
+    return QStringLiteral("Orvalis\n") + m_serviceSummary;
 }
 
 void TfrmMain::minimizeToTray()

@@ -93,6 +93,8 @@ public:
     QTimer *trHotdir() const { return m_trHotdir; }
     QMenu *popTray() const { return m_popTray; }
     bool trayIconShown() const;
+    // What the tray icon's tooltip says: "Orvalis", and the hot directory's counts once it ran.
+    QString trayToolTip() const;
 
     // The hot-directory service runs while its start button `sbtrun` is disabled.
     bool hotdirServiceRunning() const;
@@ -176,4 +178,5 @@ private:
     QPointer<TfrmOption> m_options;
     QPointer<TfrmAddDirProgressing> m_progressWindow;
     QList<RunningWork *> m_work;
+    QString m_serviceSummary;
 };

@@ -11,6 +11,7 @@
 #include "base/lang/languagestrings.h"
 #include "base/platform/desktopshell.h"
 #include "base/platform/process.h"
+#include "base/platform/processes.h"
 #include "base/platform/programfile.h"
 #include "base/printer/printernames.h"
 #include "testenv.h"
@@ -25,7 +26,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <cstdio>
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -116,7 +120,8 @@ TEST(BatchRunEndToEnd, ConvertsEveryRowThenASecondRunIsCancelledDuringItsThirdDo
     world.convert.click();
     ASSERT_TRUE(WaitFor([&] { return progress.labelSorvane()->text().contains(QStringLiteral("(3/5)")); }, 900));
     progress.button1()->click();
-    EXPECT_FALSE(panel.runActive());
+    // Cancel waits for nothing: the run ends by itself within moments.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.runActive(); }, 5000));
     EXPECT_FALSE(progress.isVisible());
     for (int row = 0; row < 2; ++row) {
         EXPECT_EQ(panel.model()->row(row).icon, rowicon::Converted) << row;
@@ -131,6 +136,92 @@ TEST(BatchRunEndToEnd, ConvertsEveryRowThenASecondRunIsCancelledDuringItsThirdDo
     EXPECT_GE(panel.model()->row(0).subItem(rowfield::FinishTime), firstFinish);
 
     timersta.stop();
+}
+
+namespace {
+
+// The build's program folder, but with an ePub converter that waits a minute before it
+// converts: a book still being made when Cancel comes. Everything else is the real chain.
+class SlowConverterProgramFolder {
+public:
+    SlowConverterProgramFolder()
+    {
+        const QDir real(QStringLiteral(ORVALIS_PROGRAM_DIR));
+        for (const QFileInfo &entry : real.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            if (entry.fileName() != QLatin1String("ebook"))
+                QFile::link(entry.absoluteFilePath(), m_folder.filePath(entry.fileName()));
+        }
+        const QString script = TestEnvironment::writeFile(
+            m_folder.filePath(QStringLiteral("ebook")),
+            "#!/bin/sh\nsleep 59.7\nexec '" + real.filePath(QStringLiteral("ebook")).toUtf8() + "' \"$@\"\n");
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        platform::SetProgramFolder(m_folder.path());
+    }
+    ~SlowConverterProgramFolder() { platform::SetProgramFolder(QStringLiteral(ORVALIS_PROGRAM_DIR)); }
+
+    // The slow converters still running, and their waits.
+    int running() const
+    {
+        int count = 0;
+        for (const platform::ProcessInfo &process : platform::ProcessSnapshot()) {
+            const QByteArray line = TestEnvironment::readFile(QStringLiteral("/proc/%1/cmdline").arg(process.pid));
+            if (line.contains(m_folder.path().toUtf8())
+                || line
+                    == QByteArray("sleep\0"
+                                  "59.7\0",
+                                  11))
+                ++count;
+        }
+        return count;
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+} // namespace
+
+// Cancel while the books of the documents before are still being made: the run ends at once,
+// the converters are ended, no book of theirs is left, their rows say Cancelled, and the
+// window is usable again within a second.
+TEST(BatchRunEndToEnd, CancelEndsTheBooksStillBeingMadeWithinASecond)
+{
+    QString worldError;
+    ASSERT_TRUE(PrepareChainInProcess(&worldError)) << worldError.toStdString();
+    const SlowConverterProgramFolder slowConverter;
+    const QString out = TestEnvironment::root() + QStringLiteral("/slow-books");
+    ASSERT_TRUE(QDir().mkpath(out));
+
+    BatchPanelWorld world(out);
+    TBatchPanel &panel = world.panel;
+    panel.AddDocuments(CorpusDocuments().mid(0, 3));
+    ASSERT_EQ(panel.model()->rowCount(), 3);
+    world.convert.click();
+    // The first two are printed and their books begun; then Cancel during the third.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return panel.model()->row(1).icon == rowicon::Converting
+                && panel.model()->row(2).icon == rowicon::Converting;
+        },
+        600));
+    ASSERT_TRUE(WaitFor([&] { return slowConverter.running() >= 4; }, 30));
+    QElapsedTimer clock;
+    clock.start();
+    world.progress.button1()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.runActive(); }, 20000));
+    const qint64 tookMs = clock.elapsed();
+    std::printf("Cancel with two books being made: the window was usable after %lld ms\n",
+                static_cast<long long>(tookMs));
+    EXPECT_LT(tookMs, 1000);
+    EXPECT_TRUE(world.convert.isEnabled());
+    EXPECT_FALSE(world.progress.isVisible());
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(panel.model()->row(row).icon, rowicon::Failed) << row;
+        EXPECT_EQ(panel.model()->row(row).subItem(rowfield::Status), Strings[116]) << row;
+    }
+    EXPECT_EQ(slowConverter.running(), 0);
+    EXPECT_TRUE(QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(out).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
 }
 
 // A row whose document the engine could not open says why, as the command line does.

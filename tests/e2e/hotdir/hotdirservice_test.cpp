@@ -43,6 +43,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -243,11 +245,15 @@ TEST_F(HotdirServiceEndToEnd, ConvertsWhatArrivesOnceInArrivalOrderAndDeletesOnl
     qsizetype at = log.indexOf(HotdirStartEntry());
     EXPECT_GE(at, 0) << log.toStdString();
     for (const QString &path : expectedQueue) {
-        const QString entry = HotdirFileEntry(QFileInfo(path).fileName()) + QStringLiteral("\r\n");
+        // The document that could not be converted says so, and why.
+        const QString name = QFileInfo(path).fileName();
+        const QString entry = name == QLatin1String("broken.docx") ? HotdirFailedEntry(name, QString())
+                                                                   : HotdirFileEntry(name) + QStringLiteral("\r\n");
         const qsizetype next = log.indexOf(entry, at);
         EXPECT_GT(next, at) << path.toStdString() << "\n" << log.toStdString();
         at = next;
     }
+    EXPECT_FALSE(log.contains(HotdirFileEntry(QStringLiteral("broken.docx")))) << log.toStdString();
     EXPECT_EQ(log.count(HotdirFileEntry(QStringLiteral("raw_text.doc")) + QStringLiteral("\r\n")), 1);
     EXPECT_TRUE(log.contains(QStringLiteral("raw_text (2).epub")));
 
@@ -332,6 +338,13 @@ TEST_F(HotdirServiceEndToEnd, DocumentsWrittenInQuickPiecesAreConvertedOnceWhole
         EXPECT_TRUE(WaitFor(
             [&] { return QFileInfo::exists(folders.out + QLatin1Char('/') + name + QStringLiteral(".epub")); }, 300))
             << name.toStdString();
+    // Each book's line follows once its converter has ended.
+    const auto processed = [&](const QString &log) {
+        return std::all_of(names.cbegin(), names.cend(), [&](const QString &name) {
+            return log.contains(HotdirFileEntry(name + QStringLiteral(".txt")));
+        });
+    };
+    EXPECT_TRUE(WaitFor([&] { return processed(folders.todaysLog()); }, 60));
 
     const QString log = folders.todaysLog();
     for (const QString &name : names) {

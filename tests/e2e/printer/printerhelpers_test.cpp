@@ -64,12 +64,15 @@ protected:
         }
     }
 
-    // qpdf at work for the printer side (its child whose executable is qpdf).
-    std::optional<platform::ProcessInfo> waitForQpdf()
+    // qpdf at work for a printer side (its child whose executable is qpdf); the fixture's
+    // printer side when no other is named.
+    std::optional<platform::ProcessInfo> waitForQpdf(qint64 printerSide = 0)
     {
+        if (printerSide == 0)
+            printerSide = m_printer.processId();
         QDeadlineTimer deadline(60000);
-        while (!deadline.hasExpired() && m_printer.state() == QProcess::Running) {
-            for (const platform::ProcessInfo &child : childrenOf(m_printer.processId())) {
+        while (!deadline.hasExpired() && platform::ProcessStartTime(printerSide) != 0) {
+            for (const platform::ProcessInfo &child : childrenOf(printerSide)) {
                 if (child.executableName() == QLatin1String("qpdf"))
                     return child;
             }
@@ -80,11 +83,12 @@ protected:
 
     QString workFolder() const { return m_work.path() + "/"; }
     // The printer side leaves no answer, no tmp.pdf and no partial file when it is stopped.
-    void expectNothingLeft() const
+    static void expectNothingLeftIn(const QString &folder)
     {
-        EXPECT_EQ(readFile(workFolder() + "ProcessResult.dat"), QByteArray("2\r\n"));
-        EXPECT_EQ(QDir(m_work.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"ProcessResult.dat"}));
+        EXPECT_EQ(readFile(folder + "/ProcessResult.dat"), QByteArray("2\r\n"));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"ProcessResult.dat"}));
     }
+    void expectNothingLeft() const { expectNothingLeftIn(m_work.path()); }
 
     QTemporaryDir m_work;
     QProcess m_printer;
@@ -106,20 +110,39 @@ TEST_F(PrinterStop, TerminatedPrinterSideEndsItsQpdf)
     expectNothingLeft();
 }
 
-TEST_F(PrinterStop, EndPrinterHelpersEndsThePrinterSideAndItsQpdfOnly)
+// Several Orvalis processes of one user print at once: each ends only the printer sides it
+// started itself. The fixture's printer side stands for another Orvalis's.
+TEST_F(PrinterStop, EndPrinterHelpersEndsOnlyThisProcesssOwnPrinterSideAndItsQpdf)
 {
     // An unrelated Ghostscript of the same user, busy forever.
     QProcess unrelated;
     unrelated.start("gs", {"-q", "-dNODISPLAY", "-dSAFER", "-c", "{ } loop"});
     ASSERT_TRUE(unrelated.waitForStarted(10000));
 
-    const auto qpdf = waitForQpdf();
-    ASSERT_TRUE(qpdf.has_value()) << "the printer side never ran qpdf";
-    EXPECT_GE(EndPrinterHelpers(), 2);
-    EXPECT_TRUE(m_printer.waitForFinished(10000));
-    EXPECT_FALSE(isRunning(*qpdf));
+    // This process's own printer side, started as a print starts it, on a work folder of its own.
+    QTemporaryDir ownWork;
+    writeFile(ownWork.path() + "/ProcessResult.dat", "2\r\n");
+    qint64 own = 0;
+    ASSERT_TRUE(StartPrinterSide(PrinterSidePath(),
+                                 {"--work-folder", ownWork.path() + "/", "--page-type", "1", LargeJob()}, &own));
+    const auto ownQpdf = waitForQpdf(own);
+    ASSERT_TRUE(ownQpdf.has_value()) << "this process's printer side never ran qpdf";
+    ASSERT_TRUE(waitForQpdf().has_value()) << "the other printer side never ran qpdf";
+
+    // The printer side, and its qpdf unless that step just ended.
+    EXPECT_GE(EndPrinterHelpers(), 1);
+    QDeadlineTimer deadline(10000);
+    while ((platform::ProcessStartTime(own) != 0 || isRunning(*ownQpdf)) && !deadline.hasExpired())
+        QThread::msleep(20);
+    EXPECT_EQ(platform::ProcessStartTime(own), 0u);
+    EXPECT_FALSE(isRunning(*ownQpdf));
+    expectNothingLeftIn(ownWork.path());
+
+    EXPECT_EQ(m_printer.state(), QProcess::Running) << "another process's printer side was ended";
     EXPECT_EQ(unrelated.state(), QProcess::Running);
-    expectNothingLeft();
+    // Nothing of this process's own is left to end.
+    EXPECT_EQ(EndPrinterHelpers(), 0);
+    EXPECT_EQ(m_printer.state(), QProcess::Running);
 
     unrelated.kill();
     unrelated.waitForFinished(5000);

@@ -3,6 +3,9 @@
 #include "desktopsession.h"
 #include "mainwindowtestsupport.h"
 
+#include "base/settings/securityset.h"
+#include "gui/workview/tfrmadddirprogressing.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -11,6 +14,8 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 // Tests on the suite's own X display (see testmain.cpp): the real window manager stacks
 // the windows and the real notification area docks the tray icon; xdotool is the user.
@@ -45,6 +50,37 @@ protected:
         return clickAt(centre.x(), centre.y());
     }
     bool key(const QString &keys) const { return desktop->xdotool({QStringLiteral("key"), keys}); }
+    // Into the notification area and back by a click on the tray icon, as the user does;
+    // true once the window manager shows the window again.
+    bool throughTheTray(TfrmMain &window) const
+    {
+        window.minimizeToTray();
+        if (!managed(&window, false))
+            return false;
+        QTest::qWait(1000); // the tray docks the icon
+        return clickAt(DesktopSession::TrayIconX, DesktopSession::TrayIconY, 1)
+            && QTest::qWaitFor([&] { return window.isVisible(); }, 5000) && managed(&window);
+    }
+    // The hot directory's settings name the test's folders "in", "out" and "logs".
+    void setHotdirFolders() const
+    {
+        SecuritySet->hdIndir = folders.filePath(QStringLiteral("in"));
+        SecuritySet->hdoutDir = folders.filePath(QStringLiteral("out"));
+        SecuritySet->hdlogfile = folders.filePath(QStringLiteral("logs"));
+    }
+    // The main window in batch mode with its progress window, shown and placed by the window
+    // manager (a settings session must be open); none when it was not shown.
+    std::unique_ptr<TfrmMain> showBatchWindow(MainWindowEnvironment &env, ServiceCalls &calls) const
+    {
+        SecuritySet->hAutoRuntype = 1;
+        auto window = std::make_unique<TfrmMain>(env.services(calls));
+        window->setProgressWindow(new TfrmAddDirProgressing(window.get()));
+        window->show();
+        if (!managed(window.get()))
+            return nullptr;
+        QTest::qWait(300);
+        return window;
+    }
 
     DesktopSession *desktop = nullptr;
     QTemporaryDir folders;

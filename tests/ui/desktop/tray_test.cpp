@@ -45,9 +45,7 @@ TEST_F(DesktopTest, AboutFromTheTrayClosedLeavesOrvalisRunningAndConverting)
         // Hot directory mode: the service starts by itself.
         SettingsSession settings;
         SecuritySet->hAutoRuntype = 2;
-        SecuritySet->hdIndir = folders.filePath("in");
-        SecuritySet->hdoutDir = folders.filePath("out");
-        SecuritySet->hdlogfile = folders.filePath("logs");
+        setHotdirFolders();
         ASSERT_TRUE(SecuritySet->SaveToRegistry());
     }
     QPointer<TfrmMain> main;
@@ -103,12 +101,7 @@ TEST_F(DesktopTest, RestoreFromTheTrayDuringARunKeepsTheProgressWindowAndTheQues
     TfrmAddDirProgressing *progress = window.progressWindow();
     ASSERT_TRUE(managed(progress));
 
-    window.minimizeToTray();
-    ASSERT_TRUE(managed(&window, false));
-    QTest::qWait(1000); // the tray docks the icon
-    ASSERT_TRUE(clickAt(DesktopSession::TrayIconX, DesktopSession::TrayIconY, 1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, 5000));
-    ASSERT_TRUE(managed(&window));
+    ASSERT_TRUE(throughTheTray(window));
     QTest::qWait(300);
     EXPECT_TRUE(progress->isVisible());
     EXPECT_GT(stackPosition(progress), stackPosition(&window)) << "the progress window went behind or away";
@@ -128,12 +121,9 @@ TEST_F(DesktopTest, TitleBarMinimiseLeavesNoEmptyFrameBehind)
     MainWindowEnvironment env;
     SettingsSession settings;
     ServiceCalls calls;
-    SecuritySet->hAutoRuntype = 1;
-    TfrmMain window(env.services(calls));
-    window.setProgressWindow(new TfrmAddDirProgressing(&window));
-    window.show();
-    ASSERT_TRUE(managed(&window));
-    QTest::qWait(300);
+    const std::unique_ptr<TfrmMain> shown = showBatchWindow(env, calls);
+    ASSERT_NE(shown, nullptr);
+    TfrmMain &window = *shown;
 
     // What the title bar's minimise button asks of the window manager.
     ASSERT_TRUE(desktop->xdotool({"windowminimize", QString::number(xWindow(&window))}));

@@ -3,6 +3,7 @@
 #include "gui/workview/statuspanels.h"
 #include "gui/mainwindow/tfrmmain.h"
 #include "gui/util/browseforfolder.h"
+#include "base/conversion/documentconversion.h"
 #include "base/hotdir/hotdirservice.h"
 #include "base/hotdir/tfilelogs.h"
 #include "base/lang/filltext.h"
@@ -225,6 +226,70 @@ TEST_F(HotdirPanelTest, StartWatchesQueuesAndStopKeepsTheQueue)
     TestEnvironment::writeFile(in + QStringLiteral("/sub/deeper.doc"), "x");
     ASSERT_TRUE(waitUntil([this] { return panel->service().queue().size() == 2; }));
     EXPECT_EQ(panel->service().queue().paths().last(), in + QStringLiteral("/sub/deeper.doc"));
+}
+
+// Documents that lay in the input folder before the start: left as they are and counted in
+// the status bar and the log, or converted when the panel's option (kept in the settings)
+// asks for it.
+TEST_F(HotdirPanelTest, DocumentsAlreadyInTheFolderAreCountedAndConvertedWhenAsked)
+{
+    QDir().mkpath(in + QStringLiteral("/sub"));
+    for (const char *name : {"a.docx", "b.rtf", "sub/c.doc", "notes.pdf"})
+        TestEnvironment::writeFile(in + QLatin1Char('/') + QLatin1String(name), "x");
+    fill(in, out, logs);
+    child<QCheckBox>("chksubdir")->setChecked(true);
+    ASSERT_FALSE(child<QCheckBox>("chkconvertexisting")->isChecked());
+    button("sbtrun")->click();
+    // Only the monitor and the arrival run: what is queued stays to be seen.
+    frame->trHotdir()->stop();
+    const QString left = FillText(Strings[143], {QStringLiteral("3")});
+    EXPECT_TRUE(panel->service().queue().isEmpty());
+    EXPECT_EQ(frame->sbStatus()->panelText(1), left);
+    EXPECT_TRUE(todaysLog().contains(QStringLiteral("Hot Directory: ") + left)) << todaysLog().toStdString();
+    EXPECT_FALSE(button("chkconvertexisting")->isEnabled());
+    button("sbtend")->click();
+
+    button("chkconvertexisting")->click(); // kept at once
+    EXPECT_TRUE(SecuritySet->hdConvertExisting);
+    button("sbtrun")->click();
+    frame->trHotdir()->stop();
+    QStringList queued = panel->service().queue().paths();
+    queued.sort();
+    EXPECT_EQ(queued,
+              (QStringList{in + QStringLiteral("/a.docx"), in + QStringLiteral("/b.rtf"),
+                           in + QStringLiteral("/sub/c.doc")}));
+    EXPECT_EQ(frame->sbStatus()->panelText(0), FillText(Strings[142], {"0", "0", "3"}));
+}
+
+// Every file's outcome is counted; the status bar tells the counts while the service runs.
+TEST_F(HotdirPanelTest, TheStatusBarCountsConvertedAndFailedDocuments)
+{
+    panel->service().stableSize.settlingDelay = std::chrono::milliseconds(20);
+    panel->service().convert = [](const QString &path, const Cancellation &, const ConversionHooks &hooks) {
+        PrintOutcome outcome;
+        if (path.contains(QLatin1String("bad"))) {
+            outcome.reason = QStringLiteral("Failed: the PDF printer reported an error");
+            return outcome;
+        }
+        TestEnvironment::writeFile(EpubPathFor(OutputFolder.get(), path), "book");
+        hooks.epubDone(EpubResult{path, EpubPathFor(OutputFolder.get(), path), true, {}});
+        outcome.end = PrintOutcome::End::Printed;
+        return outcome;
+    };
+    fill(in, out, logs);
+    button("sbtrun")->click();
+    EXPECT_EQ(frame->sbStatus()->panelText(0), Strings[152]);
+    for (const char *name : {"good.docx", "bad.docx", "fine.rtf"})
+        TestEnvironment::writeFile(in + QLatin1Char('/') + QLatin1String(name), "x");
+    ASSERT_TRUE(waitUntil([this] { return panel->service().doneCount() + panel->service().failedCount() == 3; }));
+    EXPECT_EQ(panel->service().doneCount(), 2);
+    EXPECT_EQ(panel->service().failedCount(), 1);
+    EXPECT_TRUE(waitUntil([this] {
+        return frame->sbStatus()->panelText(0) == FillText(Strings[142], {"2", "1", "0"});
+    })) << frame->sbStatus()->panelText(0).toStdString();
+    EXPECT_TRUE(
+        todaysLog().contains(QStringLiteral("Hot Directory: Failed: bad.docx: the PDF printer reported an error")));
+    EXPECT_EQ(frame->trayToolTip(), QStringLiteral("Orvalis\n") + FillText(Strings[142], {"2", "1", "0"}));
 }
 
 TEST_F(HotdirPanelTest, TheWindowIsOfferedStartOrStopByTurns)

@@ -209,7 +209,8 @@ TEST_F(ConversionStateTest, TheQuestionAfterCancelSaysTheRunWasCancelledAndHowFa
     env.printerAnswers("0");
     ASSERT_TRUE(waitsForPrinter(2));
     window->progressWindow()->button1()->click();
-    EXPECT_FALSE(window->batchRunning());
+    // Cancel waits for nothing itself; the run ends within moments.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->batchRunning(); }, 5000));
     ASSERT_EQ(env.prompt.asked.size(), 1);
     EXPECT_EQ(env.prompt.asked[0].text, FillText(Strings[127], {"1", "3"}));
     EXPECT_TRUE(env.prompt.asked[0].text.contains("cancelled")) << env.prompt.asked[0].text.toStdString();

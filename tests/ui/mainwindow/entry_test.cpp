@@ -263,6 +263,21 @@ TEST_F(EntryTest, InstallAndRemoveWordsShowNoWindow)
     }
 }
 
+TEST_F(EntryTest, InstallAndRemoveWordsEndWithOneWhenTheRegistryCannotBeRead)
+{
+    const QString hive = platform::registryHive(platform::RegistryRoot::ClassesRoot).filePath();
+    QFile::remove(hive);
+    ASSERT_TRUE(QDir().mkpath(hive)); // a folder in the file's place stops root too
+    for (const char *word : {"installpopmenu", "removepopmenu"}) {
+        int code = -1;
+        const QStringList seen = runAndObserve({QString::fromLatin1(word)}, code);
+        EXPECT_EQ(code, 1) << word;
+        EXPECT_TRUE(seen.isEmpty()) << word;
+    }
+    EXPECT_TRUE(QFileInfo(hive).isDir());
+    ASSERT_TRUE(QDir(hive).removeRecursively());
+}
+
 namespace {
 
 QString UserHive()

@@ -548,3 +548,34 @@ TEST_F(MainWindowTest, TheCountFollowsEveryChangeAndHotDirectoryTextsGoWithTheMo
     EXPECT_EQ(window->sbStatus()->panelText(0), total(0));
     EXPECT_EQ(window->sbStatus()->panelText(1), QString());
 }
+
+// The list's selected document is not the hot directory's: its name leaves the status bar
+// with the switch.
+TEST_F(MainWindowTest, SwitchingToHotDirectoryModeLeavesNoDocumentNameOfTheList)
+{
+    auto window = makeWindow(1);
+    window->show();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("letter.docx"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    window->batchPanel()->AddDocuments({path});
+    window->batchPanel()->lvFiles()->setCurrentIndex(window->batchPanel()->model()->index(0, 0));
+    ASSERT_EQ(window->sbStatus()->panelText(1), QStringLiteral("letter.docx"));
+
+    window->showHotdirPanel();
+    EXPECT_EQ(window->sbStatus()->panelText(0), Strings[151]);
+    EXPECT_EQ(window->sbStatus()->panelText(1), QString());
+}
+
+// The empty list's link goes to the user guide beside the program; Orvalis has no web site.
+TEST_F(MainWindowTest, TheEmptyListsLinkOpensTheUserGuide)
+{
+    auto window = makeWindow(1);
+    window->show();
+    auto *link = window->batchPanel()->findChild<QLabel *>(QStringLiteral("lbrecommendlink"));
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(link->isVisible());
+    QTest::mouseClick(link, Qt::LeftButton);
+    EXPECT_EQ(env.shell.opened, QStringList{platform::ProgramFile(UserGuideFile)});
+}

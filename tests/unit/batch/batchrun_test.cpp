@@ -3,10 +3,12 @@
 #include "base/conversion/printerhandshake.h"
 #include "base/lang/languagestrings.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <thread>
 
@@ -189,4 +191,46 @@ TEST_F(BatchRun, DocumentsOfOneBaseNameNeverWriteTheSameBook)
                 view, std::chrono::seconds(5), m_stop);
     EXPECT_EQ(books, (QStringList{"/out/report.epub", "/out/report (2).epub", "/out/report (3).epub", "/out/other.epub"}));
     EXPECT_EQ(view->rows[2].output, QStringLiteral("/out/report (2).epub"));
+}
+
+// Cancel during the third document while the books of the first two are still being made:
+// the run ends at once instead of waiting for them; they are ended, and their rows say
+// Cancelled like the rest.
+TEST_F(BatchRun, CancelEndsTheBooksStillBeingMadeInsteadOfWaitingForThem)
+{
+    auto view = std::make_shared<RecordingView>();
+    std::vector<std::thread> converters;
+    std::atomic<int> stopped{0};
+    int calls = 0;
+    QElapsedTimer clock;
+    ConvertList(
+        Items({"/in/1.doc", "/in/2.doc", "/in/3.doc", "/in/4.doc"}), QStringLiteral("/out"),
+        [&](const QString &path, const Cancellation &, const ConversionHooks &hooks) {
+            if (++calls == 3) {
+                clock.start();
+                m_stop.request();
+                return NotPrinted();
+            }
+            // A converter that takes a minute unless its stop comes first.
+            converters.emplace_back([hooks, path, &stopped] {
+                QElapsedTimer running;
+                running.start();
+                while (!(hooks.epubStop && hooks.epubStop->isRequested()) && !running.hasExpired(60000))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                const bool ended = hooks.epubStop && hooks.epubStop->isRequested();
+                stopped += ended ? 1 : 0;
+                hooks.epubDone(EpubResult{path, hooks.epubPath, !ended,
+                                          ended ? QStringLiteral("the ePub converter was stopped") : QString()});
+            });
+            return Printed();
+        },
+        view, std::chrono::minutes(5), m_stop);
+    EXPECT_LT(clock.elapsed(), 2000) << "the run waited for its books after Cancel";
+    for (std::thread &t : converters)
+        t.join();
+    EXPECT_EQ(stopped, 2);
+    for (quint64 id : {1, 2, 3, 4}) {
+        EXPECT_EQ(view->rows[id].icon, rowicon::Failed) << id;
+        EXPECT_EQ(view->rows[id].status, Strings[116]) << id;
+    }
 }

@@ -1,12 +1,15 @@
 #include "base/conversion/conversionstate.h"
 #include "base/conversion/documentconversion.h"
 #include "base/conversion/printerhandshake.h"
+#include "base/conversion/printtopdf.h"
+#include "base/runlog/runlog.h"
 #include "base/conversion/wordobject.h"
 #include "base/engine/documentengine.h"
 #include "testenv.h"
 #include "base/workfolder/exchangefiles.h"
 #include "base/workfolder/workfolder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -132,6 +135,41 @@ TEST(ConvertDocument, ABookThatCannotBeWrittenStopsBeforeTheDocumentIsOpened)
     EXPECT_EQ(ConversionState::program().lastStatus(), outcome.reason);
     EXPECT_FALSE(engine::DocumentEngine::instance().isRunning());
     EXPECT_EQ(WordObject, nullptr);
+}
+
+// An engine that cannot start is the engine's failure, logged as such, not the document's.
+TEST(PrintToPdf, AnEngineThatCannotStartIsLoggedWithItsReasonAndNotBlamedOnTheDocument)
+{
+    const QString work = WorkFolderOnDrive(QLatin1Char('C'));
+    ASSERT_TRUE(CreateWorkFolder(work) && WriteExchangeFilesTo(work));
+    QTemporaryDir folder;
+    engine::DocumentEngine &documentEngine = engine::DocumentEngine::instance();
+    const QString program = documentEngine.programPath();
+    const QString socket = documentEngine.socketPath();
+    documentEngine.setProgramPath(folder.filePath("missing-engine"));
+    documentEngine.setSocketPath(folder.filePath("engine.socket"));
+    documentEngine.setStartupTimeout(std::chrono::seconds(2));
+    PrintJob job;
+    job.documentPath = TestEnvironment::writeFile(folder.filePath("letter.rtf"), "{\\rtf1 letter}");
+    job.workFolder = work;
+    job.pdfName = "letter";
+    const PrintOutcome outcome = PrintToPdf(job, Cancellation());
+    documentEngine.setProgramPath(program);
+    documentEngine.setSocketPath(socket);
+    documentEngine.setStartupTimeout(std::chrono::seconds(60));
+
+    EXPECT_EQ(outcome.end, PrintOutcome::End::Failed);
+    EXPECT_TRUE(outcome.reason.startsWith("the document engine could not be started: "))
+        << outcome.reason.toStdString();
+    EXPECT_EQ(WordObject, nullptr);
+    const QString log =
+        QString::fromUtf8(TestEnvironment::readFile(RunLogFilePath(RunLogFolder(), QDateTime::currentDateTime())));
+    const QString failed = QStringLiteral("Orvalis:-WordObject Create Faild :");
+    ASSERT_TRUE(log.contains(failed)) << log.toStdString();
+    const QString said = log.mid(log.lastIndexOf(failed) + failed.size()).section(QLatin1Char('\r'), 0, 0);
+    EXPECT_TRUE(said.contains("cannot be started")) << said.toStdString();
+    EXPECT_FALSE(log.contains("WordObject Create OK")) << log.toStdString();
+    EXPECT_FALSE(log.contains("WordObject Open DOC")) << log.toStdString();
 }
 
 // A shell argument's blanks around a path are the name's own when a file of

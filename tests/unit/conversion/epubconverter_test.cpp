@@ -8,10 +8,18 @@
 #include "base/workfolder/workfolder.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QMutex>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +133,66 @@ TEST_F(EpubConverterRun, TheReasonCarriesTheConvertersLastWords)
     }
     EXPECT_TRUE(runLog().contains("Orvalis:-ebook: the book cannot be written in /books: Permission denied for " + book()))
         << runLog().toStdString();
+}
+
+// A batch run's Cancel ends the converters still making its books at once (the running ones
+// and those queued behind them), and only its own: another run's book goes on.
+TEST_F(EpubConverterRun, ARunsStopEndsItsOwnConvertersAtOnce)
+{
+    // A converter that takes a minute before it writes the book.
+    const QString script =
+        TestEnvironment::writeFile(m_program.filePath("ebook"), "#!/bin/sh\nsleep 60\nprintf book > \"$2\"\nexit 0\n");
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir().mkpath(m_work.filePath("out"));
+
+    struct Outcomes {
+        QMutex mutex;
+        QWaitCondition reported;
+        QMap<QString, EpubResult> results;
+    };
+    auto outcomes = std::make_shared<Outcomes>();
+    const EpubDone done = [outcomes](const EpubResult &result) {
+        QMutexLocker lock(&outcomes->mutex);
+        outcomes->results.insert(QFileInfo(result.epubPath).completeBaseName(), result);
+        outcomes->reported.wakeAll();
+    };
+    auto cancelled = std::make_shared<Cancellation>();
+    auto other = std::make_shared<Cancellation>();
+    // Two run at once: the third of the cancelled run waits in the queue, the other run's behind it.
+    for (const char *name : {"first", "second", "third"})
+        ASSERT_TRUE(StartEpubConversion(name, m_work.path() + "/",
+                                        m_work.filePath(QStringLiteral("out/%1.epub").arg(name)), 600s, done, nullptr,
+                                        cancelled));
+    ASSERT_TRUE(StartEpubConversion("other", m_work.path() + "/", m_work.filePath("out/other.epub"), 600s, done,
+                                    nullptr, other));
+    QThread::msleep(300);
+
+    QElapsedTimer clock;
+    clock.start();
+    cancelled->request();
+    {
+        QMutexLocker lock(&outcomes->mutex);
+        while (outcomes->results.size() < 3 && !clock.hasExpired(10000))
+            outcomes->reported.wait(&outcomes->mutex, QDeadlineTimer(100));
+    }
+    const qint64 took = clock.elapsed();
+    EXPECT_LT(took, 3000) << "the stopped converters were waited for";
+    for (const char *name : {"first", "second", "third"}) {
+        QMutexLocker lock(&outcomes->mutex);
+        ASSERT_TRUE(outcomes->results.contains(name)) << name;
+        EXPECT_FALSE(outcomes->results[name].succeeded) << name;
+        EXPECT_EQ(outcomes->results[name].reason, "the ePub converter was stopped") << name;
+        EXPECT_FALSE(QFileInfo::exists(m_work.filePath(QStringLiteral("out/%1.epub").arg(name)))) << name;
+    }
+    QThread::msleep(300);
+    {
+        QMutexLocker lock(&outcomes->mutex);
+        EXPECT_FALSE(outcomes->results.contains("other")) << "another run's converter was ended";
+    }
+    // The program's end ends it too.
+    EXPECT_TRUE(StopEpubConversions());
+    QMutexLocker lock(&outcomes->mutex);
+    EXPECT_EQ(outcomes->results.value("other").reason, "the ePub converter was stopped");
 }
 
 // The converter is told the bound and keeps it itself, so it can say that it ran out of time

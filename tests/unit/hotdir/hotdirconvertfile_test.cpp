@@ -62,6 +62,8 @@ TEST(HotdirOutputNames, SameBaseNameFromAnotherSourceGetsAFreeName)
 struct ScriptedConversion {
     bool printed = true;
     bool bookMade = true;
+    QString notPrintedReason; // the row status of a document that was not printed
+    QString bookReason;       // the converter's reason when it made no book
     QStringList converted;
     QList<QByteArray> contents; // what each converted file held
     std::function<void()> whileConverting;
@@ -73,13 +75,16 @@ struct ScriptedConversion {
         if (whileConverting)
             whileConverting();
         PrintOutcome outcome;
-        if (!printed)
+        if (!printed) {
+            outcome.reason = notPrintedReason;
             return outcome;
+        }
         outcome.end = PrintOutcome::End::Printed;
         EpubResult result;
         result.documentPath = path;
         result.epubPath = EpubPathFor(OutputFolder.get(), path);
         result.succeeded = bookMade;
+        result.reason = bookMade ? QString() : bookReason;
         if (bookMade)
             TestEnvironment::writeFile(result.epubPath, "book");
         hooks.epubDone(result);
@@ -94,6 +99,7 @@ protected:
         savedStrings = Strings.table();
         Strings.table()[100] = QStringLiteral("%s: %s");
         Strings.table()[140] = QStringLiteral("Hot Directory");
+        Strings.table()[141] = QStringLiteral("Failed: %s: %s");
         Strings.table()[149] = QStringLiteral("Processed file: ");
         Strings.table()[150] = QStringLiteral("Converting: ");
         settings.outputFolder = dir.path() + QStringLiteral("/out");
@@ -115,6 +121,7 @@ protected:
             busyAtDone = HotdirBusy;
         };
         h.status = [this](const QString &text) { statuses << text; };
+        h.outcome = [this](bool converted) { outcomes << converted; };
         return h;
     }
 
@@ -138,7 +145,51 @@ protected:
     int doneCount = 0;
     bool busyAtDone = false;
     QStringList statuses;
+    QList<bool> outcomes;
 };
+
+// The daily log tells a failure with its reason; only a made book is a processed file.
+TEST_F(HotdirConvertFileTest, TheLogSaysFailedWithTheReasonAndOnlyABookIsProcessed)
+{
+    const struct {
+        const char *name;
+        bool printed;
+        bool bookMade;
+        QString reason;
+        QString line;
+    } cases[] = {
+        {"good.docx", true, true, {}, QStringLiteral("Hot Directory: Processed file: good.docx")},
+        {"broken.docx", false, false,
+         QStringLiteral("Failed: the document could not be opened: The document is empty (0 bytes)"),
+         QStringLiteral(
+             "Hot Directory: Failed: broken.docx: the document could not be opened: The document is empty (0 bytes)")},
+        {"told.docx", false, false, QStringLiteral("Failed: the PDF printer reported an error"),
+         QStringLiteral("Hot Directory: Failed: told.docx: the PDF printer reported an error")},
+        {"silent.docx",
+         false,
+         false,
+         {},
+         QStringLiteral("Hot Directory: Failed: silent.docx: the document gave no PDF")},
+        {"nobook.docx", true, false, QStringLiteral("the ePub converter failed (exit code 1): calibre failed"),
+         QStringLiteral("Hot Directory: Failed: nobook.docx: the ePub converter failed (exit code 1): calibre failed")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        conversion.printed = c.printed;
+        conversion.bookMade = c.bookMade;
+        conversion.notPrintedReason = c.printed ? QString() : c.reason;
+        conversion.bookReason = c.printed ? c.reason : QString();
+        const QString name = QString::fromLatin1(c.name);
+        HotdirConvertFile(name, source(name), settings, names, stop, hooks());
+        EXPECT_TRUE(todaysLog().endsWith(QStringLiteral("]  ") + c.line + QStringLiteral("\r\n")))
+            << todaysLog().toStdString();
+        if (QLatin1String(c.name) != QLatin1String("good.docx")) {
+            EXPECT_FALSE(todaysLog().contains(QStringLiteral("Processed file: ") + name));
+        }
+    }
+    EXPECT_EQ(outcomes, (QList<bool>{true, false, false, false, false}));
+    EXPECT_EQ(doneCount, 5);
+}
 
 TEST_F(HotdirConvertFileTest, ConvertsLogsAndReportsDone)
 {

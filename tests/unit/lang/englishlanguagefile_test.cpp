@@ -10,10 +10,10 @@ namespace {
 const QString ShippedFile = QStringLiteral(ORVALIS_PROGRAM_DIR "/English.lng");
 
 // Every interface text the program shows.
-const int UsedIndices[] = {21,  36,  37,  38,  60,  61,  62,  63,  71,  72,  73,  74,  75,  76,  79,  80,
-                           81,  82,  83,  90,  99,  100, 101, 105, 106, 109, 110, 111, 112, 113, 114, 115,
-                           116, 118, 124, 125, 126, 129, 130, 131, 132, 140, 145, 146, 147, 148, 149, 150,
-                           151, 152, 153, 154, 155, 156, 157, 158, 159};
+const int UsedIndices[] = {21,  36,  37,  38,  60,  61,  62,  63,  71,  72,  73,  74,  75,  76,  79,
+                           80,  81,  82,  83,  90,  99,  100, 101, 105, 106, 109, 110, 111, 112, 113,
+                           114, 115, 116, 118, 124, 125, 126, 129, 130, 131, 132, 140, 141, 142, 143,
+                           145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157, 158, 159};
 
 } // namespace
 
@@ -28,6 +28,9 @@ TEST(EnglishLanguageFile, HasATextForEveryIndexTheProgramUses)
     EXPECT_EQ(table[38].count("%s"), 1);
     EXPECT_EQ(table[74].count("%s"), 1);
     EXPECT_EQ(table[100].count("%s"), 2);
+    EXPECT_EQ(table[141].count("%s"), 2);
+    EXPECT_EQ(table[142].count("%s"), 3);
+    EXPECT_EQ(table[143].count("%s"), 1);
     // Texts that a value follows directly end in a blank.
     for (int index : {79, 149, 150})
         EXPECT_TRUE(table[index].endsWith(' ')) << "Strings[" << index << "]";

@@ -53,6 +53,7 @@ std::vector<ExpectedProperty> expectedSecuritySet()
         {"hdoutDir", Kind::String, S()},
         {"hdlogfile", Kind::String, S()},
         {"hdincludesub", Kind::Boolean, B(false)},
+        {"hdConvertExisting", Kind::Boolean, B(false)},
         {"hGutterPostion", Kind::Integer, I(0)},
         {"hOrientation", Kind::Integer, I(1)},
         {"hMulitplepages", Kind::Integer, I(0)},

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <functional>
 
 using platform::RegistryData;
 using platform::RegistryRoot;
@@ -37,9 +41,9 @@ protected:
 
 TEST_F(PopMenuTest, InstallingTwiceLeavesTheHiveUnchanged)
 {
-    InstallPopMenu("/opt/orvalis/orvalis", "Convert to ePub");
+    EXPECT_TRUE(InstallPopMenu("/opt/orvalis/orvalis", "Convert to ePub"));
     const QByteArray first = classesRoot().read().toText();
-    InstallPopMenu("/moved/orvalis", "Other caption");
+    EXPECT_TRUE(InstallPopMenu("/moved/orvalis", "Other caption"));
     EXPECT_EQ(classesRoot().read().toText(), first);
     const RegistryData d = classesRoot().read();
     EXPECT_EQ(d.value("Word.Document.8\\shell\\velltessivo\\command", "")->string,
@@ -51,8 +55,8 @@ TEST_F(PopMenuTest, InstallingTwiceLeavesTheHiveUnchanged)
 
 TEST_F(PopMenuTest, RemovingTakesAwayWhatWasInstalled)
 {
-    InstallPopMenu("/opt/orvalis/orvalis", "Convert to ePub");
-    RemovePopMenu();
+    EXPECT_TRUE(InstallPopMenu("/opt/orvalis/orvalis", "Convert to ePub"));
+    EXPECT_TRUE(RemovePopMenu());
     const RegistryData d = classesRoot().read();
     for (const char *cls : {"Word.Document.8", "docxFile", "dotFile", "txtFile", "rtffile", "wriFile"})
         EXPECT_FALSE(d.keyExists(QString(cls) + "\\shell\\velltessivo")) << cls;
@@ -64,7 +68,7 @@ TEST_F(PopMenuTest, RemovingTakesAwayWhatWasInstalled)
 TEST_F(PopMenuTest, RemovingWhereNothingIsAssociatedLeavesOnlyEmptyExtensionKeys)
 {
     QFile::remove(classesRoot().filePath());
-    RemovePopMenu();
+    EXPECT_TRUE(RemovePopMenu());
     const RegistryData d = classesRoot().read();
     QStringList keys = d.subkeyNames("");
     keys.sort();
@@ -84,4 +88,30 @@ TEST(DesktopVerb, ExecQuotesThePathSoItStaysOneArgument)
     EXPECT_TRUE(text.contains("Exec=\"/a\\\\\\\\b/orvalis\" %f\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("Name=Convert to ePub\n"));
     EXPECT_TRUE(text.contains("MimeType=application/msword;"));
+}
+
+// A registry that cannot be read (here a folder in its file's place, which stops root too)
+// is said, and left as it is: nothing is written over it.
+TEST_F(PopMenuTest, ARegistryThatCannotBeReadIsSaidAndLeftAlone)
+{
+    const QString hive = classesRoot().filePath();
+    ASSERT_TRUE(QFile::remove(hive));
+    ASSERT_TRUE(QDir().mkpath(hive));
+    const struct {
+        const char *word;
+        std::function<bool(QString *)> run;
+    } words[] = {
+        {"installpopmenu", [](QString *error) { return InstallPopMenu("/opt/orvalis/orvalis", "Convert", error); }},
+        {"removepopmenu", [](QString *error) { return RemovePopMenu(error); }},
+    };
+    for (const auto &w : words) {
+        SCOPED_TRACE(w.word);
+        QString error;
+        EXPECT_FALSE(w.run(&error));
+        EXPECT_TRUE(error.contains(hive)) << error.toStdString();
+        EXPECT_TRUE(error.contains("cannot be read")) << error.toStdString();
+        EXPECT_TRUE(QFileInfo(hive).isDir());
+        EXPECT_FALSE(DesktopVerbEntry::isInstalled());
+    }
+    ASSERT_TRUE(QDir(hive).removeRecursively());
 }
