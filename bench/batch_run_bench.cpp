@@ -60,7 +60,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: batch_run_bench <program folder> <output folder> <document>...\n");
         return 2;
     }
-    platform::SetProgramFolder(QString::fromLocal8Bit(argv[1]));
+    platform::SetProgramFolder(QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/'));
     LoadInterfaceStrings();
     platform::RunAndWait(platform::ProgramFile(QString::fromLatin1(PrinterInstallerProgram)), {QStringLiteral("install")},
                          60s, true);

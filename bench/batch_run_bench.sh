@@ -9,6 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 cmake --build "$build" --target batch_run_bench orvalis_program >/dev/null
+build=$(cd "$build" && pwd)
 corpus=$PWD/tests/corpus
 
 home=$(mktemp -d)
