@@ -62,8 +62,8 @@ int main(int argc, char **argv)
     }
     platform::SetProgramFolder(QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/'));
     LoadInterfaceStrings();
-    platform::RunAndWait(platform::ProgramFile(QString::fromLatin1(PrinterInstallerProgram)), {QStringLiteral("install")},
-                         60s, true);
+    platform::RunAndWait(platform::ProgramFile(QString::fromLatin1(PrinterInstallerProgram)),
+                         {QStringLiteral("install")}, 60s, true);
     const QString work = WorkFolderOnDrive(QLatin1Char('C'));
     QString error;
     if (!CreateWorkFolder(work, &error) || !WriteExchangeFilesTo(work, &error)) {

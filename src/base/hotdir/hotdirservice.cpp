@@ -48,9 +48,7 @@ void THotdirRunning::run()
     HotdirConvertFile(m_fileName, m_filePath, m_settings, service->m_outputNames, *m_stop, hooks);
 }
 
-HotdirService::HotdirService(QObject *parent)
-    : QObject(parent)
-    , m_settlingLook(new QTimer(this))
+HotdirService::HotdirService(QObject *parent) : QObject(parent), m_settlingLook(new QTimer(this))
 {
     // Settling is a matter of time passing: nothing signals it but the clock.
     m_settlingLook->setSingleShot(true);
