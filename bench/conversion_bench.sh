@@ -17,17 +17,9 @@ corpus=tests/corpus
 [ -x "$orvalis" ] || { echo "build first: $orvalis is missing" >&2; exit 1; }
 
 home=$(mktemp -d)
-# The user's document engine stays warm between runs; it ends with the benchmark, by the
-# process id its lock file holds.
-end_engine() {
-  local pid
-  pid=$(tr -dc 0-9 <"$home/runtime/orvalis-engine.socket.lock" 2>/dev/null) || return 0
-  [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 0
-  kill -TERM "$pid" 2>/dev/null || true
-  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
-  # Its own session: the group takes LibreOffice's helpers with it.
-  kill -KILL -- "-$pid" "$pid" 2>/dev/null || true
-}
+# The user's document engine stays warm between runs; it ends with the benchmark.
+source bench/userengine.sh
+end_engine() { end_user_engine "$home/runtime"; }
 trap 'end_engine; rm -rf "$home"' EXIT
 mkdir -p "$home"/{config,data,runtime,tmp,ours,theirs,pandoc,lo-profile}
 chmod 700 "$home/runtime"

@@ -24,21 +24,14 @@ bin="$build/bin"
 home=$(mktemp -d)
 pid=
 writers=()
-end_engine() {
-  local engine
-  engine=$(tr -dc 0-9 <"$home/runtime/orvalis-engine.socket.lock" 2>/dev/null) || return 0
-  [ -n "$engine" ] && kill -0 "$engine" 2>/dev/null || return 0
-  kill -TERM "$engine" 2>/dev/null || true
-  for _ in $(seq 50); do kill -0 "$engine" 2>/dev/null || return 0; sleep 0.1; done
-  kill -KILL -- "-$engine" "$engine" 2>/dev/null || true
-}
+source bench/userengine.sh
 cleanup() {
   for w in "${writers[@]}"; do kill "$w" 2>/dev/null || true; done
   if [ -n "$pid" ] && kill "$pid" 2>/dev/null; then
     for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -9 "$pid" 2>/dev/null || true
   fi
-  end_engine
+  end_user_engine "$home/runtime"
   rm -rf "$home"
 }
 trap cleanup EXIT
