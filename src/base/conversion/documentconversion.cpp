@@ -25,6 +25,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -356,7 +358,19 @@ int ConvertFromCommandLine(const QString &inputArgument, const QString &outputAr
     job.documentPath = input;
     job.workFolder = workFolder;
     job.pdfName = BaseName(output);
-    const PrintOutcome printed = PrintToPdf(job, stop);
+    // The ePub converter starts as soon as the PDF is there, while the engine closes the
+    // document; its run is waited for below, whatever the print's outcome.
+    std::future<EpubResult> converting;
+    const auto startConverter = [&] {
+        try {
+            converting = std::async(std::launch::async, [&] {
+                return RunEpubConversion(workFolder, output, EpubConversionTimeLimit, stop);
+            });
+        } catch (const std::system_error &) {
+            // No thread to spare: it runs after the close instead.
+        }
+    };
+    const PrintOutcome printed = PrintToPdf(job, stop, {}, startConverter);
     switch (printed.end) {
     case PrintOutcome::End::Printed: break;
     case PrintOutcome::End::Cancelled: return Stopped(input, stop);
@@ -370,7 +384,8 @@ int ConvertFromCommandLine(const QString &inputArgument, const QString &outputAr
         return Fail(PrinterFailed,
                     util::WithReason(QStringLiteral("the virtual printer could not print %1").arg(input), printed.reason));
     }
-    const EpubResult book = RunEpubConversion(workFolder, output, EpubConversionTimeLimit, stop);
+    const EpubResult book =
+        converting.valid() ? converting.get() : RunEpubConversion(workFolder, output, EpubConversionTimeLimit, stop);
     WriteRunLog(QStringLiteral("Orvalis:- command Create output file ...") + output);
     if (!book.succeeded && stop.isRequested())
         return Stopped(input, stop);

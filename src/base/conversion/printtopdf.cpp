@@ -104,7 +104,8 @@ PrintJob CommandLinePrintJob()
     return job;
 }
 
-PrintOutcome PrintToPdf(const PrintJob &job, const Cancellation &stop, const PrinterWaitHooks &hooks)
+PrintOutcome PrintToPdf(const PrintJob &job, const Cancellation &stop, const PrinterWaitHooks &hooks,
+                        const std::function<void()> &printed)
 {
     EngineTurn turn(stop);
     if (stop.isRequested())
@@ -133,8 +134,13 @@ PrintOutcome PrintToPdf(const PrintJob &job, const Cancellation &stop, const Pri
     switch (wait.end) {
     case PrinterWaitEnd::Answered: {
         LetPrinterSideEnd(printerSide);
-        if (wait.answer.kind == PrinterAnswer::Kind::Succeeded)
-            return Outcome(stop.isRequested() ? PrintOutcome::End::Cancelled : PrintOutcome::End::Printed);
+        if (wait.answer.kind == PrinterAnswer::Kind::Succeeded) {
+            if (stop.isRequested())
+                return Outcome(PrintOutcome::End::Cancelled);
+            if (printed)
+                printed();
+            return Outcome(PrintOutcome::End::Printed);
+        }
         PrintOutcome failed = Outcome(PrintOutcome::End::Failed, wait.answer.reason);
         failed.printerFailed = true;
         return failed;

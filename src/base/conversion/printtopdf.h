@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The one step every conversion takes, whoever asks (the batch run, the hot directory, the
 // command line): the engine opens the document, prints it to the virtual printer, and the
 // printer side's answer is waited for. The document is closed and the default printer put
@@ -46,4 +48,7 @@ inline constexpr int MinimumTimeoutSeconds = 60;
 // The printer's time-out in seconds: the setting, never less than the minimum.
 int PrinterTimeoutSeconds();
 
-PrintOutcome PrintToPdf(const PrintJob &job, const Cancellation &stop, const PrinterWaitHooks &hooks = {});
+// `printed`, when given, is called once the printer side has made the PDF and before the
+// engine closes the document: what comes next (the ePub converter) may start beside the close.
+PrintOutcome PrintToPdf(const PrintJob &job, const Cancellation &stop, const PrinterWaitHooks &hooks = {},
+                        const std::function<void()> &printed = {});

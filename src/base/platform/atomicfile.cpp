@@ -77,19 +77,6 @@ int createTemporary(const QByteArray &path, QByteArray &temporary, mode_t mode)
     return -1;
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
 // The same replacement by rename, without the syncs.
 bool writeTransient(const QString &path, const QByteArray &bytes, QString *error, FileAccess access)
 {
@@ -123,6 +110,19 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
 {
     return durability == Durability::Lasting ? writeLasting(path, bytes, error, access)
                                              : writeTransient(path, bytes, error, access);
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
 }
 
 bool writeFileInFolder(const QString &path, const QByteArray &bytes, QString *error, FileAccess access,

@@ -30,6 +30,10 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
 bool writeFileInFolder(const QString &path, const QByteArray &bytes, QString *error = nullptr,
                        FileAccess access = FileAccess::OwnerOnly, Durability durability = Durability::Lasting);
 
+// Writes all the bytes to a descriptor, going on after an interrupted or partial write;
+// false on an error, with errno set.
+bool writeAll(int fd, const QByteArray &bytes);
+
 // Removes the temporaries that writers of this file left behind when they died mid-write
 // ("<file>.XXXXXX", six letters: QSaveFile's where the system cannot keep it unnamed and
 // for the moment before the rename, and a transient write's).

@@ -100,9 +100,9 @@ bool WriteExchangeFilesTo(const QString &folder, QString *error, const FreshConf
         return fail(error, QStringLiteral("No work folder was found on any drive"));
     const QString converter = ConverterFolder();
     platform::UserFolders::makePrivatePath(converter);
-    QStringList config = FreshConfigLines(
-        platform::ProgramFolder(),
-        fresh.ghostscriptFolder ? *fresh.ghostscriptFolder : platform::FindGhostscript(), converter);
+    QStringList config =
+        FreshConfigLines(platform::ProgramFolder(),
+                         fresh.ghostscriptFolder ? *fresh.ghostscriptFolder : platform::FindGhostscript(), converter);
     if (!fresh.outputFolder.isEmpty())
         config[3] = withoutTrailingSeparators(fresh.outputFolder);
     if (!saveExchangeFile(exchangeFilePath(folder, ConfigFileName), config, error)

@@ -114,16 +114,19 @@ TEST_P(AtomicFileTest, AFullDiskKeepsTheOldContent)
         GTEST_SKIP() << "a small disk of its own needs a private mount namespace (root)";
     bool skipped = false;
     const QString folder = m_dir.path();
-    const QByteArray report = OnASmallDisk(folder, [&, this] {
-        const QString path = folder + "/settings.reg";
-        TestEnvironment::writeFile(path, "old");
-        FillDisk(folder);
-        QString error;
-        const bool written = write(path, QByteArray(100, 'n'), &error);
-        const QStringList leftovers = QDir(folder).entryList({"settings.reg.*"}, QDir::Files | QDir::Hidden);
-        return (written ? QByteArray("written") : error.toUtf8()) + "|" + TestEnvironment::readFile(path) + "|"
-            + leftovers.join(',').toUtf8();
-    }, &skipped);
+    const QByteArray report = OnASmallDisk(
+        folder,
+        [&, this] {
+            const QString path = folder + "/settings.reg";
+            TestEnvironment::writeFile(path, "old");
+            FillDisk(folder);
+            QString error;
+            const bool written = write(path, QByteArray(100, 'n'), &error);
+            const QStringList leftovers = QDir(folder).entryList({"settings.reg.*"}, QDir::Files | QDir::Hidden);
+            return (written ? QByteArray("written") : error.toUtf8()) + "|" + TestEnvironment::readFile(path) + "|"
+                + leftovers.join(',').toUtf8();
+        },
+        &skipped);
     if (skipped)
         GTEST_SKIP() << "no private mount namespace here";
     EXPECT_TRUE(report.startsWith("cannot write ")) << report.toStdString();

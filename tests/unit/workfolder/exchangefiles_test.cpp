@@ -52,8 +52,9 @@ TEST_F(ExchangeFiles, WrittenFreshWithWhatTheWriterKnows)
     config.ghostscriptFolder = "/gs/here/";
     config.outputFolder = "/home/u/books/";
     ASSERT_TRUE(WriteExchangeFiles(nullptr, config));
-    EXPECT_EQ(readFile(folder + "config.dat"),
-              ExchangeFileBytes({platform::ProgramFolder(), "Orvalis", "/gs/here/", "/home/u/books", ConverterFolder()}));
+    EXPECT_EQ(
+        readFile(folder + "config.dat"),
+        ExchangeFileBytes({platform::ProgramFolder(), "Orvalis", "/gs/here/", "/home/u/books", ConverterFolder()}));
     EXPECT_EQ(readFile(folder + "ProcessResult.dat"), QByteArray("2\r\n"));
     EXPECT_EQ(readFile(folder + "Outputfile.dat"), QByteArray("noname\r\n"));
 }
