@@ -3,11 +3,18 @@
 # This is the one place that names packages.
 # --accessibility also installs the accessibility checker (Ace by DAISY, driving Debian's
 # chromium) into <build folder>/ace; bench/accessibility.sh runs it from there.
-# Usage: scripts/install-deps.sh [--accessibility [build folder]]
+# --benchmark also installs what the benchmarks compare with and look through (pandoc,
+# strace).
+# Usage: scripts/install-deps.sh [--benchmark] [--accessibility [build folder]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 accessibility=0
+benchmark=0
+if [ "${1:-}" = "--benchmark" ]; then
+  benchmark=1
+  shift
+fi
 if [ "${1:-}" = "--accessibility" ]; then
   accessibility=1
   ace_dir="${2:-build}/ace"
@@ -41,6 +48,11 @@ packages=(
   # manual page
   librsvg2-bin dpkg-dev lintian desktop-file-utils appstream man-db
 )
+if [ $benchmark -eq 1 ]; then
+  # the peer the command line is timed against beside soffice, and the system call trace
+  # that shows the phases of one conversion
+  packages+=(pandoc strace)
+fi
 if [ $accessibility -eq 1 ]; then
   # node from another source already carries its npm; Debian's npm would conflict with it
   packages+=(nodejs chromium)

@@ -19,6 +19,7 @@
 #include "structureconversion.h"
 #include "ziparchive.h"
 
+#include "base/platform/atomicfile.h"
 #include "base/platform/runfiles.h"
 #include "base/platform/userfolders.h"
 #include "base/util/filenamelength.h"
@@ -124,8 +125,13 @@ int main(int argc, char **argv)
     if (work.mkdir("calibre"))
         qputenv("CALIBRE_TEMP_DIR", QFile::encodeName(work.filePath("calibre")));
     const QString copy = work.filePath("input.pdf");
-    if (!QFile::copy(input, copy))
+    // A scratch copy: it needs no sync to disk.
+    QByteArray inputBytes;
+    if (platform::readWholeFile(input, inputBytes) != platform::FileReadResult::Read
+        || !platform::writeFileAtomically(copy, inputBytes, nullptr, platform::FileAccess::OwnerOnly,
+                                          platform::Durability::Transient))
         return fail("the PDF cannot be read: " + input);
+    inputBytes = QByteArray();
 
     QString unreadable;
     const std::unique_ptr<PdfSource> pdf = PdfSource::Open(copy, &unreadable);

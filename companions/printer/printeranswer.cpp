@@ -53,7 +53,8 @@ bool PrinterAnswer::failed(const QString &reason, QString *error)
     const QByteArray bytes = ExchangeFileBytes({reason.simplified()}).left(ReasonRoom);
     // The reason is read only after the answer, so writing it in place is safe.
     m_reasonGiven = (m_reasonFd >= 0 && overwriteInPlace(m_reasonFd, bytes))
-        || platform::writeFileAtomically(m_reasonPath, bytes);
+        || platform::writeFileAtomically(m_reasonPath, bytes, nullptr, platform::FileAccess::OwnerOnly,
+                                         platform::Durability::Transient);
     return writeAnswer(ResultFailed, error);
 }
 
@@ -61,7 +62,9 @@ bool PrinterAnswer::writeAnswer(const char *answer, QString *error)
 {
     const QByteArray bytes = ExchangeFileBytes({QString::fromLatin1(answer)});
     QString atomicError;
-    if (platform::writeFileAtomically(m_resultPath, bytes, &atomicError))
+    // Made afresh by every job: atomic for the program reading it, not synced.
+    if (platform::writeFileAtomically(m_resultPath, bytes, &atomicError, platform::FileAccess::OwnerOnly,
+                                      platform::Durability::Transient))
         return true;
     // The program wrote "2" there before it started the job: as many bytes as the answer.
     const int fd = ::open(QFile::encodeName(m_resultPath).constData(), O_WRONLY | O_CLOEXEC);

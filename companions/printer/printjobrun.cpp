@@ -144,25 +144,6 @@ QString pageRanges(const QList<int> &pages)
     return ranges.join(QLatin1Char(','));
 }
 
-bool syncFile(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
-
-void syncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // Why the file written beside tmp.pdf is not the PDF it should be. A tool that runs out of
 // room does not always say so (qpdf ends with success and leaves the file cut off), so when
 // the file system holding it has less room left than the job's size, that is the reason.
@@ -291,10 +272,9 @@ bool RunPrintJob(const PrintJob &job, QString *error)
     if (StopSignals::Received())
         return fail(error, QStringLiteral("stopped"));
 
-    if (!syncFile(partial.path())
-        || std::rename(QFile::encodeName(partial.path()).constData(), QFile::encodeName(target).constData()) != 0)
+    // The print is made afresh by every job: renamed into place whole, not synced to disk.
+    if (std::rename(QFile::encodeName(partial.path()).constData(), QFile::encodeName(target).constData()) != 0)
         return fail(error, QStringLiteral("%1 cannot be written: %2").arg(target, QString::fromLocal8Bit(strerror(errno))));
     partial.keep();
-    syncFolder(workFolder);
     return true;
 }

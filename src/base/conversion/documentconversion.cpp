@@ -25,6 +25,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -217,15 +219,19 @@ int Stopped(const QString &input, const Cancellation &stop)
 }
 
 // The work folder as the window's first show prepares it, but never with a dialog: with
-// no work folder the default one on drive C is created.
-QString PrepareCommandLineWorkFolder(QString *reason)
+// no work folder the default one on drive C is created. The output folder goes into the
+// fresh "config.dat" when that is the one the readers take, as it usually is; otherwise
+// it is cleared from `config` and line 4 is the caller's to change where they look.
+QString PrepareCommandLineWorkFolder(FreshConfig &config, QString *reason)
 {
+    if (!WorkFolderExists() || FindWorkFolder() != FindExchangeFolder())
+        config.outputFolder.clear();
     if (WorkFolderExists()) {
-        if (!WriteExchangeFiles(reason))
+        if (!WriteExchangeFiles(reason, config))
             return {};
     } else {
         const QString folder = WorkFolderOnDrive(QLatin1Char('C'));
-        if (folder.isEmpty() || !CreateWorkFolder(folder, reason) || !WriteExchangeFilesTo(folder, reason)) {
+        if (folder.isEmpty() || !CreateWorkFolder(folder, reason) || !WriteExchangeFilesTo(folder, reason, config)) {
             if (reason->isEmpty())
                 *reason = QStringLiteral("drive C: is not mapped");
             *reason = QStringLiteral("the work folder %1 could not be created: %2").arg(folder, *reason);
@@ -312,7 +318,9 @@ int ConvertFromCommandLine(const QString &inputArgument, const QString &outputAr
     const QString output = CommandLineBookPath(outputArgument);
     const QFileInfo document(input);
 
-    if (platform::FindGhostscript().isEmpty())
+    FreshConfig config;
+    config.ghostscriptFolder = platform::FindGhostscript();
+    if (config.ghostscriptFolder->isEmpty())
         return Fail(GhostscriptMissing, QStringLiteral("Ghostscript (gs) is not installed"));
     if (!document.exists()) {
         if (NotValidUtf8(input))
@@ -334,14 +342,16 @@ int ConvertFromCommandLine(const QString &inputArgument, const QString &outputAr
     if (QFileInfo(output).suffix().toUpper() != QStringLiteral("EPUB") || !output.contains(QLatin1Char('.')))
         return Fail(OutputNotEpub, QStringLiteral("the output %1 does not end in .epub").arg(output));
     const QString outputFolder = QFileInfo(output).absolutePath();
+    config.outputFolder = outputFolder;
 
     QString reason;
-    const QString workFolder = PrepareCommandLineWorkFolder(&reason);
+    const QString workFolder = PrepareCommandLineWorkFolder(config, &reason);
     if (stop.isRequested())
         return Stopped(input, stop);
     if (workFolder.isEmpty())
         return Fail(NoWorkFolder, reason);
-    SetConfigOutputFolderIn(workFolder, outputFolder);
+    if (config.outputFolder.isEmpty())
+        SetConfigOutputFolderIn(workFolder, outputFolder);
     if (!EnsurePrinterInstalled(stop, &reason))
         return stop.isRequested() ? Stopped(input, stop) : Fail(PrinterFailed, reason);
 
@@ -349,7 +359,19 @@ int ConvertFromCommandLine(const QString &inputArgument, const QString &outputAr
     job.documentPath = input;
     job.workFolder = workFolder;
     job.pdfName = BaseName(output);
-    const PrintOutcome printed = PrintToPdf(job, stop);
+    // The ePub converter starts as soon as the PDF is there, while the engine closes the
+    // document; its run is waited for below, whatever the print's outcome.
+    std::future<EpubResult> converting;
+    const auto startConverter = [&] {
+        try {
+            converting = std::async(std::launch::async, [&] {
+                return RunEpubConversion(workFolder, output, EpubConversionTimeLimit, stop);
+            });
+        } catch (const std::system_error &) {
+            // No thread to spare: it runs after the close instead.
+        }
+    };
+    const PrintOutcome printed = PrintToPdf(job, stop, {}, startConverter);
     switch (printed.end) {
     case PrintOutcome::End::Printed: break;
     case PrintOutcome::End::Cancelled: return Stopped(input, stop);
@@ -363,7 +385,8 @@ int ConvertFromCommandLine(const QString &inputArgument, const QString &outputAr
         return Fail(PrinterFailed,
                     util::WithReason(QStringLiteral("the virtual printer could not print %1").arg(input), printed.reason));
     }
-    const EpubResult book = RunEpubConversion(workFolder, output, EpubConversionTimeLimit, stop);
+    const EpubResult book =
+        converting.valid() ? converting.get() : RunEpubConversion(workFolder, output, EpubConversionTimeLimit, stop);
     WriteRunLog(QStringLiteral("Orvalis:- command Create output file ...") + output);
     if (!book.succeeded && stop.isRequested())
         return Stopped(input, stop);

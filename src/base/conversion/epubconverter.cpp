@@ -15,6 +15,8 @@
 #include <QRunnable>
 #include <QThreadPool>
 
+#include <unistd.h>
+
 namespace {
 
 namespace RunFiles = platform::RunFiles;
@@ -53,7 +55,10 @@ QString TakeSnapshot(const QString &workFolder, QString *reason)
                                           .arg(counter.fetchAndAddRelaxed(1));
     QFile::remove(snapshot);
     RunFiles::note(snapshot);
-    if (!QFile::copy(printed, snapshot)) {
+    // The printer side replaces "tmp.pdf" by rename, so a second name for it is a snapshot
+    // that costs no copy; across file systems it is copied.
+    if (::link(QFile::encodeName(printed).constData(), QFile::encodeName(snapshot).constData()) != 0
+        && !QFile::copy(printed, snapshot)) {
         RunFiles::remove(snapshot);
         *reason = QStringLiteral("the printed PDF could not be copied to %1").arg(snapshot);
         return {};

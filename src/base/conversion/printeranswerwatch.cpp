@@ -7,6 +7,8 @@
 #include <QThread>
 
 #include <cerrno>
+#include <system_error>
+#include <thread>
 #include <cstring>
 #include <strings.h>
 #include <poll.h>
@@ -35,8 +37,15 @@ PrinterAnswerWatch::PrinterAnswerWatch(const QString &workFolder, qint64 printer
 
 PrinterAnswerWatch::~PrinterAnswerWatch()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    if (m_fd >= 0) {
+        // Closing a watch waits for the kernel's grace period, 10 to 20 ms; the conversion's
+        // next step need not wait for it.
+        try {
+            std::thread([fd = m_fd] { ::close(fd); }).detach();
+        } catch (const std::system_error &) {
+            ::close(m_fd);
+        }
+    }
     if (m_printerSideFd >= 0)
         ::close(m_printerSideFd);
 }

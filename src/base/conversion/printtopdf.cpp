@@ -4,13 +4,12 @@
 #include "base/conversion/defaultprinter.h"
 #include "base/conversion/wordobject.h"
 #include "base/engine/documentengine.h"
+#include "base/platform/processes.h"
 #include "base/printer/printerhelpers.h"
 #include "base/runlog/runlog.h"
 #include "base/settings/securityset.h"
 #include "base/util/paths.h"
 #include "base/workfolder/exchangefiles.h"
-
-#include <QThread>
 
 #include <algorithm>
 
@@ -22,10 +21,16 @@ using namespace std::chrono_literals;
 // takes a minute on an idle machine); the time-out set in the options is the printer's.
 constexpr int EngineWorkTimeoutFactor = 10;
 
-void Pause(std::chrono::milliseconds duration)
+// A printer side that has answered only closes its exchange files and ends; one that takes
+// longer than this is stuck and is ended.
+constexpr auto PrinterSideEndLimit = 10s;
+
+// The printer side's turn ends with its process: it may still remove its reason file after
+// answering, and the next job writes that file afresh.
+void LetPrinterSideEnd(qint64 printerSide)
 {
-    if (duration > 0ms)
-        QThread::msleep(static_cast<unsigned long>(duration.count()));
+    if (printerSide > 0 && !platform::WaitForProcessEnd(printerSide, PrinterSideEndLimit))
+        platform::KillProcessTree(printerSide);
 }
 
 // The engine's turn for this job: told the job's bounds and stop, and on every way out the
@@ -99,24 +104,20 @@ int PrinterTimeoutSeconds()
 
 PrintJob WindowPrintJob()
 {
-    PrintJob job;
-    job.pauseBeforeOpening = 400ms;
-    job.pauseAfterOpening = 100ms;
-    return job;
+    return PrintJob();
 }
 
 PrintJob CommandLinePrintJob()
 {
     PrintJob job;
     job.asDefaultPrinter = true;
-    job.pauseAfterOpening = 200ms;
     return job;
 }
 
-PrintOutcome PrintToPdf(const PrintJob &job, const Cancellation &stop, const PrinterWaitHooks &hooks)
+PrintOutcome PrintToPdf(const PrintJob &job, const Cancellation &stop, const PrinterWaitHooks &hooks,
+                        const std::function<void()> &printed)
 {
     EngineTurn turn(stop);
-    Pause(job.pauseBeforeOpening);
     if (stop.isRequested())
         return Outcome(PrintOutcome::End::Cancelled);
     QString openFailure;
@@ -132,23 +133,29 @@ PrintOutcome PrintToPdf(const PrintJob &job, const Cancellation &stop, const Pri
 
     const int timeoutSeconds = PrinterTimeoutSeconds();
     PrinterWaitResult wait;
+    qint64 printerSide = 0;
     try {
-        Pause(job.pauseAfterOpening);
         WriteOutputFileName(job.workFolder, job.pdfName);
         WriteRunLog(QStringLiteral("Orvalis:-Set Dest PDF name to save(noext) : ") + util::FileNameWithoutExt(job.documentPath)
                     + QStringLiteral(" OK "));
         Print(job.workFolder);
         WriteRunLog(QStringLiteral("Orvalis:-WordObject Printing  DOC ..."));
-        wait = WaitForPrinterAnswer(std::chrono::seconds(timeoutSeconds), stop, hooks, job.workFolder,
-                                    WordObject->PrinterSideProcess());
+        printerSide = WordObject->PrinterSideProcess();
+        wait = WaitForPrinterAnswer(std::chrono::seconds(timeoutSeconds), stop, hooks, job.workFolder, printerSide);
     } catch (const EngineError &e) {
         return Outcome(stop.isRequested() ? PrintOutcome::End::Cancelled : PrintOutcome::End::Failed, e.text());
     }
 
     switch (wait.end) {
     case PrinterWaitEnd::Answered: {
-        if (wait.answer.kind == PrinterAnswer::Kind::Succeeded)
-            return Outcome(stop.isRequested() ? PrintOutcome::End::Cancelled : PrintOutcome::End::Printed);
+        LetPrinterSideEnd(printerSide);
+        if (wait.answer.kind == PrinterAnswer::Kind::Succeeded) {
+            if (stop.isRequested())
+                return Outcome(PrintOutcome::End::Cancelled);
+            if (printed)
+                printed();
+            return Outcome(PrintOutcome::End::Printed);
+        }
         PrintOutcome failed = Outcome(PrintOutcome::End::Failed, wait.answer.reason);
         failed.printerFailed = true;
         return failed;

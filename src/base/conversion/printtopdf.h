@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include <chrono>
+#include <functional>
 
 // The one step every conversion takes, whoever asks (the batch run, the hot directory, the
 // command line): the engine opens the document, prints it to the virtual printer, and the
@@ -21,14 +21,12 @@ struct PrintJob {
     // The virtual printer is the default printer while this job prints (the command line;
     // the window makes it the default for as long as it runs).
     bool asDefaultPrinter = false;
-    // Pauses kept from the conversion's earlier timing, until measurements show they can
-    // go: before opening (the previous document's printer side lets go of the exchange
-    // files), and between opening and naming the PDF (the engine settles on the document).
-    std::chrono::milliseconds pauseBeforeOpening{0};
-    std::chrono::milliseconds pauseAfterOpening{0};
 };
 
-// The pauses of the window's conversions and of the command line's.
+// The jobs of the window's conversions and of the command line's. No step waits on the
+// clock: the engine answers when the document is open and when the job is handed over, the
+// printer side when it has written its answer, and its process ends once it has let go of
+// the exchange files; the next job starts then.
 PrintJob WindowPrintJob();
 PrintJob CommandLinePrintJob();
 
@@ -64,4 +62,7 @@ struct PrintChoice {
 class TSecuritySet;
 PrintChoice PrintChoiceOf(const TSecuritySet *settings);
 
-PrintOutcome PrintToPdf(const PrintJob &job, const Cancellation &stop, const PrinterWaitHooks &hooks = {});
+// `printed`, when given, is called once the printer side has made the PDF and before the
+// engine closes the document: what comes next (the ePub converter) may start beside the close.
+PrintOutcome PrintToPdf(const PrintJob &job, const Cancellation &stop, const PrinterWaitHooks &hooks = {},
+                        const std::function<void()> &printed = {});

@@ -174,7 +174,8 @@ void HotdirConvertFile(const QString &fileName, const QString &filePath, const H
     DoneAtExit doneAtExit{hooks.done};
     try {
         HotdirBusy = true;
-        if (!WaitForStableSize(filePath, hooks.stableSize)) {
+        const bool settled = hooks.settledAs && RegularFileIdentity(filePath) == hooks.settledAs;
+        if (!settled && !WaitForStableSize(filePath, hooks.stableSize)) {
             // Still being written; its close brings it back into the queue.
             WriteRunLog(QStringLiteral("Orvalis:-still being written, left for later: ") + filePath);
             return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/conversion/documentconversion.h"
+#include "base/hotdir/hotdirsource.h"
 #include "base/hotdir/stablesize.h"
 
 #include <QString>
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 class HotdirOutputNames;
 
@@ -34,6 +36,9 @@ struct HotdirFileHooks {
     // that vanished or is still being written has none.
     std::function<void(bool converted)> outcome;
     StableSizeWait stableSize;
+    // The file as the dispatch saw it settle: found so still, its copy has ended and it is
+    // not waited for again.
+    std::optional<HotdirSourceIdentity> settledAs;
     // The conversion; ConvertDocument unless replaced.
     ConvertFunction convert;
     // How long a deletion waits for the ePub converter's outcome: as long as it may take.

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QMutex>
 
+#include <algorithm>
+
 // The service as the converter's threads reach it: a book's outcome may come after the
 // worker ended, and after the service went.
 struct HotdirServiceLink {
@@ -19,11 +21,13 @@ struct HotdirServiceLink {
 };
 
 THotdirRunning::THotdirRunning(HotdirService *service, const QString &fileName, const QString &filePath,
-                               const HotdirFileSettings &settings, std::shared_ptr<const Cancellation> stop)
+                               const HotdirFileSettings &settings, std::optional<HotdirSourceIdentity> settledAs,
+                               std::shared_ptr<const Cancellation> stop)
     : m_service(service)
     , m_fileName(fileName)
     , m_filePath(filePath)
     , m_settings(settings)
+    , m_settledAs(std::move(settledAs))
     , m_stop(std::move(stop))
 {
     connect(this, &QThread::finished, this, &QObject::deleteLater);
@@ -36,6 +40,7 @@ void THotdirRunning::run()
         return;
     HotdirFileHooks hooks;
     hooks.stableSize = service->stableSize;
+    hooks.settledAs = m_settledAs;
     hooks.convert = service->convert;
     hooks.status = [service](const QString &text) {
         QMetaObject::invokeMethod(service, [service, text] { Q_EMIT service->fileStatus(text); }, Qt::QueuedConnection);
@@ -59,9 +64,14 @@ void THotdirRunning::run()
 
 HotdirService::HotdirService(QObject *parent)
     : QObject(parent)
+    , m_settlingLook(new QTimer(this))
     , m_link(std::make_shared<HotdirServiceLink>())
 {
     m_link->service = this;
+    // Settling is a matter of time passing: nothing signals it but the clock.
+    m_settlingLook->setSingleShot(true);
+    m_settlingLook->setTimerType(Qt::PreciseTimer);
+    connect(m_settlingLook, &QTimer::timeout, this, &HotdirService::trHotdirTimer);
     fileSettings = [] {
         HotdirFileSettings settings;
         if (SecuritySet) {
@@ -99,12 +109,15 @@ void HotdirService::startWatching(const QString &directory, bool includeSubdirec
     }
     HotdirMonitor->directory = directory;
     HotdirMonitor->includeSubdirectories = includeSubdirectories;
+    // What waited over a stop goes on.
+    scheduleSettlingLook();
     HotdirMonitor->Start();
 }
 
 void HotdirService::stopWatching()
 {
     m_running = false;
+    m_settlingLook->stop();
     if (HotdirMonitor)
         HotdirMonitor->Stop();
 }
@@ -120,6 +133,7 @@ void HotdirService::DirChange(int action, const QString &fileName)
             if (HotdirQueue_.appendMissing({path}) > 0)
                 Q_EMIT queued(path);
         }
+        scheduleSettlingLook();
         return;
     }
     const QString path = HotdirArrivalPath(HotdirMonitor->directory, action, fileName);
@@ -127,15 +141,50 @@ void HotdirService::DirChange(int action, const QString &fileName)
         return;
     if (HotdirQueue_.arrive(path, clock()))
         Q_EMIT queued(path);
+    scheduleSettlingLook();
 }
 
 void HotdirService::trHotdirTimer()
 {
-    if (!HotdirMonitor || HotdirQueue_.isEmpty() || ConversionState::program().waiting() || HotdirBusy || m_worker)
+    if (dispatch())
+        scheduleSettlingLook();
+    else
+        m_settlingLook->stop();
+}
+
+void HotdirService::scheduleSettlingLook()
+{
+    // A worker's end dispatches again by itself.
+    const qint64 settling = stableSize.settlingDelay.count();
+    const qint64 now = clock();
+    const std::optional<qint64> next =
+        m_running && HotdirMonitor && !m_worker ? HotdirQueue_.nextSettling(now, settling) : std::nullopt;
+    if (!next) {
+        m_settlingLook->stop();
         return;
+    }
+    m_settlingLook->start(int(std::clamp<qint64>(*next - now, 0, settling)));
+}
+
+void HotdirService::workerEnded(THotdirRunning *worker)
+{
+    if (m_worker == worker)
+        m_worker.clear();
+    // The next settled file starts now, not at the next tick.
+    if (m_running)
+        trHotdirTimer();
+}
+
+bool HotdirService::dispatch()
+{
+    if (!HotdirMonitor || HotdirQueue_.isEmpty() || HotdirBusy || m_worker)
+        return true;
+    // A print still awaited belongs to a conversion that is not the service's.
+    if (ConversionState::program().waiting())
+        return false;
     // Taken only once settled; the turn is asked for only then.
     if (!HotdirQueue_.bringSettledFirst(clock(), stableSize.settlingDelay.count()))
-        return;
+        return true;
     if (otherWorkFolderUsers) {
         const QList<qint64> others = otherWorkFolderUsers();
         if (!others.isEmpty()) {
@@ -144,12 +193,12 @@ void HotdirService::trHotdirTimer()
                 ids << QString::number(pid);
             setWaitingReason(QStringLiteral("Waiting: another Orvalis (process %1) uses the work folder")
                                  .arg(ids.join(QStringLiteral(", "))));
-            return;
+            return false;
         }
     }
     if (!ConversionTurn::take(ConversionTurn::Holder::HotDirectory)) {
         setWaitingReason(QStringLiteral("Waiting: a batch run is converting"));
-        return;
+        return false;
     }
     setWaitingReason(QString());
     HotdirQueue_.markFirstTaken();
@@ -159,8 +208,12 @@ void HotdirService::trHotdirTimer()
     HotdirBusy = true;
     HotdirFileSettings settings = fileSettings();
     settings.inputFolder = HotdirMonitor->directory;
-    m_worker = new THotdirRunning(this, HotdirFileName, HotdirFilePath, settings, m_stop);
-    m_worker->start();
+    auto *worker = new THotdirRunning(this, HotdirFileName, HotdirFilePath, settings,
+                                      HotdirQueue_.lastSeen(HotdirFilePath), m_stop);
+    m_worker = worker;
+    connect(worker, &QThread::finished, this, [this, worker] { workerEnded(worker); });
+    worker->start();
+    return true;
 }
 
 int HotdirService::queueExisting(bool convert)
@@ -173,6 +226,7 @@ int HotdirService::queueExisting(bool convert)
             if (HotdirQueue_.appendMissing({path}) > 0)
                 Q_EMIT queued(path);
         }
+        scheduleSettlingLook();
     }
     return int(existing.size());
 }

@@ -8,9 +8,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class HotdirService;
 struct HotdirServiceLink;
@@ -19,8 +21,10 @@ struct HotdirServiceLink;
 class THotdirRunning : public QThread {
     Q_OBJECT
 public:
+    // `settledAs`: the file as the dispatch saw it settle.
     THotdirRunning(HotdirService *service, const QString &fileName, const QString &filePath,
-                   const HotdirFileSettings &settings, std::shared_ptr<const Cancellation> stop);
+                   const HotdirFileSettings &settings, std::optional<HotdirSourceIdentity> settledAs,
+                   std::shared_ptr<const Cancellation> stop);
 
 protected:
     void run() override;
@@ -30,12 +34,16 @@ private:
     QString m_fileName;
     QString m_filePath;
     HotdirFileSettings m_settings;
+    std::optional<HotdirSourceIdentity> m_settledAs;
     std::shared_ptr<const Cancellation> m_stop;
 };
 
 // The hot directory service without its panel: the monitor, the queue of arrived files,
 // the dispatch to the worker and the end of each file's turn. Lives on the user-interface
-// thread; the panel starts and stops it and drives the dispatch with its timer.
+// thread; the panel starts and stops it. While it runs, it dispatches by itself the moment
+// a worker ends and the moment a queued file may have settled; the panel's timer looks
+// again for what no signal tells (another process leaving the work folder, a batch run
+// giving the turn back).
 class HotdirService : public QObject {
     Q_OBJECT
 public:
@@ -109,11 +117,17 @@ private:
 
     void setWaitingReason(const QString &reason);
     void fileOutcome(bool converted);
+    // The dispatch, false when it held a file back for a reason no signal ends.
+    bool dispatch();
+    // Looks again when the first waiting file may have settled.
+    void scheduleSettlingLook();
+    void workerEnded(THotdirRunning *worker);
 
     HotdirQueue HotdirQueue_;
     QString m_waitingReason;
     HotdirOutputNames m_outputNames;
     QPointer<THotdirRunning> m_worker;
+    QTimer *m_settlingLook;
     bool m_running = false;
     std::shared_ptr<Cancellation> m_stop = std::make_shared<Cancellation>();
     int m_done = 0;

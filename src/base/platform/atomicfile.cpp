@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,9 +36,13 @@ bool isSaveFileTemporary(const QString &name, const QString &fileName)
                        [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); });
 }
 
-} // namespace
+QString cannotWrite(const QString &path, const QString &reason)
+{
+    return QStringLiteral("cannot write %1: %2").arg(path, reason);
+}
 
-bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error, FileAccess access)
+// QSaveFile: the bytes synced beside the file, renamed over it, the folder synced.
+bool writeLasting(const QString &path, const QByteArray &bytes, QString *error, FileAccess access)
 {
     QSaveFile file(path);
     // QSaveFile gives the new content the old file's mode; a private file stays private
@@ -48,14 +54,79 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
         && file.commit();
     if (!written) {
         if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+            *error = cannotWrite(path, file.errorString());
         return false; // the temporary goes with the unfinished QSaveFile
     }
     syncFolder(QFileInfo(path).absolutePath());
     return true;
 }
 
-bool writeFileInFolder(const QString &path, const QByteArray &bytes, QString *error, FileAccess access)
+// "<file>.XXXXXX", six random letters, created here and nowhere else.
+int createTemporary(const QByteArray &path, QByteArray &temporary, mode_t mode)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = path + '.';
+        for (int i = 0; i < 6; ++i) {
+            const quint32 letter = QRandomGenerator::global()->bounded(52);
+            temporary += char(letter < 26 ? 'a' + letter : 'A' + letter - 26);
+        }
+        const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// The same replacement by rename, without the syncs.
+bool writeTransient(const QString &path, const QByteArray &bytes, QString *error, FileAccess access)
+{
+    const QByteArray target = QFile::encodeName(path);
+    // As QSaveFile does: a file the user handles keeps its mode, a new one gets the umask's.
+    struct stat old {};
+    const bool keepMode = access == FileAccess::Usual && ::stat(target.constData(), &old) == 0;
+    QByteArray temporary;
+    const int fd = createTemporary(target, temporary, access == FileAccess::OwnerOnly ? 0600 : 0666);
+    int failure = fd < 0 ? errno : 0;
+    if (!failure && ((keepMode && ::fchmod(fd, old.st_mode & 07777) != 0) || !writeAll(fd, bytes)))
+        failure = errno ? errno : EIO;
+    if (fd >= 0 && ::close(fd) != 0 && !failure)
+        failure = errno;
+    if (!failure && ::rename(temporary.constData(), target.constData()) != 0)
+        failure = errno;
+    if (failure) {
+        if (fd >= 0)
+            ::unlink(temporary.constData());
+        if (error)
+            *error = cannotWrite(path, QString::fromLocal8Bit(std::strerror(failure)));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error, FileAccess access,
+                         Durability durability)
+{
+    return durability == Durability::Lasting ? writeLasting(path, bytes, error, access)
+                                             : writeTransient(path, bytes, error, access);
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+bool writeFileInFolder(const QString &path, const QByteArray &bytes, QString *error, FileAccess access,
+                       Durability durability)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
@@ -63,7 +134,7 @@ bool writeFileInFolder(const QString &path, const QByteArray &bytes, QString *er
             *error = QStringLiteral("cannot create the folder %1").arg(folder);
         return false;
     }
-    return writeFileAtomically(path, bytes, error, access);
+    return writeFileAtomically(path, bytes, error, access, durability);
 }
 
 void removeStaleTemporaries(const QString &path)

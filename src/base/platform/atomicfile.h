@@ -11,21 +11,32 @@ enum class FileAccess {
     Usual,     // the mode the file had, else what the umask allows: files the user handles
 };
 
-// Replaces a file's content so that every reader sees either the old or the new content,
-// even across a crash: QSaveFile writes the bytes beside the file, syncs them and renames
-// them over it; the folder is synced after, so the rename itself survives a crash. The
-// folder must exist. On failure the old file is left as it was and error says
+// Whether a file written by writeFileAtomically must outlive a power cut.
+enum class Durability {
+    Lasting,   // the user's own files: settings, lists, books
+    Transient, // the work folder's exchange files, made afresh by every conversion: a sync
+               // per write costs milliseconds a document and keeps nothing worth keeping
+};
+
+// Replaces a file's content so that every reader sees either the old or the new content:
+// the bytes are written beside the file and renamed over it. Lasting: they are synced
+// before the rename and the folder after it, so the new content survives a crash too.
+// The folder must exist. On failure the old file is left as it was and error says
 // "cannot write <path>: <reason>".
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr,
-                         FileAccess access = FileAccess::OwnerOnly);
+                         FileAccess access = FileAccess::OwnerOnly, Durability durability = Durability::Lasting);
 
 // writeFileAtomically() after making the file's folder and its missing parents.
 bool writeFileInFolder(const QString &path, const QByteArray &bytes, QString *error = nullptr,
-                       FileAccess access = FileAccess::OwnerOnly);
+                       FileAccess access = FileAccess::OwnerOnly, Durability durability = Durability::Lasting);
+
+// Writes all the bytes to a descriptor, going on after an interrupted or partial write;
+// false on an error, with errno set.
+bool writeAll(int fd, const QByteArray &bytes);
 
 // Removes the temporaries that writers of this file left behind when they died mid-write
-// (QSaveFile names one "<file>.XXXXXX", six letters, where the system cannot keep it
-// unnamed, and for the moment before the rename).
+// ("<file>.XXXXXX", six letters: QSaveFile's where the system cannot keep it unnamed and
+// for the moment before the rename, and a transient write's).
 // Only safe while holding the file's exclusive lock, when no other writer can be busy.
 void removeStaleTemporaries(const QString &path);
 

@@ -1,5 +1,6 @@
 #include "base/platform/processes.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
@@ -12,6 +13,8 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -252,6 +255,31 @@ quint64 ProcessStartTime(qint64 pid)
     if (pid <= 0 || !readStat(pid, stat) || isGone(stat.state))
         return 0;
     return stat.startTime;
+}
+
+bool WaitForProcessEnd(qint64 pid, std::chrono::milliseconds limit)
+{
+    if (ProcessStartTime(pid) == 0)
+        return true;
+    const QDeadlineTimer deadline(limit);
+    // A process handle: it becomes readable when that very process ends, whoever its parent.
+    const int handle = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+    if (handle < 0) {
+        if (errno == ESRCH)
+            return true;
+        // A kernel without process handles: look again now and then.
+        while (ProcessStartTime(pid) != 0 && !deadline.hasExpired())
+            QThread::msleep(10);
+        return ProcessStartTime(pid) == 0;
+    }
+    // Ended between the first look and the handle: the handle is readable at once.
+    pollfd watch{handle, POLLIN, 0};
+    int ready = 0;
+    do
+        ready = ::poll(&watch, 1, int(deadline.remainingTime()));
+    while (ready < 0 && errno == EINTR);
+    ::close(handle);
+    return ready > 0 || ProcessStartTime(pid) == 0;
 }
 
 } // namespace platform

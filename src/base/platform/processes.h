@@ -50,6 +50,10 @@ int KillProcessTree(qint64 pid, std::chrono::milliseconds grace = TerminateGrace
 // zombie). Together with the id it names one process: an id is reused, the pair is not.
 quint64 ProcessStartTime(qint64 pid);
 
+// Waits until the process pid has ended (a zombie counts as ended), at most `limit`; true
+// when it has or never ran. Woken by the process's end itself, not by a poll.
+bool WaitForProcessEnd(qint64 pid, std::chrono::milliseconds limit);
+
 // Ends the given processes: SIGTERM to all, then SIGKILL to those still running (and still
 // the same process) after grace. Answers how many were signalled.
 int TerminateProcesses(const QList<ProcessInfo> &processes,

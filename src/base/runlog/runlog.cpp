@@ -1,6 +1,7 @@
 #include "base/runlog/runlog.h"
 
 #include "base/platform/userfolders.h"
+#include "base/platform/atomicfile.h"
 #include "base/util/paths.h"
 #include "base/workfolder/workfolder.h"
 
@@ -28,20 +29,6 @@ bool lockWithin(int fd, int timeoutMs)
         if (deadline.hasExpired())
             return false;
         QThread::msleep(5);
-    }
-    return true;
-}
-
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
     }
     return true;
 }
@@ -76,7 +63,7 @@ void appendRunLogLine(const QString &workFolder, const QDateTime &when, const QS
     if (fd < 0)
         return;
     const bool locked = lockWithin(fd, LockWaitMs);
-    writeAll(fd, RunLogLine(when, message));
+    platform::writeAll(fd, RunLogLine(when, message));
     if (locked)
         ::flock(fd, LOCK_UN);
     ::close(fd);

@@ -23,9 +23,17 @@ bool fail(QString *error, const QString &reason)
     return false;
 }
 
+// Made afresh by every conversion: readers see the old or the new content, and nothing
+// of it needs to outlive a power cut.
+bool saveExchangeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr)
+{
+    return platform::writeFileAtomically(path, bytes, error, platform::FileAccess::OwnerOnly,
+                                         platform::Durability::Transient);
+}
+
 bool saveExchangeFile(const QString &path, const QStringList &lines, QString *error)
 {
-    return platform::writeFileAtomically(path, ExchangeFileBytes(lines), error);
+    return saveExchangeFile(path, ExchangeFileBytes(lines), error);
 }
 
 bool loadExchangeFile(const QString &path, QStringList &lines, QString *error)
@@ -86,14 +94,17 @@ QStringList FreshConfigLines(const QString &programFolder, const QString &ghosts
             converterFolder};
 }
 
-bool WriteExchangeFilesTo(const QString &folder, QString *error)
+bool WriteExchangeFilesTo(const QString &folder, QString *error, const FreshConfig &fresh)
 {
     if (folder.isEmpty())
         return fail(error, QStringLiteral("No work folder was found on any drive"));
     const QString converter = ConverterFolder();
     platform::UserFolders::makePrivatePath(converter);
-    const QStringList config =
-        FreshConfigLines(platform::ProgramFolder(), platform::FindGhostscript(), converter);
+    QStringList config =
+        FreshConfigLines(platform::ProgramFolder(),
+                         fresh.ghostscriptFolder ? *fresh.ghostscriptFolder : platform::FindGhostscript(), converter);
+    if (!fresh.outputFolder.isEmpty())
+        config[3] = withoutTrailingSeparators(fresh.outputFolder);
     if (!saveExchangeFile(exchangeFilePath(folder, ConfigFileName), config, error)
         || !saveExchangeFile(exchangeFilePath(folder, ProcessResultFileName), {QString::fromLatin1(ResultNothing)}, error)
         || !saveExchangeFile(exchangeFilePath(folder, OutputNameFileName), {QStringLiteral("noname")}, error))
@@ -102,9 +113,9 @@ bool WriteExchangeFilesTo(const QString &folder, QString *error)
     return true;
 }
 
-bool WriteExchangeFiles(QString *error)
+bool WriteExchangeFiles(QString *error, const FreshConfig &config)
 {
-    return WriteExchangeFilesTo(FindWorkFolder(), error);
+    return WriteExchangeFilesTo(FindWorkFolder(), error, config);
 }
 
 bool SetConfigOutputFolderIn(const QString &workFolder, const QString &outputFolder, QString *error)
@@ -153,7 +164,7 @@ QString ReadProcessResultIn(const QString &workFolder, const ExchangeFileWriter 
     lines.first() = QString::fromLatin1(ResultNothing);
     const QByteArray bytes = ExchangeFileBytes(lines);
     for (int attempt = 1; attempt <= SaveAttempts; ++attempt) {
-        const bool saved = write ? write(path, bytes) : platform::writeFileAtomically(path, bytes);
+        const bool saved = write ? write(path, bytes) : saveExchangeFile(path, bytes);
         if (saved || attempt == SaveAttempts)
             break;
         QThread::msleep(SaveRetryPauseMs);

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // The three exchange files in the work folder, plain text with CR LF after every line:
 // "config.dat" (program folder, product, Ghostscript folder, output folder, converter
@@ -32,13 +33,21 @@ QStringList ExchangeFileLines(const QByteArray &bytes);
 QStringList FreshConfigLines(const QString &programFolder, const QString &ghostscriptFolder,
                              const QString &converterFolder);
 
+// What a fresh "config.dat" says that its writer may know already.
+struct FreshConfig {
+    // The Ghostscript folder (FindGhostscript's answer); looked up when not given.
+    std::optional<QString> ghostscriptFolder;
+    // Line 4, the output folder, when the writer knows it: the file is then written once.
+    QString outputFolder;
+};
+
 // Writes the three files fresh into a folder (config.dat, then ProcessResult.dat "2", then
 // Outputfile.dat "noname") and makes it the WorkFolder. The converter folder is created
 // first when missing.
-bool WriteExchangeFilesTo(const QString &folder, QString *error = nullptr);
+bool WriteExchangeFilesTo(const QString &folder, QString *error = nullptr, const FreshConfig &config = {});
 
 // The same into the writer's lookup (FindWorkFolder); fails when there is no work folder.
-bool WriteExchangeFiles(QString *error = nullptr);
+bool WriteExchangeFiles(QString *error = nullptr, const FreshConfig &config = {});
 
 // Replaces line 4 of "config.dat" in the readers' work folder with the output folder of the
 // current job (without a trailing "/"); the other lines stay. Fails when there is no

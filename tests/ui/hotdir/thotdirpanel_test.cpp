@@ -202,8 +202,10 @@ TEST_F(HotdirPanelTest, StartWatchesQueuesAndStopKeepsTheQueue)
     EXPECT_TRUE(todaysLog().contains(HotdirStartEntry()));
     EXPECT_EQ(SecuritySet->hdIndir, in);
 
-    // Stop the dispatch so the queue can be seen: only the monitor and the arrival run.
+    // Stop the dispatch so the queue can be seen: only the monitor and the arrival run. The
+    // service dispatches by itself once a file has settled, so nothing settles here.
     frame->trHotdir()->stop();
+    panel->service().stableSize.settlingDelay = std::chrono::hours(1);
     TestEnvironment::writeFile(in + QStringLiteral("/sub/deep.docx"), "x");
     TestEnvironment::writeFile(in + QStringLiteral("/~$lock.docx"), "x");
     TestEnvironment::writeFile(in + QStringLiteral("/a.pdf"), "x");

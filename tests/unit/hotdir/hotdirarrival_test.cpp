@@ -133,6 +133,60 @@ TEST(HotdirQueue, ADocumentWaitsOnceAndIsTakenOnlyOnceSettled)
     EXPECT_EQ(queue.first(), b);
 }
 
+// Every waiting document settles on its own clock at once; a write a look finds (no close
+// told of it) starts its settling again.
+TEST(HotdirQueue, DocumentsSettleTogetherAndAWriteFoundByALookStartsAgain)
+{
+    constexpr qint64 settling = 1000;
+    const QString a = QStringLiteral("/in/a.txt");
+    const QString b = QStringLiteral("/in/b.txt");
+    const QString c = QStringLiteral("/in/c.txt");
+    const QString d = QStringLiteral("/in/d.txt");
+    QHash<QString, qint64> sizes{{a, 10}, {b, 10}, {c, 10}, {d, 10}}; // what a look finds
+    HotdirQueue queue;
+    queue.look = [&sizes](const QString &path) {
+        HotdirSourceIdentity seen;
+        seen.size = sizes.value(path);
+        return std::optional<HotdirSourceIdentity>(seen);
+    };
+    auto takeAndFinish = [&queue] {
+        queue.markFirstTaken();
+        queue.removeFirst();
+    };
+    queue.arrive(a, 0);
+    queue.arrive(b, 10);
+    queue.arrive(c, 20);
+    EXPECT_EQ(queue.nextSettling(20, settling), 1000);
+    sizes[c] = 20; // still written, through a descriptor held open
+    EXPECT_FALSE(queue.bringSettledFirst(500, settling));
+    EXPECT_EQ(queue.nextSettling(500, settling), 1000);
+
+    // a and b settled together: each goes as soon as the one before is done, in arrival order.
+    ASSERT_TRUE(queue.bringSettledFirst(1010, settling));
+    EXPECT_EQ(queue.first(), a);
+    EXPECT_EQ(queue.lastSeen(a)->size, 10);
+    takeAndFinish();
+    ASSERT_TRUE(queue.bringSettledFirst(1011, settling));
+    EXPECT_EQ(queue.first(), b);
+    takeAndFinish();
+    // c settles a quiet second after the look that found it changed.
+    EXPECT_FALSE(queue.bringSettledFirst(1499, settling));
+    EXPECT_EQ(queue.nextSettling(1499, settling), 1500);
+    ASSERT_TRUE(queue.bringSettledFirst(1500, settling));
+    EXPECT_EQ(queue.first(), c);
+    EXPECT_EQ(queue.lastSeen(c)->size, 20);
+    takeAndFinish();
+
+    // Queued without a close (a folder read again): looked at now, settled a second later.
+    queue.append(d);
+    EXPECT_EQ(queue.nextSettling(2000, settling), 2000);
+    EXPECT_FALSE(queue.bringSettledFirst(2000, settling));
+    EXPECT_EQ(queue.nextSettling(2000, settling), 3000);
+    ASSERT_TRUE(queue.bringSettledFirst(3000, settling));
+    takeAndFinish();
+    EXPECT_EQ(queue.nextSettling(3000, settling), std::nullopt);
+}
+
 TEST(HotdirQueue, ReadingAgainAddsOnlyWhatIsNeitherQueuedNorHandled)
 {
     QTemporaryDir dir;

@@ -1,5 +1,6 @@
 #include "base/hotdir/hotdirconvertfile.h"
 #include "base/hotdir/hotdiroutputnames.h"
+#include "base/hotdir/hotdirsource.h"
 #include "base/hotdir/tfilelogs.h"
 
 #include "base/conversion/printerhandshake.h"
@@ -207,6 +208,31 @@ TEST_F(HotdirConvertFileTest, ConvertsLogsAndReportsDone)
     EXPECT_TRUE(QFileInfo::exists(path)); // deletion is off
     EXPECT_TRUE(todaysLog().endsWith(QStringLiteral("]  Hot Directory: Processed file: report.docx\r\n")));
     EXPECT_EQ(statuses, QStringList{QStringLiteral("Converting: report.docx")});
+}
+
+// The dispatch saw the file settle: found as it was then, it is converted at once; written
+// again since, its copy is waited for.
+TEST_F(HotdirConvertFileTest, AFileFoundAsItSettledIsNotWaitedForAgain)
+{
+    const QString path = source(QStringLiteral("settled.txt"));
+    const std::optional<HotdirSourceIdentity> settled = RegularFileIdentity(path);
+    ASSERT_TRUE(settled);
+    struct Case {
+        QByteArray writtenSince; // empty: not written since
+        bool waited;
+    } cases[] = {{{}, false}, {"written again, longer", true}};
+    for (const Case &c : cases) {
+        if (!c.writtenSince.isEmpty())
+            TestEnvironment::writeFile(path, c.writtenSince);
+        int waits = 0;
+        HotdirFileHooks h = hooks();
+        h.stableSize.sleep = [&waits](std::chrono::milliseconds) { ++waits; };
+        h.settledAs = settled;
+        HotdirConvertFile(QStringLiteral("settled.txt"), path, settings, names, stop, h);
+        EXPECT_EQ(waits > 0, c.waited) << c.writtenSince.constData();
+        EXPECT_EQ(conversion.contents.last(), c.writtenSince.isEmpty() ? QByteArray("document") : c.writtenSince);
+    }
+    EXPECT_EQ(conversion.converted.size(), 2);
 }
 
 TEST_F(HotdirConvertFileTest, SourceIsDeletedOnlyWhenItsBookExists)

@@ -112,3 +112,62 @@ TEST_F(HotdirServiceTest, AnotherUserOfTheWorkFolderHoldsFilesBackAndSaysWhy)
     ASSERT_TRUE(WaitFor([this] { return !service.workerRunning(); }, 10000));
     EXPECT_EQ(conversion.printed(), QStringList{"held.docx"});
 }
+
+// Without the window's tick the service still dispatches by itself: when a file may have
+// settled and when the worker before has ended. A burst is converted whole, each file once,
+// in arrival order.
+TEST_F(HotdirServiceTest, ABurstIsConvertedOnceEachInArrivalOrderWithoutATick)
+{
+    dispatch.stop();
+    QStringList converted;
+    service.convert = [&converted](const QString &path, const Cancellation &, const ConversionHooks &) {
+        converted << QFileInfo(path).fileName();
+        PrintOutcome printed;
+        printed.end = PrintOutcome::End::Printed;
+        return printed;
+    };
+    QStringList dropped;
+    for (int i = 1; i <= 30; ++i) {
+        dropped << QStringLiteral("doc%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+        arrive(dropped.last().toLatin1().constData());
+    }
+    ASSERT_TRUE(WaitFor([&] { return converted.size() >= dropped.size() && !service.workerRunning(); }, 30000))
+        << converted.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(converted, dropped);
+    EXPECT_TRUE(service.queue().isEmpty());
+}
+
+// A document written in pieces, closed after each, with pauses shorter than the settling
+// time, is converted once and whole; documents that came whole meanwhile do not wait for it.
+TEST_F(HotdirServiceTest, ADocumentWrittenInPiecesIsConvertedOnceWholeAndHoldsNobodyBack)
+{
+    dispatch.stop();
+    service.stableSize.settlingDelay = 400ms;
+    QStringList converted;
+    QList<QByteArray> contents;
+    service.convert = [&](const QString &path, const Cancellation &, const ConversionHooks &) {
+        converted << QFileInfo(path).fileName();
+        contents << TestEnvironment::readFile(path);
+        PrintOutcome printed;
+        printed.end = PrintOutcome::End::Printed;
+        return printed;
+    };
+    const QString slow = root.filePath("in/slow.txt");
+    QByteArray whole;
+    for (int piece = 1; piece <= 20; ++piece) {
+        const QByteArray text = QByteArray("piece ") + QByteArray::number(piece) + '\n';
+        whole += text;
+        QFile file(slow);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+        ASSERT_EQ(file.write(text), text.size());
+        file.close();
+        if (piece == 2)
+            arrive("quick.txt");
+        QTest::qWait(40);
+    }
+    ASSERT_TRUE(WaitFor([&] { return converted.size() >= 2 && !service.workerRunning(); }, 30000));
+    QTest::qWait(2 * 400);
+    EXPECT_EQ(converted, (QStringList{"quick.txt", "slow.txt"}));
+    ASSERT_EQ(contents.size(), 2);
+    EXPECT_EQ(contents[1], whole);
+}

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using platform::Durability;
 using platform::FileAccess;
 
 namespace {
@@ -22,17 +23,27 @@ mode_t modeOf(const QString &path)
     return st.st_mode & 0777;
 }
 
-class AtomicFileTest : public ::testing::Test {
+// Lasting and transient writes differ only in their syncs: readers and failures see the same.
+class AtomicFileTest : public ::testing::TestWithParam<Durability> {
 protected:
+    bool write(const QString &path, const QByteArray &bytes, QString *error = nullptr,
+               FileAccess access = FileAccess::OwnerOnly) const
+    {
+        return platform::writeFileAtomically(path, bytes, error, access, GetParam());
+    }
+
     QTemporaryDir m_dir{TestEnvironment::root() + "/atomic-XXXXXX"};
     QString m_path = m_dir.path() + "/file.txt";
 };
 
 } // namespace
 
+INSTANTIATE_TEST_SUITE_P(Durabilities, AtomicFileTest, ::testing::Values(Durability::Lasting, Durability::Transient),
+                         [](const auto &info) { return info.param == Durability::Lasting ? "Lasting" : "Transient"; });
+
 // Settings and exchange files are the user's alone whatever mode they were found with;
 // files the user handles keep theirs, and new ones get what the umask allows.
-TEST_F(AtomicFileTest, ModeFollowsTheAccessAskedFor)
+TEST_P(AtomicFileTest, ModeFollowsTheAccessAskedFor)
 {
     struct Case {
         FileAccess access;
@@ -49,7 +60,7 @@ TEST_F(AtomicFileTest, ModeFollowsTheAccessAskedFor)
             ::chmod(QFile::encodeName(m_path).constData(), mode_t(c.before));
         }
         QString error;
-        ASSERT_TRUE(platform::writeFileAtomically(m_path, "new\r\n", &error, c.access)) << error.toStdString();
+        ASSERT_TRUE(write(m_path, "new\r\n", &error, c.access)) << error.toStdString();
         EXPECT_EQ(TestEnvironment::readFile(m_path), QByteArray("new\r\n"));
         EXPECT_EQ(modeOf(m_path), c.after);
     }
@@ -57,23 +68,24 @@ TEST_F(AtomicFileTest, ModeFollowsTheAccessAskedFor)
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"file.txt"});
 }
 
-TEST_F(AtomicFileTest, MissingFolderIsAFailureUnlessAskedToMakeIt)
+TEST_P(AtomicFileTest, MissingFolderIsAFailureUnlessAskedToMakeIt)
 {
     const QString path = m_dir.path() + "/no/such/folder/file.txt";
     QString error;
-    EXPECT_FALSE(platform::writeFileAtomically(path, "new", &error));
+    EXPECT_FALSE(write(path, "new", &error));
     EXPECT_TRUE(error.startsWith("cannot write " + path + ": ")) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(m_dir.path() + "/no"));
-    ASSERT_TRUE(platform::writeFileInFolder(path, "new", &error)) << error.toStdString();
+    ASSERT_TRUE(platform::writeFileInFolder(path, "new", &error, FileAccess::OwnerOnly, GetParam()))
+        << error.toStdString();
     EXPECT_EQ(TestEnvironment::readFile(path), QByteArray("new"));
 }
 
-TEST_F(AtomicFileTest, FailureKeepsTheOldContentAndSaysWhy)
+TEST_P(AtomicFileTest, FailureKeepsTheOldContentAndSaysWhy)
 {
     TestEnvironment::writeFile(m_path, "old");
     const auto save = [this] {
         QString error;
-        const bool written = platform::writeFileAtomically(m_path, "new", &error);
+        const bool written = write(m_path, "new", &error);
         return (written ? QByteArray("written") : error.toUtf8()) + "|" + TestEnvironment::readFile(m_path);
     };
     QByteArray report;
@@ -96,22 +108,28 @@ TEST_F(AtomicFileTest, FailureKeepsTheOldContentAndSaysWhy)
 }
 
 // A full disk fails the save and leaves the old content, never an empty file in its place.
-TEST_F(AtomicFileTest, AFullDiskKeepsTheOldContent)
+TEST_P(AtomicFileTest, AFullDiskKeepsTheOldContent)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "a small disk of its own needs a private mount namespace (root)";
     bool skipped = false;
     const QString folder = m_dir.path();
-    const QByteArray report = OnASmallDisk(folder, [&] {
-        const QString path = folder + "/settings.reg";
-        TestEnvironment::writeFile(path, "old");
-        FillDisk(folder);
-        QString error;
-        const bool written = platform::writeFileAtomically(path, QByteArray(100, 'n'), &error);
-        return (written ? QByteArray("written") : error.toUtf8()) + "|" + TestEnvironment::readFile(path);
-    }, &skipped);
+    const QByteArray report = OnASmallDisk(
+        folder,
+        [&, this] {
+            const QString path = folder + "/settings.reg";
+            TestEnvironment::writeFile(path, "old");
+            FillDisk(folder);
+            QString error;
+            const bool written = write(path, QByteArray(100, 'n'), &error);
+            const QStringList leftovers = QDir(folder).entryList({"settings.reg.*"}, QDir::Files | QDir::Hidden);
+            return (written ? QByteArray("written") : error.toUtf8()) + "|" + TestEnvironment::readFile(path) + "|"
+                + leftovers.join(',').toUtf8();
+        },
+        &skipped);
     if (skipped)
         GTEST_SKIP() << "no private mount namespace here";
     EXPECT_TRUE(report.startsWith("cannot write ")) << report.toStdString();
-    EXPECT_TRUE(report.endsWith("|old")) << report.toStdString();
+    // Nothing half written is left beside it.
+    EXPECT_TRUE(report.endsWith("|old|")) << report.toStdString();
 }

@@ -43,6 +43,22 @@ TEST_F(ExchangeFiles, WrittenFreshWithTheirExactBytes)
     EXPECT_TRUE(ConverterFolder().endsWith("/VellConvertToPDF/"));
 }
 
+// A writer that knows the output folder and the Ghostscript folder writes config.dat once,
+// with both in it.
+TEST_F(ExchangeFiles, WrittenFreshWithWhatTheWriterKnows)
+{
+    const QString folder = workFolderOn('C');
+    FreshConfig config;
+    config.ghostscriptFolder = "/gs/here/";
+    config.outputFolder = "/home/u/books/";
+    ASSERT_TRUE(WriteExchangeFiles(nullptr, config));
+    EXPECT_EQ(
+        readFile(folder + "config.dat"),
+        ExchangeFileBytes({platform::ProgramFolder(), "Orvalis", "/gs/here/", "/home/u/books", ConverterFolder()}));
+    EXPECT_EQ(readFile(folder + "ProcessResult.dat"), QByteArray("2\r\n"));
+    EXPECT_EQ(readFile(folder + "Outputfile.dat"), QByteArray("noname\r\n"));
+}
+
 TEST_F(ExchangeFiles, NotWrittenAnywhereWithoutAWorkFolder)
 {
     QTemporaryDir current;
