@@ -5,7 +5,7 @@
 // "ProcessResult.dat", with the reason for a failure in "ProcessReason.dat" and on standard
 // error. Stopped by a signal, it ends its tools and leaves no answer.
 
-#include "base/printer/printjob.h"
+#include "base/printer/printersidejob.h"
 #include "printeranswer.h"
 #include "printjobrun.h"
 #include "stopsignals.h"
@@ -32,9 +32,9 @@ int main(int argc, char **argv)
     StopSignals::Install();
     QCoreApplication app(argc, argv);
 
-    PrintJob job;
+    PrinterSideJob job;
     QString error;
-    const bool parsed = ParsePrintJob(app.arguments().mid(1), job, &error);
+    const bool parsed = ParsePrinterSideJob(app.arguments().mid(1), job, &error);
     if (job.workFolder.isEmpty() || !QFileInfo(job.workFolder).isDir())
         return reportFailure(parsed ? QStringLiteral("the work folder %1 does not exist").arg(job.workFolder) : error);
 

@@ -76,7 +76,7 @@ bool reportObjects(const QString &pdf, const QStringList &objects, QByteArray &r
 // The update of the job PDF for "qpdf --update-from-json": the document information from
 // the settings, its macros expanded, and, when pages are left out, a catalog without the
 // structure tree. Empty when nothing needs to change.
-bool makeJobUpdate(const PrintJob &job, const QString &pdf, bool leavesPagesOut, QByteArray &update, QString *error)
+bool makeJobUpdate(const PrinterSideJob &job, const QString &pdf, bool leavesPagesOut, QByteArray &update, QString *error)
 {
     update.clear();
     const DocumentInfo settings = LoadDocumentInfo();
@@ -202,7 +202,7 @@ private:
 
 // The job's pages and document information written by qpdf into partialPath, and the
 // number of pages that makes.
-bool rewriteJob(const PrintJob &job, const QString &jobPdf, const QString &partialPath, int *pageCountWritten,
+bool rewriteJob(const PrinterSideJob &job, const QString &jobPdf, const QString &partialPath, int *pageCountWritten,
                 QString *error)
 {
     const int pageCount = countPages(jobPdf, error);
@@ -239,7 +239,7 @@ bool rewriteJob(const PrintJob &job, const QString &jobPdf, const QString &parti
 
 } // namespace
 
-bool RunPrintJob(const PrintJob &job, QString *error)
+bool RunPrintJob(const PrinterSideJob &job, QString *error)
 {
     if (!QFileInfo(job.workFolder).isDir())
         return fail(error, QStringLiteral("the work folder %1 does not exist").arg(job.workFolder));

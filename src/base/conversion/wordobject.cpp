@@ -5,7 +5,7 @@
 #include "base/platform/process.h"
 #include "base/printer/printerhelpers.h"
 #include "base/printer/printernames.h"
-#include "base/printer/printjob.h"
+#include "base/printer/printersidejob.h"
 #include "base/runlog/runlog.h"
 #include "base/workfolder/converterfolders.h"
 #include "base/workfolder/exchangefiles.h"
@@ -83,7 +83,7 @@ void TWordObject::PrintDocument(int pageType, int item, int fromPage, int toPage
         pages.toPage = toPage;
     }
     const int printItem = item >= 0 && item <= 6 ? item : 0;
-    PrintJob job;
+    PrinterSideJob job;
     job.workFolder = workFolder;
     job.documentPath = m_documentPath;
 
@@ -116,7 +116,7 @@ void TWordObject::PrintDocument(int pageType, int item, int fromPage, int toPage
     result.close();
 
     m_printerSide = 0;
-    if (!StartPrinterSide(program, PrintJobArguments(job), &m_printerSide)) {
+    if (!StartPrinterSide(program, PrinterSideJobArguments(job), &m_printerSide)) {
         QFile::remove(job.jobPdf);
         throw EngineError(QStringLiteral("the virtual printer's program %1 could not be started").arg(program));
     }

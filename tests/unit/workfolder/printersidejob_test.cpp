@@ -1,4 +1,4 @@
-#include "base/printer/printjob.h"
+#include "base/printer/printersidejob.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-using PageType = PrintJob::PageType;
+using PageType = PrinterSideJob::PageType;
 
 struct SelectionCase {
     const char *name;
@@ -30,7 +30,7 @@ class SelectedPages : public ::testing::TestWithParam<SelectionCase> {};
 TEST_P(SelectedPages, RangeClampedThenOddOrEvenPageNumbers)
 {
     const SelectionCase &c = GetParam();
-    PrintJob job;
+    PrinterSideJob job;
     job.pageType = c.type;
     job.fromPage = c.from;
     job.toPage = c.to;
@@ -69,21 +69,21 @@ INSTANTIATE_TEST_SUITE_P(
                       SelectionCase{"even_of_one_page", 1, PageType::EvenPages, {}, {}, {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(PrintJobArguments, RoundTripThroughTheArgumentVector)
+TEST(PrinterSideJobArguments, RoundTripThroughTheArgumentVector)
 {
-    PrintJob job;
+    PrinterSideJob job;
     job.workFolder = "/w/$VELL/tmp/";
     job.pageType = PageType::EvenPages;
     job.fromPage = 3;
     job.toPage = 7;
     job.documentPath = "/docs/--from Report.docx";
     job.jobPdf = "--odd name.pdf";
-    const QStringList arguments = PrintJobArguments(job);
+    const QStringList arguments = PrinterSideJobArguments(job);
     EXPECT_EQ(arguments, QStringList({"--work-folder", "/w/$VELL/tmp/", "--page-type", "2", "--from", "3", "--to", "7",
                                       "--document", "/docs/--from Report.docx", "--", "--odd name.pdf"}));
-    PrintJob parsed;
+    PrinterSideJob parsed;
     QString error;
-    ASSERT_TRUE(ParsePrintJob(arguments, parsed, &error)) << error.toStdString();
+    ASSERT_TRUE(ParsePrinterSideJob(arguments, parsed, &error)) << error.toStdString();
     EXPECT_EQ(parsed.workFolder, job.workFolder);
     EXPECT_EQ(parsed.pageType, job.pageType);
     EXPECT_EQ(parsed.fromPage, job.fromPage);
@@ -92,17 +92,17 @@ TEST(PrintJobArguments, RoundTripThroughTheArgumentVector)
     EXPECT_EQ(parsed.jobPdf, job.jobPdf);
 }
 
-TEST(PrintJobArguments, TheDocumentedShortFormIsUnderstood)
+TEST(PrinterSideJobArguments, TheDocumentedShortFormIsUnderstood)
 {
-    PrintJob job;
-    ASSERT_TRUE(ParsePrintJob({"--work-folder", "/w", "job.pdf"}, job));
+    PrinterSideJob job;
+    ASSERT_TRUE(ParsePrinterSideJob({"--work-folder", "/w", "job.pdf"}, job));
     EXPECT_EQ(job.pageType, PageType::AllPages);
     EXPECT_FALSE(job.fromPage.has_value());
     EXPECT_FALSE(job.toPage.has_value());
     EXPECT_EQ(job.jobPdf, QString("job.pdf"));
 }
 
-TEST(PrintJobArguments, WhatIsNotAJobIsRefusedWithAReason)
+TEST(PrinterSideJobArguments, WhatIsNotAJobIsRefusedWithAReason)
 {
     const QList<QStringList> refused{
         {"job.pdf"},
@@ -114,9 +114,9 @@ TEST(PrintJobArguments, WhatIsNotAJobIsRefusedWithAReason)
         {"--work-folder"},
     };
     for (const QStringList &arguments : refused) {
-        PrintJob job;
+        PrinterSideJob job;
         QString error;
-        EXPECT_FALSE(ParsePrintJob(arguments, job, &error)) << arguments.join(' ').toStdString();
+        EXPECT_FALSE(ParsePrinterSideJob(arguments, job, &error)) << arguments.join(' ').toStdString();
         EXPECT_FALSE(error.isEmpty());
     }
 }

@@ -1,4 +1,4 @@
-#include "base/printer/printjob.h"
+#include "base/printer/printersidejob.h"
 
 namespace {
 
@@ -21,10 +21,10 @@ bool parsePageNumber(const QString &text, std::optional<int> &page)
 
 } // namespace
 
-QStringList PrintJobArguments(const PrintJob &job)
+QStringList PrinterSideJobArguments(const PrinterSideJob &job)
 {
     QStringList arguments{QStringLiteral("--work-folder"), job.workFolder};
-    if (job.pageType != PrintJob::PageType::AllPages)
+    if (job.pageType != PrinterSideJob::PageType::AllPages)
         arguments << QStringLiteral("--page-type") << QString::number(int(job.pageType));
     if (job.fromPage)
         arguments << QStringLiteral("--from") << QString::number(*job.fromPage);
@@ -37,9 +37,9 @@ QStringList PrintJobArguments(const PrintJob &job)
     return arguments;
 }
 
-bool ParsePrintJob(const QStringList &arguments, PrintJob &job, QString *error)
+bool ParsePrinterSideJob(const QStringList &arguments, PrinterSideJob &job, QString *error)
 {
-    job = PrintJob();
+    job = PrinterSideJob();
     bool optionsEnded = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
@@ -61,11 +61,11 @@ bool ParsePrintJob(const QStringList &arguments, PrintJob &job, QString *error)
             job.workFolder = value;
         } else if (argument == QLatin1String("--page-type")) {
             if (value == QLatin1String("0"))
-                job.pageType = PrintJob::PageType::AllPages;
+                job.pageType = PrinterSideJob::PageType::AllPages;
             else if (value == QLatin1String("1"))
-                job.pageType = PrintJob::PageType::OddPages;
+                job.pageType = PrinterSideJob::PageType::OddPages;
             else if (value == QLatin1String("2"))
-                job.pageType = PrintJob::PageType::EvenPages;
+                job.pageType = PrinterSideJob::PageType::EvenPages;
             else
                 return fail(error, QStringLiteral("page type %1 is not 0, 1 or 2").arg(value));
         } else if (argument == QLatin1String("--document")) {

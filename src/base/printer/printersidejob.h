@@ -10,14 +10,14 @@
 //                    [--document <path>] <job.pdf>
 // The pages it selects are taken from the job PDF; the document names the file the job
 // was printed from, which the document information's macros may ask for.
-struct PrintJob : PageSelection {
+struct PrinterSideJob : PageSelection {
     QString workFolder;
     QString documentPath;
     QString jobPdf;
 };
 
 // The arguments after the program name.
-QStringList PrintJobArguments(const PrintJob &job);
+QStringList PrinterSideJobArguments(const PrinterSideJob &job);
 
 // Reads the arguments after the program name; false with the reason when they are not a job.
-bool ParsePrintJob(const QStringList &arguments, PrintJob &job, QString *error = nullptr);
+bool ParsePrinterSideJob(const QStringList &arguments, PrinterSideJob &job, QString *error = nullptr);
