@@ -36,6 +36,9 @@ packages=(
   # the desktop tests: a display of their own, a window manager, a notification area,
   # a user's clicks and keys, window stacking (xprop) and another program's window (xmessage)
   xvfb openbox trayer xdotool x11-utils
+  # queue workers: the rabbitmq-c client library, and the broker the end-to-end tests start
+  # privately (its sbin scripts run as the user, never the system's service)
+  librabbitmq-dev rabbitmq-server
 )
 if [ $accessibility -eq 1 ]; then
   # node from another source already carries its npm; Debian's npm would conflict with it

@@ -20,6 +20,10 @@ CommandWord ParseCommandWord(const QStringList &arguments)
         return CommandWord::InstallPopMenu;
     if (word == QLatin1String("--help") || word == QLatin1String("-h"))
         return CommandWord::Help;
+    if (word == QLatin1String("worker"))
+        return CommandWord::Worker;
+    if (word == QLatin1String("submit"))
+        return CommandWord::Submit;
     return CommandWord::None;
 }
 
@@ -38,7 +42,9 @@ bool StartNeedsDisplay(const QStringList &arguments)
     switch (ParseCommandWord(arguments)) {
     case CommandWord::RemovePopMenu:
     case CommandWord::InstallPopMenu:
-    case CommandWord::Help: return false;
+    case CommandWord::Help:
+    case CommandWord::Worker:
+    case CommandWord::Submit: return false;
     case CommandWord::PluginSettings: return true;
     case CommandWord::None: break;
     }

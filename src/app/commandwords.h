@@ -4,8 +4,8 @@
 #include <QStringList>
 
 // The start's command words, matched against the first argument lower-cased and trimmed;
-// Help is "--help" or "-h".
-enum class CommandWord { None, PluginSettings, RemovePopMenu, InstallPopMenu, Help };
+// Help is "--help" or "-h". Worker and Submit take the queue's options after them.
+enum class CommandWord { None, PluginSettings, RemovePopMenu, InstallPopMenu, Help, Worker, Submit };
 
 // The arguments are those after the program's own name.
 CommandWord ParseCommandWord(const QStringList &arguments);
@@ -17,5 +17,5 @@ bool HasConversionPaths(const QStringList &arguments);
 bool HasSingleDocumentPath(const QStringList &arguments);
 
 // Whether the start shows windows and so needs a display: everything but the two command
-// words that only change the verb, the usage and the command-line conversion.
+// words that only change the verb, the usage, the queue's words and the command-line conversion.
 bool StartNeedsDisplay(const QStringList &arguments);

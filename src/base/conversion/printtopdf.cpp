@@ -110,8 +110,13 @@ PrintOutcome PrintToPdf(const PrintJob &job, const Cancellation &stop, const Pri
     if (stop.isRequested())
         return Outcome(PrintOutcome::End::Cancelled);
     QString openFailure;
-    if (!OpenWordDocument(job.documentPath, &openFailure))
-        return Outcome(stop.isRequested() ? PrintOutcome::End::Cancelled : PrintOutcome::End::NotOpened, openFailure);
+    bool refused = false;
+    if (!OpenWordDocument(job.documentPath, &openFailure, &refused)) {
+        PrintOutcome notOpened =
+            Outcome(stop.isRequested() ? PrintOutcome::End::Cancelled : PrintOutcome::End::NotOpened, openFailure);
+        notOpened.documentRefused = refused;
+        return notOpened;
+    }
     if (job.asDefaultPrinter)
         turn.makeVirtualPrinterDefault();
 
@@ -127,7 +132,9 @@ PrintOutcome PrintToPdf(const PrintJob &job, const Cancellation &stop, const Pri
         wait = WaitForPrinterAnswer(std::chrono::seconds(timeoutSeconds), stop, hooks, job.workFolder,
                                     WordObject->PrinterSideProcess());
     } catch (const EngineError &e) {
-        return Outcome(stop.isRequested() ? PrintOutcome::End::Cancelled : PrintOutcome::End::Failed, e.text());
+        PrintOutcome failed = Outcome(stop.isRequested() ? PrintOutcome::End::Cancelled : PrintOutcome::End::Failed, e.text());
+        failed.documentRefused = e.documentRefused();
+        return failed;
     }
 
     switch (wait.end) {

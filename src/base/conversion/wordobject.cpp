@@ -56,7 +56,7 @@ void TWordObject::OpenDocument(const QString &path)
 {
     QString error;
     if (!Engine().open(path, &error))
-        throw EngineError(error);
+        throw EngineError(error, Engine().documentRefused());
     m_documentOpen = true;
     m_documentPath = path;
 }
@@ -89,7 +89,7 @@ void TWordObject::PrintDocument(int pageType, int item, int fromPage, int toPage
     QString error;
     if (!Engine().exportPdf(job.jobPdf, printItem, pages, &error)) {
         QFile::remove(job.jobPdf);
-        throw EngineError(error);
+        throw EngineError(error, Engine().documentRefused());
     }
 
     // Nothing of an earlier print may be taken for this one's answer. The "2" is also the
@@ -135,8 +135,10 @@ void CreateWordObject()
     }
 }
 
-bool OpenWordDocument(const QString &path, QString *reason)
+bool OpenWordDocument(const QString &path, QString *reason, bool *documentRefused)
 {
+    if (documentRefused)
+        *documentRefused = false;
     CreateWordObject();
     if (!WordObject) {
         WriteRunLog(QStringLiteral("Orvalis:-WordObject Create Failed "));
@@ -151,6 +153,9 @@ bool OpenWordDocument(const QString &path, QString *reason)
         WriteRunLog(QStringLiteral("Orvalis:-WordObject Open DOC: ") + path + QStringLiteral(" Faild :") + text);
         if (reason)
             *reason = text;
+        const auto *engineError = dynamic_cast<const EngineError *>(&e);
+        if (documentRefused && engineError)
+            *documentRefused = engineError->documentRefused();
         return false;
     }
     WriteRunLog(QStringLiteral("Orvalis:-WordObject Open DOC: ") + path + QStringLiteral(" OK "));

@@ -11,8 +11,16 @@
 
 class EngineError : public std::runtime_error {
 public:
-    explicit EngineError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit EngineError(const QString &message, bool documentRefused = false)
+        : std::runtime_error(message.toStdString()), m_documentRefused(documentRefused)
+    {
+    }
     QString text() const { return QString::fromStdString(what()); }
+    // The engine refused the document for a reason of its own (DocumentEngine::documentRefused).
+    bool documentRefused() const { return m_documentRefused; }
+
+private:
+    bool m_documentRefused;
 };
 
 class TWordObject {
@@ -49,5 +57,6 @@ private:
 extern std::unique_ptr<TWordObject> WordObject;
 
 void CreateWordObject();
-bool OpenWordDocument(const QString &path, QString *reason = nullptr);
+// `documentRefused`, when given, tells a failure for a reason of the document's own.
+bool OpenWordDocument(const QString &path, QString *reason = nullptr, bool *documentRefused = nullptr);
 void FreeWordObject();
