@@ -1,0 +1,326 @@
+#include "brokernode.h"
+#include "testworld.h"
+#include "toolrunner.h"
+
+#include "base/queue/brokerconnection.h"
+#include "base/queue/jobmessage.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <sys/stat.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+BrokerNode *g_broker = nullptr;
+
+// One broker for the whole suite: starting a node takes several seconds.
+class BrokerEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        m_node = std::make_unique<BrokerNode>();
+        QString error;
+        ASSERT_TRUE(m_node->start(&error)) << error.toStdString();
+        g_broker = m_node.get();
+    }
+    void TearDown() override
+    {
+        g_broker = nullptr;
+        m_node.reset();
+    }
+
+private:
+    std::unique_ptr<BrokerNode> m_node;
+};
+
+const auto *const g_environment = ::testing::AddGlobalTestEnvironment(new BrokerEnvironment);
+
+QString Orvalis()
+{
+    return QStringLiteral(ORVALIS_PROGRAM_DIR "/orvalis");
+}
+
+// A worker in a private user world of its own, as on another machine.
+class Worker {
+public:
+    Worker(const QString &root, const QString &queue, const QProcessEnvironment &extra = {})
+    {
+        QProcessEnvironment env = m_world.environment();
+        env.insert("ORVALIS_BROKER_URL", g_broker->url());
+        for (const QString &key : extra.keys())
+            env.insert(key, extra.value(key));
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(Orvalis(), {"worker", "--root", root, "--queue", queue, "--pause-after-fault", "1"});
+        EXPECT_TRUE(m_process.waitForStarted(10000));
+    }
+    ~Worker()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(60000))
+                m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+    QString said() { return QString::fromUtf8(m_process.readAll()); }
+    TestWorld &world() { return m_world; }
+    QProcess &process() { return m_process; }
+
+private:
+    TestWorld m_world;
+    QProcess m_process;
+};
+
+QProcessEnvironment SubmitEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ORVALIS_BROKER_URL", g_broker->url());
+    return env;
+}
+
+platform::RunResult Submit(const QString &root, const QString &queue, const QStringList &arguments, int timeout = 600)
+{
+    return RunTool(Orvalis(), QStringList{"submit", "--root", root, "--queue", queue, "--wait-limit", "300"} + arguments,
+                   timeout, SubmitEnvironment());
+}
+
+void Copy(const QString &from, const QString &to)
+{
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    ASSERT_TRUE(QFile::copy(from, to)) << to.toStdString();
+}
+
+// The corpus's documents, copied into a storage root's "in" folder.
+QStringList CopyCorpus(const QString &root)
+{
+    QStringList copied;
+    QDirIterator it(QStringLiteral(ORVALIS_CORPUS_DIR), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        if (!QStringList{"doc", "docx", "dot", "rtf", "txt", "wri"}.contains(suffix))
+            continue;
+        const QString relative = QDir(QStringLiteral(ORVALIS_CORPUS_DIR)).relativeFilePath(path);
+        Copy(path, root + "/in/" + relative);
+        copied << "in/" + relative;
+    }
+    return copied;
+}
+
+QStringList Books(const QString &folder)
+{
+    QStringList books;
+    QDirIterator it(folder, {"*.epub"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        books << it.next();
+    books.sort();
+    return books;
+}
+
+void ExpectValidBook(const QString &epub)
+{
+    const platform::RunResult check = EpubCheck(epub);
+    EXPECT_TRUE(check.succeeded()) << epub.toStdString() << ": " << (check.output + check.errors).toStdString();
+}
+
+bool WaitFor(const std::function<bool()> &condition, std::chrono::seconds limit)
+{
+    const QDeadlineTimer deadline(limit);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(200);
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(QueueWorkers, ThreeWorkersMakeEveryGoodDocumentOneBookAndGiveEveryBrokenOneItsReason)
+{
+    QTemporaryDir root;
+    const QStringList documents = CopyCorpus(root.path());
+    // A document of its kind in name only: damaged beyond reading.
+    QFile damaged(root.filePath("in/damaged.docx"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(4000, '\x07'));
+    damaged.close();
+    ASSERT_EQ(documents.size() + 1, 30);
+
+    const QString queue = "all";
+    Worker first(root.path(), queue), second(root.path(), queue), third(root.path(), queue);
+    const platform::RunResult submitted = Submit(root.path(), queue, {"--out", "books", "--wait", root.filePath("in")}, 1200);
+    const QString said = QString::fromUtf8(submitted.output + submitted.errors);
+    ASSERT_TRUE(submitted.finished()) << said.toStdString();
+    EXPECT_TRUE(said.contains("queued 30 documents")) << said.toStdString();
+
+    // Broken documents: the password-protected ones and the damaged one, each with a reason.
+    QStringList failed;
+    for (const QString &line : said.split('\n')) {
+        if (line.startsWith("failed: "))
+            failed << line;
+    }
+    EXPECT_EQ(submitted.exitCode, failed.isEmpty() ? 0 : 20) << said.toStdString();
+    for (const char *broken : {"damaged.docx", "PasswordProtected.doc", "bug53475-password-is-pass.docx"}) {
+        const bool listed = std::any_of(failed.begin(), failed.end(), [&](const QString &line) {
+            return line.contains(QLatin1String(broken)) && line.size() > line.indexOf(QLatin1String(broken)) + 20;
+        });
+        EXPECT_TRUE(listed) << broken << "\n" << said.toStdString();
+    }
+    // Every other document became exactly one valid book; no temporary is left in view.
+    const QStringList books = Books(root.filePath("books"));
+    EXPECT_EQ(books.size() + failed.size(), 30) << books.join('\n').toStdString() << "\n" << said.toStdString();
+    for (const QString &book : books) {
+        EXPECT_FALSE(QFileInfo(book).fileName().startsWith('.')) << book.toStdString();
+        ExpectValidBook(book);
+    }
+    EXPECT_EQ(g_broker->messagesIn("all"), 0);
+    EXPECT_EQ(g_broker->messagesIn("orvalis.failed"), 0);
+}
+
+TEST(QueueWorkers, AWorkerKilledMidConversionLosesNothing)
+{
+    QTemporaryDir root;
+    for (const char *name : {"a", "b", "c"})
+        Copy(QStringLiteral(ORVALIS_CORPUS_DIR "/textract/docx/paragraphs_and_tables.docx"),
+             root.filePath(QStringLiteral("in/%1.docx").arg(QLatin1String(name))));
+    const QString queue = "killed";
+    QProcess submit;
+    submit.setProcessEnvironment(SubmitEnvironment());
+    submit.start(Orvalis(), {"submit", "--root", root.path(), "--queue", queue, "--wait", root.filePath("in")});
+    {
+        Worker doomed(root.path(), queue);
+        // In the middle of its first conversion: the engine opened the document.
+        ASSERT_TRUE(WaitFor([&] { return doomed.world().runLog().contains("WordObject Open DOC"); }, 120s));
+        doomed.kill();
+    }
+    Worker survivor(root.path(), queue);
+    ASSERT_TRUE(submit.waitForFinished(300000));
+    const QString said = QString::fromUtf8(submit.readAllStandardOutput() + submit.readAllStandardError());
+    EXPECT_EQ(submit.exitCode(), 0) << said.toStdString();
+    const QStringList books = Books(root.filePath("in"));
+    ASSERT_EQ(books.size(), 3) << books.join('\n').toStdString() << "\n" << said.toStdString();
+    for (const QString &book : books)
+        ExpectValidBook(book);
+    EXPECT_EQ(g_broker->messagesIn(queue), 0);
+}
+
+TEST(QueueWorkers, ConfirmedJobsOutliveABrokerKilledWhileTheyWait)
+{
+    QTemporaryDir root;
+    for (const char *name : {"one", "two"})
+        Copy(QStringLiteral(ORVALIS_CORPUS_DIR "/textract/rtf/raw_text.rtf"),
+             root.filePath(QStringLiteral("in/%1.rtf").arg(QLatin1String(name))));
+    const QString queue = "survives";
+    const platform::RunResult submitted = Submit(root.path(), queue, {root.filePath("in")});
+    ASSERT_TRUE(submitted.succeeded()) << (submitted.output + submitted.errors).toStdString();
+    g_broker->kill();
+    QString error;
+    ASSERT_TRUE(g_broker->start(&error)) << error.toStdString();
+    Worker worker(root.path(), queue);
+    EXPECT_TRUE(WaitFor([&] { return Books(root.filePath("in")).size() == 2 && g_broker->messagesIn(queue) == 0; }, 180s))
+        << worker.said().toStdString();
+    for (const QString &book : Books(root.filePath("in")))
+        ExpectValidBook(book);
+}
+
+TEST(QueueWorkers, JobsWhosePathsLeaveTheRootAreRefusedAndNothingOutsideIsTouched)
+{
+    QTemporaryDir base;
+    const QString root = base.filePath("root");
+    const QString outside = base.filePath("outside");
+    Copy(QStringLiteral(ORVALIS_CORPUS_DIR "/textract/rtf/raw_text.rtf"), outside + "/secret.rtf");
+    QDir().mkpath(root + "/in");
+    ASSERT_TRUE(QFile::link(outside + "/secret.rtf", root + "/in/link.rtf"));
+    ASSERT_TRUE(QFile::link(outside, root + "/away"));
+    const QString queue = "escapes";
+
+    queue::BrokerConnection connection;
+    QString error;
+    queue::Topology topology;
+    topology.jobQueue = queue;
+    ASSERT_TRUE(connection.open(g_broker->address(), 30s, &error)) << error.toStdString();
+    ASSERT_TRUE(connection.declareTopology(topology, &error)) << error.toStdString();
+    ASSERT_TRUE(connection.declareResultsQueue(topology, "escapes.results", "escape", 60s, &error));
+    ASSERT_TRUE(connection.consume("escapes.results", false, &error));
+    const struct {
+        const char *document;
+        const char *book;
+    } jobs[] = {
+        {"../outside/secret.rtf", "in/a.epub"},
+        {"in/link.rtf", "in/b.epub"},
+        {"/etc/passwd.rtf", "in/c.epub"},
+        {"in/link.rtf", "../outside/d.epub"},
+        {"in/link.rtf", "away/e.epub"},
+    };
+    std::uint64_t last = 0;
+    int n = 0;
+    for (const auto &job : jobs) {
+        queue::Job message;
+        message.jobId = QString::number(++n);
+        message.submissionId = "escape";
+        message.document = QString::fromUtf8(job.document);
+        message.book = QString::fromUtf8(job.book);
+        last = connection.publish({}, queue, queue::JobBody(message), message.jobId);
+    }
+    ASSERT_TRUE(connection.waitConfirmed(last, 30s));
+    Worker worker(root, queue);
+    QMap<QString, queue::Outcome> outcomes;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            connection.pump(100ms);
+            while (auto delivery = connection.nextDelivery()) {
+                if (auto outcome = queue::ParseOutcome(delivery->body))
+                    outcomes[outcome->jobId] = *outcome;
+            }
+            return outcomes.size() == 5;
+        },
+        120s))
+        << worker.said().toStdString();
+    for (const queue::Outcome &outcome : outcomes) {
+        EXPECT_EQ(outcome.verdict, queue::Outcome::Verdict::Failed) << outcome.jobId.toStdString();
+        EXPECT_TRUE(outcome.reason.contains("storage root") || outcome.reason.contains("absolute"))
+            << outcome.reason.toStdString();
+    }
+    EXPECT_EQ(QDir(outside).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList{"secret.rtf"});
+    EXPECT_TRUE(Books(root).isEmpty());
+    EXPECT_EQ(g_broker->messagesIn(queue), 0);
+}
+
+TEST(QueueWorkers, APasswordFileOthersCanReadIsRefused)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("broker");
+    QFile secret(file);
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write(g_broker->url().toUtf8());
+    secret.close();
+    ::chmod(QFile::encodeName(file).constData(), 0644);
+    TestWorld world;
+    QProcessEnvironment env = world.environment();
+    env.remove("ORVALIS_BROKER_URL");
+    for (const char *word : {"worker", "submit"}) {
+        const platform::RunResult run =
+            RunTool(Orvalis(), {word, "--root", dir.path(), "--broker-file", file, dir.path()}, 60, env);
+        EXPECT_EQ(run.exitCode, 22) << word;
+        EXPECT_TRUE(QString::fromUtf8(run.errors).contains("may be read or changed by others")) << run.errors.toStdString();
+    }
+}
