@@ -162,7 +162,8 @@ int RunOrvalis(const QStringList &arguments, const MainWindowServices &services)
     case platform::SingleInstanceLock::Result::HeldElsewhere:
         if (word == CommandWord::Worker) {
             // The engine, the printer and the work folder serve one conversion at a time.
-            std::fputs("orvalis worker: Orvalis already runs for this user (one worker per user and machine)\n", stderr);
+            std::fputs("orvalis worker: Orvalis already runs for this user (one worker per user and machine)\n",
+                       stderr);
             return SecondInstanceExitCode;
         }
         return RunSecondStart(arguments, lock);

@@ -27,14 +27,14 @@ const QString TopologyText = QStringLiteral(
     "worker pauses. Look at dead letters with `rabbitmqctl list_queues name messages` and send them\n"
     "back after a fix with the shovel or management plugin (see the README).\n");
 
-const QString BrokerOptionsText = QStringLiteral(
-    "  --broker URL        amqp://user@host:port/vhost or amqps://… (no password here: others can\n"
-    "                      read the command line); else ORVALIS_BROKER_URL, which may carry it\n"
-    "  --broker-file FILE  a file of yours alone (mode 600) holding the whole URL or the password\n"
-    "  --broker-ca FILE    for amqps: the certificate authority to trust (default: the system's)\n"
-    "  --queue NAME        the job queue (default orvalis.documents)\n"
-    "  --delivery-limit N  deliveries after the first before a job goes to the dead letters (3)\n"
-    "  --root DIR          the storage root shared by every worker and submitter\n");
+const QString BrokerOptionsText =
+    QStringLiteral("  --broker URL        amqp://user@host:port/vhost or amqps://… (no password here: others can\n"
+                   "                      read the command line); else ORVALIS_BROKER_URL, which may carry it\n"
+                   "  --broker-file FILE  a file of yours alone (mode 600) holding the whole URL or the password\n"
+                   "  --broker-ca FILE    for amqps: the certificate authority to trust (default: the system's)\n"
+                   "  --queue NAME        the job queue (default orvalis.documents)\n"
+                   "  --delivery-limit N  deliveries after the first before a job goes to the dead letters (3)\n"
+                   "  --root DIR          the storage root shared by every worker and submitter\n");
 
 QString ParseProblem(QCommandLineParser &parser, const QStringList &arguments, const QList<QCommandLineOption> &options)
 {
@@ -67,8 +67,8 @@ int Refuse(const char *word, const QString &reason)
 bool ReadShared(const QCommandLineParser &parser, queue::BrokerAddress *broker, queue::Topology *topology,
                 QString *root, QString *reason)
 {
-    std::optional<queue::BrokerAddress> address =
-        queue::ResolveBrokerAddress(parser.value(QStringLiteral("broker")), parser.value(QStringLiteral("broker-file")), reason);
+    std::optional<queue::BrokerAddress> address = queue::ResolveBrokerAddress(
+        parser.value(QStringLiteral("broker")), parser.value(QStringLiteral("broker-file")), reason);
     if (!address)
         return false;
     address->caCertificate = parser.value(QStringLiteral("broker-ca"));
@@ -109,13 +109,13 @@ QString WorkerUsageText()
                           "One worker runs per user and machine; to convert faster, add machines.\n"
                           "SIGTERM or SIGINT: no new job is taken, the job in hand is finished (within\n"
                           "the job limit), and the worker ends with 0; a second signal ends it at once.\n\n")
-           + BrokerOptionsText
-           + QStringLiteral("  --job-limit S       the longest one job may take, in seconds (1500); keep it below\n"
-                            "                      the broker's consumer_timeout (30 minutes by default)\n"
-                            "  --pause-after-fault S  seconds without taking jobs after the machine failed one (30)\n\n")
-           + TopologyText
-           + QStringLiteral("\nExit codes: 0 stopped by a signal, 10 another Orvalis runs for this user, 21 the\n"
-                            "broker refused the log-in or the queue's settings, 22 the command line is wrong.\n");
+        + BrokerOptionsText
+        + QStringLiteral("  --job-limit S       the longest one job may take, in seconds (1500); keep it below\n"
+                         "                      the broker's consumer_timeout (30 minutes by default)\n"
+                         "  --pause-after-fault S  seconds without taking jobs after the machine failed one (30)\n\n")
+        + TopologyText
+        + QStringLiteral("\nExit codes: 0 stopped by a signal, 10 another Orvalis runs for this user, 21 the\n"
+                         "broker refused the log-in or the queue's settings, 22 the command line is wrong.\n");
 }
 
 QString SubmitUsageText()
@@ -126,12 +126,12 @@ QString SubmitUsageText()
                           "go beside their documents, or below SUBDIR of the root keeping their folders.\n"
                           "--wait follows the outcomes: done / failed / left and documents per minute on a\n"
                           "terminal, then one line per failed document with its reason.\n\n")
-           + BrokerOptionsText
-           + QStringLiteral("  --wait-limit S      with --wait: give up after S seconds without any outcome (3600)\n\n"
-                            "Exit codes: 0 every document queued (with --wait: became a book), 20 some did not\n"
-                            "become books, 21 the broker could not be reached or did not confirm every job,\n"
-                            "22 the command line or a path is wrong, 23 no outcome came within the wait limit,\n"
-                            "14 stopped waiting by SIGTERM or SIGINT (the jobs stay queued).\n");
+        + BrokerOptionsText
+        + QStringLiteral("  --wait-limit S      with --wait: give up after S seconds without any outcome (3600)\n\n"
+                         "Exit codes: 0 every document queued (with --wait: became a book), 20 some did not\n"
+                         "become books, 21 the broker could not be reached or did not confirm every job,\n"
+                         "22 the command line or a path is wrong, 23 no outcome came within the wait limit,\n"
+                         "14 stopped waiting by SIGTERM or SIGINT (the jobs stay queued).\n");
 }
 
 bool QueueHelpAsked(const QStringList &arguments)
@@ -159,10 +159,10 @@ int RunWorkerCommand(const QStringList &arguments, const Cancellation &stop)
         return Refuse("worker", reason.isEmpty() ? QStringLiteral("--job-limit must be at least 1") : reason);
     worker.jobLimit = *jobLimit;
     worker.pauseAfterFault = *pause;
-    queue::QueueWorker running(worker, [](const QString &document, const QString &book, const Cancellation &jobStop,
-                                          const QStringList &bookArguments) {
-        return ConvertToBook(document, book, jobStop, bookArguments);
-    });
+    queue::QueueWorker running(
+        worker,
+        [](const QString &document, const QString &book, const Cancellation &jobStop,
+           const QStringList &bookArguments) { return ConvertToBook(document, book, jobStop, bookArguments); });
     return running.run(stop);
 }
 

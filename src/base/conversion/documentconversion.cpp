@@ -378,15 +378,16 @@ BookConversion ConvertToBook(const QString &input, const QString &output, const 
     case PrintOutcome::End::Printed: break;
     case PrintOutcome::End::Cancelled: return StoppedConversion(input, stop);
     case PrintOutcome::End::NotOpened:
-        return Failed(InputNotAccepted,
-                      QStringLiteral("the document engine could not open %1: %2").arg(input, printed.reason.simplified()),
-                      fault);
+        return Failed(
+            InputNotAccepted,
+            QStringLiteral("the document engine could not open %1: %2").arg(input, printed.reason.simplified()), fault);
     case PrintOutcome::End::TimedOut: return Machines(PrinterNoAnswer, printed.reason);
     case PrintOutcome::End::Failed:
         if (!printed.printerFailed)
             return Failed(PrinterFailed, printed.reason, fault);
-        return Machines(PrinterFailed,
-                        util::WithReason(QStringLiteral("the virtual printer could not print %1").arg(input), printed.reason));
+        return Machines(
+            PrinterFailed,
+            util::WithReason(QStringLiteral("the virtual printer could not print %1").arg(input), printed.reason));
     }
     const EpubResult book = RunEpubConversion(workFolder, output, EpubConversionTimeLimit, stop, bookArguments);
     WriteRunLog(QStringLiteral("Orvalis:- command Create output file ...") + output);

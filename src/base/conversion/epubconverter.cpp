@@ -93,9 +93,9 @@ EpubResult Convert(const QString &snapshot, const QString &epubPath, std::chrono
     options.captureErrors = true;
     options.workingFolder = platform::ProgramFolder();
     options.stop = &stop;
-    const platform::RunResult run = platform::RunProgram(platform::ProgramFile(QString::fromLatin1(EpubConverterProgram)),
-                                                         EpubConverterArguments(snapshot, epubPath, timeout) + bookArguments,
-                                                         options);
+    const platform::RunResult run =
+        platform::RunProgram(platform::ProgramFile(QString::fromLatin1(EpubConverterProgram)),
+                             EpubConverterArguments(snapshot, epubPath, timeout) + bookArguments, options);
     RunFiles::remove(snapshot);
     // A converter that did not end by itself may not have tidied up: what it left goes here.
     const bool ended = run.status == platform::RunResult::Status::Finished;

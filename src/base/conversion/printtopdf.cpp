@@ -132,7 +132,8 @@ PrintOutcome PrintToPdf(const PrintJob &job, const Cancellation &stop, const Pri
         wait = WaitForPrinterAnswer(std::chrono::seconds(timeoutSeconds), stop, hooks, job.workFolder,
                                     WordObject->PrinterSideProcess());
     } catch (const EngineError &e) {
-        PrintOutcome failed = Outcome(stop.isRequested() ? PrintOutcome::End::Cancelled : PrintOutcome::End::Failed, e.text());
+        PrintOutcome failed =
+            Outcome(stop.isRequested() ? PrintOutcome::End::Cancelled : PrintOutcome::End::Failed, e.text());
         failed.documentRefused = e.documentRefused();
         return failed;
     }

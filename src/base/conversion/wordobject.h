@@ -12,9 +12,9 @@
 class EngineError : public std::runtime_error {
 public:
     explicit EngineError(const QString &message, bool documentRefused = false)
-        : std::runtime_error(message.toStdString()), m_documentRefused(documentRefused)
-    {
-    }
+        : std::runtime_error(message.toStdString())
+        , m_documentRefused(documentRefused)
+    {}
     QString text() const { return QString::fromStdString(what()); }
     // The engine refused the document for a reason of its own (DocumentEngine::documentRefused).
     bool documentRefused() const { return m_documentRefused; }

@@ -91,8 +91,7 @@ QString FirstLine(const QByteArray &bytes)
 
 } // namespace
 
-std::optional<BrokerAddress> ResolveBrokerAddress(const QString &urlOption, const QString &fileOption,
-                                                  QString *reason)
+std::optional<BrokerAddress> ResolveBrokerAddress(const QString &urlOption, const QString &fileOption, QString *reason)
 {
     QString url = urlOption;
     if (!urlOption.isEmpty()) {

@@ -15,8 +15,8 @@ struct BrokerAddress {
     QString user;
     QString password;
     QString vhost;
-    bool tls = false;     // amqps://
-    QString caCertificate; // for amqps: the authority to trust; empty: the system's
+    bool tls = false;        // amqps://
+    QString caCertificate;   // for amqps: the authority to trust; empty: the system's
     QString display() const; // the URL without its password, for messages
 };
 
@@ -31,7 +31,6 @@ QString SecretFileProblem(const QString &path);
 // The broker address from the command line's --broker (no password in it) and --broker-file
 // (a file of the user's alone holding either the whole URL or only the password), else from
 // ORVALIS_BROKER_URL. Nothing, with the reason, when it cannot be had (a login must be given).
-std::optional<BrokerAddress> ResolveBrokerAddress(const QString &urlOption, const QString &fileOption,
-                                                  QString *reason);
+std::optional<BrokerAddress> ResolveBrokerAddress(const QString &urlOption, const QString &fileOption, QString *reason);
 
 } // namespace queue

@@ -115,9 +115,9 @@ bool BrokerConnection::open(const BrokerAddress &address, std::chrono::seconds h
         close();
         return false;
     }
-    const amqp_rpc_reply_t login = amqp_login(m_state, address.vhost.toUtf8().constData(), 0, 131072,
-                                              static_cast<int>(heartbeat.count()), AMQP_SASL_METHOD_PLAIN,
-                                              address.user.toUtf8().constData(), address.password.toUtf8().constData());
+    const amqp_rpc_reply_t login =
+        amqp_login(m_state, address.vhost.toUtf8().constData(), 0, 131072, static_cast<int>(heartbeat.count()),
+                   AMQP_SASL_METHOD_PLAIN, address.user.toUtf8().constData(), address.password.toUtf8().constData());
     if (login.reply_type != AMQP_RESPONSE_NORMAL) {
         *error = QStringLiteral("the broker %1 refused the log-in of %2 (check the user and the password)")
                      .arg(address.display(), address.user);
@@ -260,8 +260,8 @@ bool BrokerConnection::consume(const QString &queue, bool withAcks, QString *err
 {
     if (!m_state)
         return rpcOk("consume", error);
-    const amqp_basic_consume_ok_t *ok = amqp_basic_consume(m_state, Channel, Bytes(queue.toUtf8()), amqp_empty_bytes,
-                                                           0, withAcks ? 0 : 1, 0, amqp_empty_table);
+    const amqp_basic_consume_ok_t *ok = amqp_basic_consume(m_state, Channel, Bytes(queue.toUtf8()), amqp_empty_bytes, 0,
+                                                           withAcks ? 0 : 1, 0, amqp_empty_table);
     if (!rpcOk("take jobs from the queue", error))
         return false;
     m_consumerTag = Text(ok->consumer_tag);
@@ -288,8 +288,8 @@ std::uint64_t BrokerConnection::publish(const QString &exchange, const QString &
     properties.content_type = amqp_cstring_bytes("application/json");
     properties.delivery_mode = 2; // persistent
     properties.message_id = Bytes(id);
-    const int status = amqp_basic_publish(m_state, Channel, Bytes(exchange.toUtf8()), Bytes(routingKey.toUtf8()), 0,
-                                          0, &properties, Bytes(body));
+    const int status = amqp_basic_publish(m_state, Channel, Bytes(exchange.toUtf8()), Bytes(routingKey.toUtf8()), 0, 0,
+                                          &properties, Bytes(body));
     if (status != AMQP_STATUS_OK) {
         lose(QStringLiteral("a message could not be sent: ") + QString::fromUtf8(amqp_error_string2(status)));
         return 0;
@@ -304,7 +304,8 @@ bool BrokerConnection::waitConfirmed(std::uint64_t sequence, std::chrono::millis
     const auto deadline = std::chrono::steady_clock::now() + limit;
     auto waiting = [&] { return !m_pending.empty() && *m_pending.begin() <= sequence; };
     while (m_state && waiting()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left <= 0ms || !pump(std::min<std::chrono::milliseconds>(left, 200ms)))
             break;
     }
@@ -405,7 +406,8 @@ bool BrokerConnection::pump(std::chrono::milliseconds limit)
         amqp_destroy_message(&returned);
         return true;
     }
-    case AMQP_BASIC_CANCEL_METHOD: return lose(QStringLiteral("the broker stopped handing out jobs (the queue was deleted?)"));
+    case AMQP_BASIC_CANCEL_METHOD:
+        return lose(QStringLiteral("the broker stopped handing out jobs (the queue was deleted?)"));
     case AMQP_CHANNEL_CLOSE_METHOD:
         return lose(QStringLiteral("the broker closed the channel: ")
                     + Text(static_cast<amqp_channel_close_t *>(frame.payload.method.decoded)->reply_text));

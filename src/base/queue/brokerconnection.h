@@ -95,7 +95,7 @@ private:
     QString m_lostReason;
     QString m_consumerTag;
     std::uint64_t m_nextSequence = 1;
-    std::set<std::uint64_t> m_pending; // published, not yet confirmed
+    std::set<std::uint64_t> m_pending;         // published, not yet confirmed
     std::map<std::uint64_t, bool> m_confirmed; // sequence -> taken
     std::deque<Delivery> m_deliveries;
 };

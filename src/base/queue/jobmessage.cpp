@@ -21,10 +21,8 @@ constexpr std::array<std::pair<Outcome::Verdict, const char *>, 4> VerdictNames{
 
 QByteArray JobBody(const Job &job)
 {
-    QJsonObject object{{"job", job.jobId},
-                       {"submission", job.submissionId},
-                       {"document", job.document},
-                       {"book", job.book}};
+    QJsonObject object{
+        {"job", job.jobId}, {"submission", job.submissionId}, {"document", job.document}, {"book", job.book}};
     if (!job.title.isEmpty())
         object.insert("title", job.title);
     if (!job.author.isEmpty())
@@ -83,12 +81,17 @@ bool IsFinal(Outcome::Verdict verdict)
 
 QByteArray OutcomeBody(const Outcome &outcome)
 {
-    const QJsonObject object{{"job", outcome.jobId},         {"submission", outcome.submissionId},
-                             {"document", outcome.document}, {"book", outcome.book},
+    const QJsonObject object{{"job", outcome.jobId},
+                             {"submission", outcome.submissionId},
+                             {"document", outcome.document},
+                             {"book", outcome.book},
                              {"verdict", VerdictName(outcome.verdict)},
-                             {"exitCode", outcome.exitCode}, {"reason", outcome.reason},
-                             {"seconds", outcome.seconds},   {"size", outcome.size},
-                             {"attempt", outcome.attempt},   {"worker", outcome.worker}};
+                             {"exitCode", outcome.exitCode},
+                             {"reason", outcome.reason},
+                             {"seconds", outcome.seconds},
+                             {"size", outcome.size},
+                             {"attempt", outcome.attempt},
+                             {"worker", outcome.worker}};
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 

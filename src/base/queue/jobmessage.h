@@ -28,10 +28,10 @@ std::optional<Job> ParseJob(const QByteArray &body, QString *reason);
 // What one attempt at a job came to, as the worker publishes it on the results exchange.
 struct Outcome {
     enum class Verdict {
-        Book,      // the book is there
-        Failed,    // the document's own failure (or no job at all): never tried again
-        Retried,   // the machine failed; the job went back to the queue for another try
-        GaveUp,    // the machine failed at the job's last delivery: it goes to the dead letters
+        Book,    // the book is there
+        Failed,  // the document's own failure (or no job at all): never tried again
+        Retried, // the machine failed; the job went back to the queue for another try
+        GaveUp,  // the machine failed at the job's last delivery: it goes to the dead letters
     };
     QString jobId;
     QString submissionId;

@@ -153,7 +153,8 @@ int RunSubmit(const SubmitOptions &options, const Cancellation &stop)
         Say(QStringLiteral("the broker confirmed %1 of %2 jobs (%3): submit again")
                 .arg(int(jobs.size()) - refused)
                 .arg(documents->size())
-                .arg(connection.isOpen() ? QStringLiteral("the queue is full or refused them") : connection.lostReason()));
+                .arg(connection.isOpen() ? QStringLiteral("the queue is full or refused them")
+                                         : connection.lostReason()));
         return BrokerUnusable;
     }
     std::printf("queued %d documents (submission %s)\n", int(jobs.size()), submission.toUtf8().constData());
@@ -168,7 +169,8 @@ int RunSubmit(const SubmitOptions &options, const Cancellation &stop)
     Clock::time_point lastNews = Clock::now();
     while (int(finals.size()) < progress.total) {
         if (stop.isRequested()) {
-            Say(QStringLiteral("stopped waiting; the %1 documents left stay queued").arg(progress.total - int(finals.size())));
+            Say(QStringLiteral("stopped waiting; the %1 documents left stay queued")
+                    .arg(progress.total - int(finals.size())));
             return StoppedBySignal;
         }
         if (Clock::now() - lastNews > options.quietLimit) {
@@ -181,7 +183,8 @@ int RunSubmit(const SubmitOptions &options, const Cancellation &stop)
             // The results queue keeps what came meanwhile.
             QString error;
             if (!connection.open(options.broker, 30s, &error)
-                || !connection.declareResultsQueue(options.topology, resultsQueue, submission, ResultsQueueExpiry, &error)
+                || !connection.declareResultsQueue(options.topology, resultsQueue, submission, ResultsQueueExpiry,
+                                                   &error)
                 || !connection.consume(resultsQueue, false, &error)) {
                 connection.close();
                 std::this_thread::sleep_for(2s);

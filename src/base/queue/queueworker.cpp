@@ -43,7 +43,8 @@ bool SyncPath(const QString &path, bool folder, QString *reason)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
     if (fd < 0 || ::fsync(fd) != 0) {
-        *reason = QStringLiteral("%1 cannot be written to the disk: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        *reason = QStringLiteral("%1 cannot be written to the disk: %2")
+                      .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         if (fd >= 0)
             ::close(fd);
         return false;
@@ -74,7 +75,9 @@ QString JobLine(const Outcome &outcome)
     QString what;
     switch (outcome.verdict) {
     case Outcome::Verdict::Book: what = QStringLiteral("book %1 (%2 bytes)").arg(outcome.book).arg(outcome.size); break;
-    case Outcome::Verdict::Failed: what = QStringLiteral("failed (exit code %1): %2").arg(outcome.exitCode).arg(outcome.reason); break;
+    case Outcome::Verdict::Failed:
+        what = QStringLiteral("failed (exit code %1): %2").arg(outcome.exitCode).arg(outcome.reason);
+        break;
     case Outcome::Verdict::Retried:
         what = QStringLiteral("back to the queue after attempt %1 (exit code %2): %3")
                    .arg(outcome.attempt)
@@ -88,7 +91,9 @@ QString JobLine(const Outcome &outcome)
                    .arg(outcome.reason);
         break;
     }
-    return QStringLiteral("job %1 %2: %3, %4 s").arg(outcome.jobId, outcome.document, what).arg(outcome.seconds, 0, 'f', 2);
+    return QStringLiteral("job %1 %2: %3, %4 s")
+        .arg(outcome.jobId, outcome.document, what)
+        .arg(outcome.seconds, 0, 'f', 2);
 }
 
 } // namespace
@@ -100,7 +105,7 @@ QString TemporaryBookPath(const QString &bookPath, const QString &jobId)
     const QString tag =
         QString::fromLatin1(QCryptographicHash::hash(jobId.toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
     return book.absolutePath() + QStringLiteral("/.") + book.completeBaseName().left(100) + QStringLiteral(".part-")
-           + tag + QStringLiteral(".epub");
+        + tag + QStringLiteral(".epub");
 }
 
 bool MakeDurableAs(const QString &temporaryPath, const QString &finalPath, QString *reason)
@@ -109,17 +114,18 @@ bool MakeDurableAs(const QString &temporaryPath, const QString &finalPath, QStri
     if (!SyncPath(temporaryPath, false, reason))
         return false;
     if (::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(finalPath).constData()) != 0) {
-        *reason = QStringLiteral("the book cannot be named %1: %2").arg(finalPath, QString::fromLocal8Bit(std::strerror(errno)));
+        *reason = QStringLiteral("the book cannot be named %1: %2")
+                      .arg(finalPath, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     return SyncPath(folder, true, reason);
 }
 
 QueueWorker::QueueWorker(WorkerOptions options, JobConversion convert)
-    : m_options(std::move(options)), m_convert(std::move(convert)),
-      m_workerName(QStringLiteral("%1:%2").arg(QHostInfo::localHostName()).arg(QCoreApplication::applicationPid()))
-{
-}
+    : m_options(std::move(options))
+    , m_convert(std::move(convert))
+    , m_workerName(QStringLiteral("%1:%2").arg(QHostInfo::localHostName()).arg(QCoreApplication::applicationPid()))
+{}
 
 QueueWorker::Connect QueueWorker::connectAndConsume(QString *error)
 {
@@ -225,7 +231,8 @@ Outcome QueueWorker::convert(const Job &job, Outcome outcome, bool lastDelivery,
     QString reason;
     const QString document = root.document(job.document, &reason);
     if (document.isEmpty())
-        return fail(QFileInfo::exists(m_options.root + QLatin1Char('/') + job.document) ? InputNotAccepted : InputMissing,
+        return fail(QFileInfo::exists(m_options.root + QLatin1Char('/') + job.document) ? InputNotAccepted
+                                                                                        : InputMissing,
                     reason, BookConversion::Fault::Document);
     if (!job.book.endsWith(QLatin1String(".epub"), Qt::CaseInsensitive))
         return fail(OutputNotEpub, QStringLiteral("the book %1 does not end in .epub").arg(job.book),

@@ -11,10 +11,9 @@
 namespace queue {
 
 StorageRoot::StorageRoot(const QString &folder)
-    : m_folder(QDir::cleanPath(QDir::current().absoluteFilePath(folder))),
-      m_canonical(QFileInfo(m_folder).canonicalFilePath())
-{
-}
+    : m_folder(QDir::cleanPath(QDir::current().absoluteFilePath(folder)))
+    , m_canonical(QFileInfo(m_folder).canonicalFilePath())
+{}
 
 QString StorageRoot::problem() const
 {
@@ -29,7 +28,7 @@ QString StorageRoot::problem() const
 bool StorageRoot::inside(const QString &canonical) const
 {
     return !m_canonical.isEmpty() && !canonical.isEmpty()
-           && (canonical == m_canonical || canonical.startsWith(m_canonical + QLatin1Char('/')));
+        && (canonical == m_canonical || canonical.startsWith(m_canonical + QLatin1Char('/')));
 }
 
 QString StorageRoot::checkedJoin(const QString &relative, QString *reason) const

@@ -34,9 +34,11 @@ QByteArray ProcessFile(qint64 pid, const char *name)
 } // namespace
 
 BrokerNode::BrokerNode()
-    : m_node(QStringLiteral("orvalis-test-%1@localhost").arg(QCoreApplication::applicationPid())),
-      m_password(QUuid::createUuid().toString(QUuid::Id128)), m_port(FreePort()), m_distPort(FreePort()),
-      m_epmdPort(FreePort())
+    : m_node(QStringLiteral("orvalis-test-%1@localhost").arg(QCoreApplication::applicationPid()))
+    , m_password(QUuid::createUuid().toString(QUuid::Id128))
+    , m_port(FreePort())
+    , m_distPort(FreePort())
+    , m_epmdPort(FreePort())
 {
     for (const char *folder : {"mnesia", "log", "home"})
         QDir().mkpath(m_dir.filePath(QLatin1String(folder)));
@@ -167,8 +169,8 @@ QString BrokerNode::url() const
 
 QString BrokerNode::control(const QStringList &arguments, int *exitCode) const
 {
-    const platform::RunResult run =
-        RunTool(sbin(QStringLiteral("rabbitmqctl")), QStringList{QStringLiteral("-n"), m_node} + arguments, 60, environment());
+    const platform::RunResult run = RunTool(sbin(QStringLiteral("rabbitmqctl")),
+                                            QStringList{QStringLiteral("-n"), m_node} + arguments, 60, environment());
     if (exitCode)
         *exitCode = run.finished() ? run.exitCode : -1;
     return QString::fromUtf8(run.output);
@@ -177,9 +179,9 @@ QString BrokerNode::control(const QStringList &arguments, int *exitCode) const
 int BrokerNode::messagesIn(const QString &queue) const
 {
     int code = -1;
-    const QString listing = control({QStringLiteral("list_queues"), QStringLiteral("-q"), QStringLiteral("name"),
-                                     QStringLiteral("messages")},
-                                    &code);
+    const QString listing = control(
+        {QStringLiteral("list_queues"), QStringLiteral("-q"), QStringLiteral("name"), QStringLiteral("messages")},
+        &code);
     for (const QString &line : listing.split(QLatin1Char('\n'))) {
         const QStringList fields = line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         if (fields.size() == 2 && fields[0] == queue)

@@ -98,8 +98,9 @@ QProcessEnvironment SubmitEnvironment()
 
 platform::RunResult Submit(const QString &root, const QString &queue, const QStringList &arguments, int timeout = 600)
 {
-    return RunTool(Orvalis(), QStringList{"submit", "--root", root, "--queue", queue, "--wait-limit", "300"} + arguments,
-                   timeout, SubmitEnvironment());
+    return RunTool(Orvalis(),
+                   QStringList{"submit", "--root", root, "--queue", queue, "--wait-limit", "300"} + arguments, timeout,
+                   SubmitEnvironment());
 }
 
 void Copy(const QString &from, const QString &to)
@@ -167,7 +168,8 @@ TEST(QueueWorkers, ThreeWorkersMakeEveryGoodDocumentOneBookAndGiveEveryBrokenOne
 
     const QString queue = "all";
     Worker first(root.path(), queue), second(root.path(), queue), third(root.path(), queue);
-    const platform::RunResult submitted = Submit(root.path(), queue, {"--out", "books", "--wait", root.filePath("in")}, 1200);
+    const platform::RunResult submitted =
+        Submit(root.path(), queue, {"--out", "books", "--wait", root.filePath("in")}, 1200);
     const QString said = QString::fromUtf8(submitted.output + submitted.errors);
     ASSERT_TRUE(submitted.finished()) << said.toStdString();
     EXPECT_TRUE(said.contains("queued 30 documents")) << said.toStdString();
@@ -236,7 +238,8 @@ TEST(QueueWorkers, ConfirmedJobsOutliveABrokerKilledWhileTheyWait)
     QString error;
     ASSERT_TRUE(g_broker->start(&error)) << error.toStdString();
     Worker worker(root.path(), queue);
-    EXPECT_TRUE(WaitFor([&] { return Books(root.filePath("in")).size() == 2 && g_broker->messagesIn(queue) == 0; }, 180s))
+    EXPECT_TRUE(
+        WaitFor([&] { return Books(root.filePath("in")).size() == 2 && g_broker->messagesIn(queue) == 0; }, 180s))
         << worker.said().toStdString();
     for (const QString &book : Books(root.filePath("in")))
         ExpectValidBook(book);
@@ -265,11 +268,8 @@ TEST(QueueWorkers, JobsWhosePathsLeaveTheRootAreRefusedAndNothingOutsideIsTouche
         const char *document;
         const char *book;
     } jobs[] = {
-        {"../outside/secret.rtf", "in/a.epub"},
-        {"in/link.rtf", "in/b.epub"},
-        {"/etc/passwd.rtf", "in/c.epub"},
-        {"in/link.rtf", "../outside/d.epub"},
-        {"in/link.rtf", "away/e.epub"},
+        {"../outside/secret.rtf", "in/a.epub"}, {"in/link.rtf", "in/b.epub"},   {"/etc/passwd.rtf", "in/c.epub"},
+        {"in/link.rtf", "../outside/d.epub"},   {"in/link.rtf", "away/e.epub"},
     };
     std::uint64_t last = 0;
     int n = 0;
@@ -300,7 +300,8 @@ TEST(QueueWorkers, JobsWhosePathsLeaveTheRootAreRefusedAndNothingOutsideIsTouche
         EXPECT_TRUE(outcome.reason.contains("storage root") || outcome.reason.contains("absolute"))
             << outcome.reason.toStdString();
     }
-    EXPECT_EQ(QDir(outside).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList{"secret.rtf"});
+    EXPECT_EQ(QDir(outside).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+              QStringList{"secret.rtf"});
     EXPECT_TRUE(Books(root).isEmpty());
     EXPECT_EQ(g_broker->messagesIn(queue), 0);
 }
@@ -321,6 +322,7 @@ TEST(QueueWorkers, APasswordFileOthersCanReadIsRefused)
         const platform::RunResult run =
             RunTool(Orvalis(), {word, "--root", dir.path(), "--broker-file", file, dir.path()}, 60, env);
         EXPECT_EQ(run.exitCode, 22) << word;
-        EXPECT_TRUE(QString::fromUtf8(run.errors).contains("may be read or changed by others")) << run.errors.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(run.errors).contains("may be read or changed by others"))
+            << run.errors.toStdString();
     }
 }

@@ -59,7 +59,8 @@ TEST_F(StorageRootTest, DocumentsThatLeaveTheRootAreRefusedWithAReason)
         EXPECT_TRUE(reason.contains(QLatin1String(c.reason))) << c.path << " -> " << reason.toStdString();
     }
     QString reason;
-    EXPECT_EQ(storage.document(QStringLiteral("in/a.docx"), &reason), QFileInfo(root).canonicalFilePath() + "/in/a.docx");
+    EXPECT_EQ(storage.document(QStringLiteral("in/a.docx"), &reason),
+              QFileInfo(root).canonicalFilePath() + "/in/a.docx");
     // A link that stays inside is followed to where it leads.
     EXPECT_EQ(storage.document(QStringLiteral("inside/a.docx"), &reason),
               QFileInfo(root).canonicalFilePath() + "/in/a.docx");
