@@ -47,6 +47,9 @@ std::optional<BrokerAddress> ParseBrokerUrl(const QString &url, QString *reason,
     address.user = at >= 0 ? QString::fromUtf8(info.user) : QString();
     address.password = userInfo.contains(QLatin1Char(':')) ? QString::fromUtf8(info.password) : QString();
     address.vhost = QString::fromUtf8(info.vhost);
+    // "amqp://host/" names the default virtual host, as RabbitMQ's own clients read it.
+    if (address.vhost.isEmpty())
+        address.vhost = QStringLiteral("/");
     address.tls = info.ssl != 0;
     if (address.host.isEmpty()) {
         *reason = QStringLiteral("the broker's address names no host");

@@ -116,11 +116,16 @@ bool BrokerConnection::open(const BrokerAddress &address, std::chrono::seconds h
         return false;
     }
     const amqp_rpc_reply_t login =
-        amqp_login(m_state, address.vhost.toUtf8().constData(), 0, 131072, static_cast<int>(heartbeat.count()),
-                   AMQP_SASL_METHOD_PLAIN, address.user.toUtf8().constData(), address.password.toUtf8().constData());
+        amqp_login(m_state, address.vhost.isEmpty() ? "/" : address.vhost.toUtf8().constData(), 0, 131072,
+                   static_cast<int>(heartbeat.count()), AMQP_SASL_METHOD_PLAIN, address.user.toUtf8().constData(),
+                   address.password.toUtf8().constData());
     if (login.reply_type != AMQP_RESPONSE_NORMAL) {
-        *error = QStringLiteral("the broker %1 refused the log-in of %2 (check the user and the password)")
-                     .arg(address.display(), address.user);
+        const QString said = login.reply_type == AMQP_RESPONSE_LIBRARY_EXCEPTION
+            ? QString::fromUtf8(amqp_error_string2(login.library_error))
+            : QStringLiteral("refused");
+        *error = QStringLiteral("the broker %1 refused the log-in of %2 (%3; check the user, the password and the "
+                                "virtual host)")
+                     .arg(address.display(), address.user, said);
         close();
         return false;
     }

@@ -97,3 +97,14 @@ TEST(BrokerAddress, PasswordFilesMustBeTheOwnersAlone)
     EXPECT_FALSE(SecretFileProblem(link).isEmpty());
     EXPECT_TRUE(SecretFileProblem(url).isEmpty());
 }
+
+TEST(BrokerAddress, ASlashAloneNamesTheDefaultVirtualHost)
+{
+    QString reason;
+    for (const char *url :
+         {"amqp://anna:x@localhost:5672/", "amqp://anna:x@localhost", "amqp://anna:x@localhost/%2F"}) {
+        const std::optional<BrokerAddress> address = ParseBrokerUrl(QString::fromUtf8(url), &reason);
+        ASSERT_TRUE(address) << url;
+        EXPECT_EQ(address->vhost, "/") << url;
+    }
+}
