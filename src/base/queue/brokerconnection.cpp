@@ -116,9 +116,8 @@ bool BrokerConnection::open(const BrokerAddress &address, std::chrono::seconds h
         return false;
     }
     const amqp_rpc_reply_t login =
-        amqp_login(m_state, address.vhost.isEmpty() ? "/" : address.vhost.toUtf8().constData(), 0, 131072,
-                   static_cast<int>(heartbeat.count()), AMQP_SASL_METHOD_PLAIN, address.user.toUtf8().constData(),
-                   address.password.toUtf8().constData());
+        amqp_login(m_state, address.vhost.toUtf8().constData(), 0, 131072, static_cast<int>(heartbeat.count()),
+                   AMQP_SASL_METHOD_PLAIN, address.user.toUtf8().constData(), address.password.toUtf8().constData());
     if (login.reply_type != AMQP_RESPONSE_NORMAL) {
         const QString said = login.reply_type == AMQP_RESPONSE_LIBRARY_EXCEPTION
             ? QString::fromUtf8(amqp_error_string2(login.library_error))

@@ -105,6 +105,6 @@ TEST(BrokerAddress, ASlashAloneNamesTheDefaultVirtualHost)
          {"amqp://anna:x@localhost:5672/", "amqp://anna:x@localhost", "amqp://anna:x@localhost/%2F"}) {
         const std::optional<BrokerAddress> address = ParseBrokerUrl(QString::fromUtf8(url), &reason);
         ASSERT_TRUE(address) << url;
-        EXPECT_EQ(address->vhost, "/") << url;
+        EXPECT_EQ(address->vhost, QStringLiteral("/")) << url << " " << address->vhost.size();
     }
 }
