@@ -93,6 +93,7 @@ bool BrokerNode::start(QString *error)
         return false;
     }
     QProcess process;
+    process.setProgram(server);
     process.setProcessEnvironment(environment());
     process.setStandardOutputFile(m_dir.filePath("log/server.out"), QIODevice::Append);
     process.setStandardErrorFile(m_dir.filePath("log/server.out"), QIODevice::Append);
@@ -100,7 +101,6 @@ bool BrokerNode::start(QString *error)
         *error = QStringLiteral("%1 could not be started").arg(server);
         return false;
     }
-    Q_UNUSED(server);
     const QDeadlineTimer deadline(std::chrono::seconds(120));
     while (!deadline.hasExpired()) {
         int code = -1;

@@ -319,8 +319,10 @@ TEST(QueueWorkers, APasswordFileOthersCanReadIsRefused)
     QProcessEnvironment env = world.environment();
     env.remove("ORVALIS_BROKER_URL");
     for (const char *word : {"worker", "submit"}) {
-        const platform::RunResult run =
-            RunTool(Orvalis(), {word, "--root", dir.path(), "--broker-file", file, dir.path()}, 60, env);
+        QStringList arguments{word, "--root", dir.path(), "--broker-file", file};
+        if (QLatin1String(word) == QLatin1String("submit"))
+            arguments << dir.path();
+        const platform::RunResult run = RunTool(Orvalis(), arguments, 60, env);
         EXPECT_EQ(run.exitCode, 22) << word;
         EXPECT_TRUE(QString::fromUtf8(run.errors).contains("may be read or changed by others"))
             << run.errors.toStdString();
