@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Throughput through the queue beside the plain command line, on the same documents, all warm:
-# the first 40 DOC, DOCX, DOT, RTF, TXT and WRI files of DIR (repeated when DIR holds fewer)
+# the COUNT smallest DOC, DOCX, DOT, RTF, TXT and WRI files of DIR that `orvalis IN OUT.epub`
+# makes a book of (tried smallest first; those that fail are left out)
 #   1. one `orvalis IN OUT.epub` loop;
 #   2. one `orvalis worker`, fed by `orvalis submit --wait`;
 #   3. two workers, each in a user world of its own (its own engine), as on two machines.
-# Prints documents per minute of each, the queue's own cost per document (worker run minus
-# the loop, per document) and the second worker's gain. A private RabbitMQ node is started for
-# the run (the installed server's own script, its own node name, ports and folders) and
-# stopped by process id at the end, with its epmd.
+# Prints documents per minute of each, the second worker's gain and the queue's own cost per
+# document: the run's time through the queue less the seconds the worker spent on the jobs
+# themselves (its log's per-job figures), per document; beside it the difference to the loop.
+# A private RabbitMQ node is started for the run (the installed server's own script, its own
+# node name, ports and folders) and stopped by process id at the end, with its epmd.
 # Usage: bench/queue_bench.sh BUILD DIR [COUNT]
 set -euo pipefail
 [ $# -ge 2 ] || { echo "usage: $0 BUILD DIR [COUNT]" >&2; exit 2; }
@@ -20,8 +22,12 @@ sbin=$(ls -d /usr/lib/rabbitmq/lib/rabbitmq_server-*/sbin | tail -1)
 [ -x "$sbin/rabbitmq-server" ] || { echo "rabbitmq-server is missing (scripts/install-deps.sh)" >&2; exit 1; }
 
 work=$(mktemp -d)
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
-port=$(free_port); dist=$(free_port); epmd=$(free_port)
+# Three different free ports: every probe is held until all are chosen.
+read -r port dist epmd < <(python3 -c '
+import socket
+probes = [socket.socket() for _ in range(3)]
+for p in probes: p.bind(("127.0.0.1", 0))
+print(*(p.getsockname()[1] for p in probes))')
 password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
 mkdir -p "$work/node/mnesia" "$work/node/log" "$work/node/home"
 umask 077
@@ -55,19 +61,6 @@ for _ in $(seq 120); do
 done
 export ORVALIS_BROKER_URL="amqp://bench:$password@127.0.0.1:$port/"
 
-# The documents, copied into the storage root.
-mapfile -t found < <(find "$dir" -maxdepth 1 -type f \( -iname '*.doc' -o -iname '*.docx' -o -iname '*.dot' \
-  -o -iname '*.rtf' -o -iname '*.txt' -o -iname '*.wri' \) | sort)
-[ ${#found[@]} -gt 0 ] || { echo "no documents in $dir" >&2; exit 1; }
-root="$work/root"
-mkdir -p "$root/in" "$root/warm"
-for i in $(seq 0 $((count - 1))); do
-  src=${found[$((i % ${#found[@]}))]}
-  cp "$src" "$root/in/$(printf '%02d' "$i")-$(basename "$src")"
-done
-cp "$build/bin/English.lng" "$root/warm/" 2>/dev/null || true
-printf 'warm\r\n' > "$root/warm/warm.txt"
-
 world() { # a user world of its own: config, data, runtime and temporary folders
   mkdir -p "$work/$1/config" "$work/$1/data" "$work/$1/runtime" "$work/$1/tmp"
   chmod 700 "$work/$1/runtime" "$work/$1/tmp"
@@ -75,9 +68,27 @@ world() { # a user world of its own: config, data, runtime and temporary folders
 }
 now() { date +%s.%N; }
 
-# 1. The command-line loop, warm.
+root="$work/root"
+mkdir -p "$root/in" "$root/warm" "$work/tried"
+printf 'warm\r\n' > "$root/warm/warm.txt"
 w=$(world loop)
-env $w "$orvalis" "$root/warm/warm.txt" "$root/warm/loop.epub" >/dev/null 2>&1 || true
+env $w "$orvalis" "$root/warm/warm.txt" "$work/tried/warm.epub" >/dev/null 2>&1 || true
+
+# The documents: the smallest that the command line converts, copied into the storage root.
+mapfile -t found < <(find "$dir" -maxdepth 1 -type f \( -iname '*.doc' -o -iname '*.docx' -o -iname '*.dot' \
+  -o -iname '*.rtf' -o -iname '*.txt' -o -iname '*.wri' \) -size +0 -printf '%s %p\n' | sort -n | cut -d' ' -f2-)
+chosen=0
+for src in "${found[@]}"; do
+  [ "$chosen" -lt "$count" ] || break
+  name="$(printf '%02d' "$chosen")-$(basename "$src")"
+  if timeout 300 env $w "$orvalis" "$src" "$work/tried/${name%.*}.epub" >/dev/null 2>&1; then
+    cp "$src" "$root/in/$name"
+    chosen=$((chosen + 1))
+  fi
+done
+[ "$chosen" -eq "$count" ] || { echo "only $chosen documents of $dir become books" >&2; exit 1; }
+
+# 1. The command-line loop, warm.
 mkdir -p "$root/loop"
 start=$(now); loop_books=0
 for f in "$root"/in/*; do
@@ -110,11 +121,17 @@ warm_queue b # two documents: with one job each at a time, each worker takes one
 two_seconds=$(run_queue two out2)
 two_books=$(find "$root/out2" -name '*.epub' | wc -l)
 
+# The seconds a worker's log gives the jobs whose books went to one folder.
+job_seconds() { grep -F ": book $2/" "$work/$1.log" | sed -n 's/.*, \([0-9.]*\) s$/\1/p' | paste -sd+ | bc; }
+one_jobs=$(job_seconds one out1)
+two_jobs=$(echo "$(job_seconds one out2 || echo 0) + $(job_seconds two out2 || echo 0)" | bc)
 per_minute() { echo "scale=1; $count * 60 / $1" | bc; }
 echo "documents: $count from $dir (books: loop $loop_books, 1 worker $one_books, 2 workers $two_books)"
 printf '%-28s %10s %14s\n' "" "seconds" "docs/minute"
 printf '%-28s %10.1f %14s\n' "orvalis IN OUT loop" "$loop_seconds" "$(per_minute "$loop_seconds")"
 printf '%-28s %10.1f %14s\n' "1 worker (queue)" "$one_seconds" "$(per_minute "$one_seconds")"
 printf '%-28s %10.1f %14s\n' "2 workers (queue)" "$two_seconds" "$(per_minute "$two_seconds")"
-echo "queue cost per document (1 worker - loop) / documents: $(echo "scale=1; ($one_seconds - $loop_seconds) * 1000 / $count" | bc) ms"
+echo "1 worker: seconds in jobs $one_jobs; 2 workers: seconds in jobs $two_jobs (both workers)"
+echo "queue cost per document (1 worker run - its seconds in jobs) / documents: $(echo "scale=1; ($one_seconds - $one_jobs) * 1000 / $count" | bc) ms"
+echo "1 worker run - loop, per document: $(echo "scale=1; ($one_seconds - $loop_seconds) * 1000 / $count" | bc) ms"
 echo "second worker's gain: $(echo "scale=2; $one_seconds / $two_seconds" | bc)x"

@@ -98,6 +98,11 @@ QString JobLine(const Outcome &outcome)
 
 } // namespace
 
+bool IsLastDelivery(int earlierDeliveries, int deliveryLimit)
+{
+    return earlierDeliveries >= deliveryLimit;
+}
+
 QString TemporaryBookPath(const QString &bookPath, const QString &jobId)
 {
     const QFileInfo book(bookPath);
@@ -279,8 +284,7 @@ void QueueWorker::handle(const Delivery &delivery)
     Outcome outcome;
     outcome.attempt = delivery.earlierDeliveries + 1;
     outcome.worker = m_workerName;
-    // The queue hands a job out once and then as often again as its delivery limit allows.
-    const bool lastDelivery = delivery.earlierDeliveries >= m_options.topology.deliveryLimit;
+    const bool lastDelivery = IsLastDelivery(delivery.earlierDeliveries, m_options.topology.deliveryLimit);
     bool connectionLost = false;
     QString reason;
     if (const std::optional<Job> job = ParseJob(delivery.body, &reason)) {

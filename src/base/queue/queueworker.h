@@ -69,6 +69,13 @@ private:
     QString m_workerName;
 };
 
+// Whether a job that fails for the machine's sake at this delivery goes to the dead letters
+// rather than back to the queue. The quorum queue counts every delivery that ended without
+// an ack (a reject with requeue, a channel or connection that closed) in x-delivery-count,
+// absent on the first; it hands a job out until that count passes the delivery limit, so the
+// last delivery is the one that arrives with the count at the limit.
+bool IsLastDelivery(int earlierDeliveries, int deliveryLimit);
+
 // The book's temporary name beside it while it is made: hidden, and named by the job, so
 // that two workers converting the same job never share one.
 QString TemporaryBookPath(const QString &bookPath, const QString &jobId);

@@ -12,17 +12,24 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <array>
 #include <csignal>
 
 #include <sys/wait.h>
 
 namespace {
 
-int FreePort()
+// Free ports for the listener, distribution and epmd; every probe is held until all are
+// chosen, or two of them could be the same port.
+std::array<int, 3> FreePorts()
 {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
+    std::array<QTcpServer, 3> probes;
+    std::array<int, 3> ports{};
+    for (std::size_t i = 0; i < probes.size(); ++i) {
+        probes[i].listen(QHostAddress::LocalHost, 0);
+        ports[i] = probes[i].serverPort();
+    }
+    return ports;
 }
 
 QByteArray ProcessFile(qint64 pid, const char *name)
@@ -36,10 +43,11 @@ QByteArray ProcessFile(qint64 pid, const char *name)
 BrokerNode::BrokerNode()
     : m_node(QStringLiteral("orvalis-test-%1@localhost").arg(QCoreApplication::applicationPid()))
     , m_password(QUuid::createUuid().toString(QUuid::Id128))
-    , m_port(FreePort())
-    , m_distPort(FreePort())
-    , m_epmdPort(FreePort())
 {
+    const std::array<int, 3> ports = FreePorts();
+    m_port = ports[0];
+    m_distPort = ports[1];
+    m_epmdPort = ports[2];
     for (const char *folder : {"mnesia", "log", "home"})
         QDir().mkpath(m_dir.filePath(QLatin1String(folder)));
     QFile config(m_dir.filePath(QStringLiteral("rabbitmq.conf")));
@@ -82,6 +90,8 @@ QProcessEnvironment BrokerNode::environment() const
     env.insert("RABBITMQ_PID_FILE", m_dir.filePath("node.pid"));
     env.insert("RABBITMQ_DIST_PORT", QString::number(m_distPort));
     env.insert("ERL_EPMD_PORT", QString::number(m_epmdPort));
+    // A node that fails to start leaves its crash dump with its logs, not in the test's folder.
+    env.insert("ERL_CRASH_DUMP", m_dir.filePath("log/erl_crash.dump"));
     return env;
 }
 
@@ -103,6 +113,11 @@ bool BrokerNode::start(QString *error)
     }
     const QDeadlineTimer deadline(std::chrono::seconds(120));
     while (!deadline.hasExpired()) {
+        if (::kill(static_cast<pid_t>(m_pid), 0) != 0) {
+            *error = QStringLiteral("the broker node ended while starting; see %1").arg(m_dir.filePath("log"));
+            m_pid = 0;
+            return false;
+        }
         int code = -1;
         control({QStringLiteral("await_startup"), QStringLiteral("-t"), QStringLiteral("10")}, &code);
         if (code == 0)

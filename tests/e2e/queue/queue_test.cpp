@@ -1,15 +1,19 @@
 #include "brokernode.h"
+#include "madedocuments.h"
+#include "testenv.h"
 #include "testworld.h"
 #include "toolrunner.h"
 
 #include "base/queue/brokerconnection.h"
 #include "base/queue/jobmessage.h"
+#include "base/queue/queueworker.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -55,15 +59,19 @@ QString Orvalis()
 // A worker in a private user world of its own, as on another machine.
 class Worker {
 public:
-    Worker(const QString &root, const QString &queue, const QProcessEnvironment &extra = {})
+    Worker(const QString &root, const QString &queue, const QProcessEnvironment &extra = {},
+           const QStringList &options = {})
     {
         QProcessEnvironment env = m_world.environment();
         env.insert("ORVALIS_BROKER_URL", g_broker->url());
         for (const QString &key : extra.keys())
             env.insert(key, extra.value(key));
         m_process.setProcessEnvironment(env);
+        // Kept in a file: nothing reads the pipe while the test waits on other things.
         m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(Orvalis(), {"worker", "--root", root, "--queue", queue, "--pause-after-fault", "1"});
+        m_process.setStandardOutputFile(m_world.root() + "/worker.out");
+        m_process.start(Orvalis(),
+                        QStringList{"worker", "--root", root, "--queue", queue, "--pause-after-fault", "1"} + options);
         EXPECT_TRUE(m_process.waitForStarted(10000));
     }
     ~Worker()
@@ -80,7 +88,7 @@ public:
         m_process.kill();
         m_process.waitForFinished(10000);
     }
-    QString said() { return QString::fromUtf8(m_process.readAll()); }
+    QString said() const { return QString::fromUtf8(TestEnvironment::readFile(m_world.root() + "/worker.out")); }
     TestWorld &world() { return m_world; }
     QProcess &process() { return m_process; }
 
@@ -136,10 +144,17 @@ QStringList Books(const QString &folder)
     return books;
 }
 
-void ExpectValidBook(const QString &epub)
+// epubcheck finds no error in any of the books; one Java start checks them all.
+void ExpectValidBooks(const QStringList &books)
 {
-    const platform::RunResult check = EpubCheck(epub);
-    EXPECT_TRUE(check.succeeded()) << epub.toStdString() << ": " << (check.output + check.errors).toStdString();
+    const QList<int> errors = EpubCheckErrors(books);
+    for (qsizetype i = 0; i < books.size(); ++i) {
+        if (errors[i] == 0)
+            continue;
+        const platform::RunResult check = EpubCheck(books[i]);
+        ADD_FAILURE() << books[i].toStdString() << ": " << errors[i] << " errors\n"
+                      << (check.output + check.errors).toStdString();
+    }
 }
 
 bool WaitFor(const std::function<bool()> &condition, std::chrono::seconds limit)
@@ -151,6 +166,35 @@ bool WaitFor(const std::function<bool()> &condition, std::chrono::seconds limit)
         QThread::msleep(200);
     }
     return true;
+}
+
+// A connection of the test's own to a queue's topology, as a worker declares it.
+std::unique_ptr<queue::BrokerConnection> Connect(const queue::Topology &topology)
+{
+    auto connection = std::make_unique<queue::BrokerConnection>();
+    QString error;
+    EXPECT_TRUE(connection->open(g_broker->address(), 30s, &error)) << error.toStdString();
+    EXPECT_TRUE(connection->declareTopology(topology, &error)) << error.toStdString();
+    return connection;
+}
+
+// The jobs the dead-letter queue holds now, taken off it; waits at most `limit` for `count`.
+QList<queue::Job> TakeDeadLetters(queue::BrokerConnection &connection, int count, std::chrono::seconds limit)
+{
+    QList<queue::Job> jobs;
+    WaitFor(
+        [&] {
+            connection.pump(100ms);
+            while (auto delivery = connection.nextDelivery()) {
+                QString reason;
+                if (auto job = queue::ParseJob(delivery->body, &reason))
+                    jobs << *job;
+                connection.ack(delivery->tag);
+            }
+            return jobs.size() >= count;
+        },
+        limit);
+    return jobs;
 }
 
 } // namespace
@@ -190,12 +234,100 @@ TEST(QueueWorkers, ThreeWorkersMakeEveryGoodDocumentOneBookAndGiveEveryBrokenOne
     // Every other document became exactly one valid book; no temporary is left in view.
     const QStringList books = Books(root.filePath("books"));
     EXPECT_EQ(books.size() + failed.size(), 30) << books.join('\n').toStdString() << "\n" << said.toStdString();
-    for (const QString &book : books) {
+    for (const QString &book : books)
         EXPECT_FALSE(QFileInfo(book).fileName().startsWith('.')) << book.toStdString();
-        ExpectValidBook(book);
-    }
+    ExpectValidBooks(books);
     EXPECT_EQ(g_broker->messagesIn("all"), 0);
     EXPECT_EQ(g_broker->messagesIn("orvalis.failed"), 0);
+}
+
+TEST(QueueWorkers, APoisonDocumentEndsInTheDeadLettersWithEachAttemptsReasonWhileTheOthersGoOn)
+{
+    QTemporaryDir root;
+    // About 2 MB on disk, a gigabyte of text for the engine: past the engine's memory limit,
+    // lowered for the workers to twice what a small document needs, the engine ends on it at
+    // every attempt.
+    QDir().mkpath(root.filePath("in"));
+    ASSERT_TRUE(WriteExpandingDocx(root.filePath("in/expanding.docx"), qint64(1) << 30));
+    for (const char *name : {"one", "two", "three"})
+        Copy(QStringLiteral(ORVALIS_CORPUS_DIR "/textract/rtf/raw_text.rtf"),
+             root.filePath(QStringLiteral("in/%1.rtf").arg(QLatin1String(name))));
+    queue::Topology topology;
+    topology.jobQueue = "poison";
+    // One delivery again after the first keeps the case short; the broker's counting itself
+    // is the next case's.
+    topology.deliveryLimit = 1;
+    const QStringList limit{"--delivery-limit", QString::number(topology.deliveryLimit)};
+    // Every attempt's outcome, whoever submitted the job.
+    const auto results = Connect(topology);
+    QString error;
+    ASSERT_TRUE(results->declareResultsQueue(topology, "poison.results", "#", 600s, &error)) << error.toStdString();
+    ASSERT_TRUE(results->consume("poison.results", false, &error)) << error.toStdString();
+    const auto dead = Connect(topology);
+    ASSERT_TRUE(dead->consume(topology.failedQueue, true, &error)) << error.toStdString();
+
+    QProcessEnvironment limited;
+    limited.insert("VELLENGINE_MEMORY_LIMIT_MB", "400");
+    Worker first(root.path(), topology.jobQueue, limited, limit),
+        second(root.path(), topology.jobQueue, limited, limit);
+    QProcess submit;
+    submit.setProcessEnvironment(SubmitEnvironment());
+    submit.setProcessChannelMode(QProcess::MergedChannels);
+    submit.start(
+        Orvalis(),
+        QStringList{"submit", "--root", root.path(), "--queue", topology.jobQueue, "--wait", root.filePath("in")}
+            + limit);
+    QList<queue::Outcome> outcomes;
+    const bool submitEnded = WaitFor(
+        [&] {
+            results->pump(100ms);
+            while (auto delivery = results->nextDelivery()) {
+                if (auto outcome = queue::ParseOutcome(delivery->body))
+                    outcomes << *outcome;
+            }
+            return submit.waitForFinished(100);
+        },
+        600s);
+    const QString said = QString::fromUtf8(submit.readAll());
+    const std::string story = (said + first.said() + second.said()).toStdString();
+    ASSERT_TRUE(submitEnded) << story;
+
+    // The submitter names the poison document with its reason.
+    const QString reason = "more memory than the document engine may use";
+    EXPECT_EQ(submit.exitCode(), 20) << story;
+    EXPECT_TRUE(said.contains(QRegularExpression("failed: .*in/expanding.docx.*" + reason))) << story;
+    // Each attempt is on record: back to the queue until the delivery limit, then given up.
+    QList<queue::Outcome> attempts;
+    for (const queue::Outcome &outcome : outcomes) {
+        if (outcome.document == "in/expanding.docx")
+            attempts << outcome;
+    }
+    ASSERT_EQ(attempts.size(), topology.deliveryLimit + 1) << story;
+    for (int i = 0; i < attempts.size(); ++i) {
+        EXPECT_EQ(attempts[i].attempt, i + 1);
+        EXPECT_EQ(attempts[i].verdict,
+                  i == topology.deliveryLimit ? queue::Outcome::Verdict::GaveUp : queue::Outcome::Verdict::Retried);
+        EXPECT_TRUE(attempts[i].reason.contains(reason)) << attempts[i].reason.toStdString();
+    }
+    // The broker put it among the dead letters after its last attempt.
+    const QList<queue::Job> deadJobs = TakeDeadLetters(*dead, 1, 60s);
+    ASSERT_EQ(deadJobs.size(), 1);
+    EXPECT_EQ(deadJobs.first().document, "in/expanding.docx");
+    EXPECT_EQ(deadJobs.first().jobId, attempts.first().jobId);
+    // The other documents became books meanwhile, before the poison was given up.
+    qsizetype gaveUpAt = 0;
+    while (gaveUpAt < outcomes.size() && outcomes[gaveUpAt].verdict != queue::Outcome::Verdict::GaveUp)
+        ++gaveUpAt;
+    QStringList books;
+    for (qsizetype i = 0; i < outcomes.size(); ++i) {
+        if (outcomes[i].verdict == queue::Outcome::Verdict::Book) {
+            books << root.filePath(outcomes[i].book);
+            EXPECT_LT(i, gaveUpAt) << outcomes[i].document.toStdString();
+        }
+    }
+    EXPECT_EQ(books.size(), 3) << story;
+    ExpectValidBooks(books);
+    EXPECT_EQ(g_broker->messagesIn(topology.jobQueue), 0);
 }
 
 TEST(QueueWorkers, AWorkerKilledMidConversionLosesNothing)
@@ -220,8 +352,7 @@ TEST(QueueWorkers, AWorkerKilledMidConversionLosesNothing)
     EXPECT_EQ(submit.exitCode(), 0) << said.toStdString();
     const QStringList books = Books(root.filePath("in"));
     ASSERT_EQ(books.size(), 3) << books.join('\n').toStdString() << "\n" << said.toStdString();
-    for (const QString &book : books)
-        ExpectValidBook(book);
+    ExpectValidBooks(books);
     EXPECT_EQ(g_broker->messagesIn(queue), 0);
 }
 
@@ -241,8 +372,7 @@ TEST(QueueWorkers, ConfirmedJobsOutliveABrokerKilledWhileTheyWait)
     EXPECT_TRUE(
         WaitFor([&] { return Books(root.filePath("in")).size() == 2 && g_broker->messagesIn(queue) == 0; }, 180s))
         << worker.said().toStdString();
-    for (const QString &book : Books(root.filePath("in")))
-        ExpectValidBook(book);
+    ExpectValidBooks(Books(root.filePath("in")));
 }
 
 TEST(QueueWorkers, JobsWhosePathsLeaveTheRootAreRefusedAndNothingOutsideIsTouched)
@@ -327,4 +457,47 @@ TEST(QueueWorkers, APasswordFileOthersCanReadIsRefused)
         EXPECT_TRUE(QString::fromUtf8(run.errors).contains("may be read or changed by others"))
             << run.errors.toStdString();
     }
+}
+
+// The worker's rule for the last delivery against the broker's own count: a job rejected at
+// every delivery, once lost with its connection instead, reaches the dead letters right after
+// the delivery the rule calls last.
+TEST(QueueWorkers, TheBrokerGivesUpAJobAfterTheDeliveryTheWorkerCallsLast)
+{
+    queue::Topology topology;
+    topology.jobQueue = "counted";
+    topology.deliveryLimit = 2;
+    auto jobs = Connect(topology);
+    const auto dead = Connect(topology);
+    QString error;
+    ASSERT_TRUE(dead->consume(topology.failedQueue, true, &error)) << error.toStdString();
+    const queue::Job job{"counted-1", "counted", "in/a.rtf", "in/a.epub", {}, {}, {}};
+    ASSERT_TRUE(jobs->waitConfirmed(jobs->publish({}, topology.jobQueue, queue::JobBody(job), job.jobId), 30s));
+    ASSERT_TRUE(jobs->setPrefetch(1, &error) && jobs->consume(topology.jobQueue, true, &error));
+
+    QList<int> counts;
+    QList<queue::Job> deadJobs;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            deadJobs = TakeDeadLetters(*dead, 1, 0s);
+            if (!deadJobs.isEmpty())
+                return true;
+            jobs->pump(100ms);
+            if (std::optional<queue::Delivery> delivery = jobs->nextDelivery()) {
+                counts << delivery->earlierDeliveries;
+                if (counts.size() != 2)
+                    return !jobs->reject(delivery->tag, true);
+                // A worker that dies with the job in hand: its connection closes unacknowledged.
+                jobs = Connect(topology);
+                return !jobs->setPrefetch(1, &error) || !jobs->consume(topology.jobQueue, true, &error);
+            }
+            return false;
+        },
+        60s))
+        << error.toStdString();
+    ASSERT_EQ(deadJobs.size(), 1) << error.toStdString();
+    EXPECT_EQ(deadJobs.first().jobId, job.jobId);
+    ASSERT_EQ(counts, (QList<int>{0, 1, 2}));
+    for (qsizetype i = 0; i < counts.size(); ++i)
+        EXPECT_EQ(queue::IsLastDelivery(counts[i], topology.deliveryLimit), i == counts.size() - 1) << counts[i];
 }
