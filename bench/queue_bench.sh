@@ -81,7 +81,9 @@ chosen=0
 for src in "${found[@]}"; do
   [ "$chosen" -lt "$count" ] || break
   name="$(printf '%02d' "$chosen")-$(basename "$src")"
-  if timeout 300 env $w "$orvalis" "$src" "$work/tried/${name%.*}.epub" >/dev/null 2>&1; then
+  code=0
+  timeout 300 env $w "$orvalis" "$src" "$work/tried/${name%.*}.epub" >/dev/null 2>&1 || code=$?
+  if [ "$code" -eq 8 ]; then # 8: the book was made
     cp "$src" "$root/in/$name"
     chosen=$((chosen + 1))
   fi
@@ -93,7 +95,9 @@ mkdir -p "$root/loop"
 start=$(now); loop_books=0
 for f in "$root"/in/*; do
   b="$root/loop/$(basename "${f%.*}").epub"
-  env $w "$orvalis" "$f" "$b" >/dev/null 2>&1 && loop_books=$((loop_books + 1)) || true
+  code=0
+  env $w "$orvalis" "$f" "$b" >/dev/null 2>&1 || code=$?
+  [ "$code" -ne 8 ] || loop_books=$((loop_books + 1))
 done
 loop_seconds=$(echo "$(now) - $start" | bc)
 

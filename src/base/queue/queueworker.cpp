@@ -10,10 +10,11 @@
 #include <QFileInfo>
 #include <QHostInfo>
 
-#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include <fcntl.h>
@@ -27,6 +28,9 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto PumpStep = 200ms;
+// How often the broker's heartbeats are looked at while a document converts; the conversion's
+// end itself wakes the worker at once.
+constexpr auto ConvertingStep = 500ms;
 constexpr auto ConfirmLimit = 30s;
 constexpr auto LongestReconnectPause = 60s;
 // How long a conversion that was told to stop at the job limit may take to end.
@@ -195,18 +199,15 @@ int QueueWorker::run(const Cancellation &stopTaking)
     return QueueDone;
 }
 
-bool QueueWorker::waitWhileConverting(const std::function<bool()> &done, Cancellation &jobStop)
+bool QueueWorker::waitWhileConverting(const std::function<bool(std::chrono::milliseconds)> &ended,
+                                      Cancellation &jobStop)
 {
     const Clock::time_point start = Clock::now();
     bool lost = false;
-    while (!done()) {
+    while (!ended(ConvertingStep)) {
         // The library answers heartbeats only from inside a call.
-        if (m_connection.isOpen()) {
-            if (!m_connection.pump(PumpStep))
-                lost = true;
-        } else {
-            std::this_thread::sleep_for(PumpStep);
-        }
+        if (m_connection.isOpen() && !m_connection.pump(0ms))
+            lost = true;
         const auto running = Clock::now() - start;
         if (running > m_options.jobLimit && !jobStop.isRequested())
             jobStop.request();
@@ -249,13 +250,23 @@ Outcome QueueWorker::convert(const Job &job, Outcome outcome, bool lastDelivery,
     const QString temporary = TemporaryBookPath(book, job.jobId);
     platform::RunFiles::note(temporary);
     Cancellation jobStop;
-    std::atomic<bool> finished{false};
+    std::mutex endMutex;
+    std::condition_variable endChanged;
+    bool finished = false;
     BookConversion conversion;
     std::thread converting([&] {
-        conversion = m_convert(document, temporary, jobStop, BookArguments(job));
-        finished.store(true);
+        BookConversion made = m_convert(document, temporary, jobStop, BookArguments(job));
+        const std::lock_guard lock(endMutex);
+        conversion = std::move(made);
+        finished = true;
+        endChanged.notify_all();
     });
-    *connectionLost = waitWhileConverting([&] { return finished.load(); }, jobStop);
+    *connectionLost = waitWhileConverting(
+        [&](std::chrono::milliseconds step) {
+            std::unique_lock lock(endMutex);
+            return endChanged.wait_for(lock, step, [&] { return finished; });
+        },
+        jobStop);
     converting.join();
 
     if (conversion.fault == BookConversion::Fault::Stopped) {

@@ -60,7 +60,8 @@ private:
     void handle(const Delivery &delivery);
     Outcome convert(const Job &job, Outcome outcome, bool lastDelivery, bool *connectionLost);
     void finish(const Delivery &delivery, const Outcome &outcome, bool connectionLost);
-    bool waitWhileConverting(const std::function<bool()> &done, Cancellation &jobStop);
+    // `ended` waits up to the time given for the conversion's end and tells whether it ended.
+    bool waitWhileConverting(const std::function<bool(std::chrono::milliseconds)> &ended, Cancellation &jobStop);
 
     WorkerOptions m_options;
     JobConversion m_convert;
