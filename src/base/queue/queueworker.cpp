@@ -40,7 +40,10 @@ void Tell(const QString &line)
 {
     std::fputs(QStringLiteral("orvalis worker: %1\n").arg(line).toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
-    WriteRunLog(QStringLiteral("Orvalis:-worker: ") + line);
+    // A new user has no work folder before the first job: the run log would land in the
+    // current folder.
+    if (!RunLogFolder().isEmpty())
+        WriteRunLog(QStringLiteral("Orvalis:-worker: ") + line);
 }
 
 bool SyncPath(const QString &path, bool folder, QString *reason)

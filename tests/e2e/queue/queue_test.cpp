@@ -278,19 +278,37 @@ TEST(QueueWorkers, APoisonDocumentEndsInTheDeadLettersWithEachAttemptsReasonWhil
         QStringList{"submit", "--root", root.path(), "--queue", topology.jobQueue, "--wait", root.filePath("in")}
             + limit);
     QList<queue::Outcome> outcomes;
+    int finalOutcomes = 0;
+    auto listen = [&] {
+        results->pump(100ms);
+        while (auto delivery = results->nextDelivery()) {
+            if (auto outcome = queue::ParseOutcome(delivery->body)) {
+                outcomes << *outcome;
+                finalOutcomes += queue::IsFinal(outcome->verdict) ? 1 : 0;
+            }
+        }
+    };
     const bool submitEnded = WaitFor(
         [&] {
-            results->pump(100ms);
-            while (auto delivery = results->nextDelivery()) {
-                if (auto outcome = queue::ParseOutcome(delivery->body))
-                    outcomes << *outcome;
-            }
+            listen();
             return submit.waitForFinished(100);
         },
         600s);
+    // The last outcome reaches the submitter and this listener alike: it may be read here after
+    // the submitter ended.
+    WaitFor(
+        [&] {
+            listen();
+            return finalOutcomes == 4;
+        },
+        60s);
+    // The broker put the poison among the dead letters after its last attempt.
+    const QList<queue::Job> deadJobs = TakeDeadLetters(*dead, 1, 60s);
     const QString said = QString::fromUtf8(submit.readAll());
     const std::string story = (said + first.said() + second.said()).toStdString();
     ASSERT_TRUE(submitEnded) << story;
+    ASSERT_EQ(deadJobs.size(), 1) << story;
+    EXPECT_EQ(deadJobs.first().document, "in/expanding.docx");
 
     // The submitter names the poison document with its reason.
     const QString reason = "more memory than the document engine may use";
@@ -309,10 +327,6 @@ TEST(QueueWorkers, APoisonDocumentEndsInTheDeadLettersWithEachAttemptsReasonWhil
                   i == topology.deliveryLimit ? queue::Outcome::Verdict::GaveUp : queue::Outcome::Verdict::Retried);
         EXPECT_TRUE(attempts[i].reason.contains(reason)) << attempts[i].reason.toStdString();
     }
-    // The broker put it among the dead letters after its last attempt.
-    const QList<queue::Job> deadJobs = TakeDeadLetters(*dead, 1, 60s);
-    ASSERT_EQ(deadJobs.size(), 1);
-    EXPECT_EQ(deadJobs.first().document, "in/expanding.docx");
     EXPECT_EQ(deadJobs.first().jobId, attempts.first().jobId);
     // The other documents became books meanwhile, before the poison was given up.
     qsizetype gaveUpAt = 0;
@@ -467,6 +481,8 @@ TEST(QueueWorkers, TheBrokerGivesUpAJobAfterTheDeliveryTheWorkerCallsLast)
     queue::Topology topology;
     topology.jobQueue = "counted";
     topology.deliveryLimit = 2;
+    // Dead letters of its own: no other case's reach it.
+    topology.failedExchange = topology.failedQueue = "counted.failed";
     auto jobs = Connect(topology);
     const auto dead = Connect(topology);
     QString error;
