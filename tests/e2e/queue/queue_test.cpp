@@ -168,6 +168,13 @@ bool WaitFor(const std::function<bool()> &condition, std::chrono::seconds limit)
     return true;
 }
 
+// The broker's count of a queue's messages reaches 0 within a while: a quorum queue lets go of
+// a dead-lettered job only once the dead letters confirmed it.
+bool Emptied(const QString &queue)
+{
+    return WaitFor([&] { return g_broker->messagesIn(queue) == 0; }, 30s);
+}
+
 // A connection of the test's own to a queue's topology, as a worker declares it.
 std::unique_ptr<queue::BrokerConnection> Connect(const queue::Topology &topology)
 {
@@ -237,8 +244,8 @@ TEST(QueueWorkers, ThreeWorkersMakeEveryGoodDocumentOneBookAndGiveEveryBrokenOne
     for (const QString &book : books)
         EXPECT_FALSE(QFileInfo(book).fileName().startsWith('.')) << book.toStdString();
     ExpectValidBooks(books);
-    EXPECT_EQ(g_broker->messagesIn("all"), 0);
-    EXPECT_EQ(g_broker->messagesIn("orvalis.failed"), 0);
+    EXPECT_TRUE(Emptied("all"));
+    EXPECT_TRUE(Emptied("orvalis.failed"));
 }
 
 TEST(QueueWorkers, APoisonDocumentEndsInTheDeadLettersWithEachAttemptsReasonWhileTheOthersGoOn)
@@ -341,7 +348,7 @@ TEST(QueueWorkers, APoisonDocumentEndsInTheDeadLettersWithEachAttemptsReasonWhil
     }
     EXPECT_EQ(books.size(), 3) << story;
     ExpectValidBooks(books);
-    EXPECT_EQ(g_broker->messagesIn(topology.jobQueue), 0);
+    EXPECT_TRUE(Emptied(topology.jobQueue));
 }
 
 TEST(QueueWorkers, AWorkerKilledMidConversionLosesNothing)
@@ -367,7 +374,7 @@ TEST(QueueWorkers, AWorkerKilledMidConversionLosesNothing)
     const QStringList books = Books(root.filePath("in"));
     ASSERT_EQ(books.size(), 3) << books.join('\n').toStdString() << "\n" << said.toStdString();
     ExpectValidBooks(books);
-    EXPECT_EQ(g_broker->messagesIn(queue), 0);
+    EXPECT_TRUE(Emptied(queue));
 }
 
 TEST(QueueWorkers, ConfirmedJobsOutliveABrokerKilledWhileTheyWait)
@@ -447,7 +454,7 @@ TEST(QueueWorkers, JobsWhosePathsLeaveTheRootAreRefusedAndNothingOutsideIsTouche
     EXPECT_EQ(QDir(outside).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
               QStringList{"secret.rtf"});
     EXPECT_TRUE(Books(root).isEmpty());
-    EXPECT_EQ(g_broker->messagesIn(queue), 0);
+    EXPECT_TRUE(Emptied(queue));
 }
 
 TEST(QueueWorkers, APasswordFileOthersCanReadIsRefused)
