@@ -47,6 +47,9 @@ packages=(
   # (dpkg-shlibdeps), and the checks of the package, its menu entry, AppStream data and
   # manual page
   librsvg2-bin dpkg-dev lintian desktop-file-utils appstream man-db
+  # queue workers: the rabbitmq-c client library, and the broker the end-to-end tests start
+  # privately (its sbin scripts run as the user, never the system's service)
+  librabbitmq-dev rabbitmq-server
 )
 if [ $benchmark -eq 1 ]; then
   # the peer the command line is timed against beside soffice, and the system call trace

@@ -95,7 +95,8 @@ void Watch(qint64 limitBytes)
 
 Request::Request(EngineChannel &channel, const QJsonValue &id)
 {
-    QJsonObject answer{{"ok", false}, {"error", QString::fromUtf8(reasonText())}};
+    // The engine ends after this answer: the document is not refused, the machine's limit is too low.
+    QJsonObject answer{{"ok", false}, {"error", QString::fromUtf8(reasonText())}, {"engineEnds", true}};
     if (!id.isUndefined())
         answer.insert("id", id);
     const QByteArray line = QJsonDocument(answer).toJson(QJsonDocument::Compact) + '\n';

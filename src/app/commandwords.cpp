@@ -24,6 +24,10 @@ CommandWord ParseCommandWord(const QStringList &arguments)
         return CommandWord::Help;
     if (word == QLatin1String("--add"))
         return CommandWord::Add;
+    if (word == QLatin1String("worker"))
+        return CommandWord::Worker;
+    if (word == QLatin1String("submit"))
+        return CommandWord::Submit;
     return CommandWord::None;
 }
 
@@ -52,7 +56,9 @@ bool StartNeedsDisplay(const QStringList &arguments)
     switch (ParseCommandWord(arguments)) {
     case CommandWord::RemovePopMenu:
     case CommandWord::InstallPopMenu:
-    case CommandWord::Help: return false;
+    case CommandWord::Help:
+    case CommandWord::Worker:
+    case CommandWord::Submit: return false;
     case CommandWord::PluginSettings:
     case CommandWord::Add: return true;
     case CommandWord::None: break;

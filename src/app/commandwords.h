@@ -5,8 +5,9 @@
 
 // The start's command words, matched against the first argument lower-cased and trimmed;
 // Help is "--help" or "-h"; Add is "--add" with the documents after it (the menu entry's
-// and the file manager's way to open documents: they go into the batch list).
-enum class CommandWord { None, PluginSettings, RemovePopMenu, InstallPopMenu, Help, Add };
+// and the file manager's way to open documents: they go into the batch list). Worker and
+// Submit take the queue's options after them.
+enum class CommandWord { None, PluginSettings, RemovePopMenu, InstallPopMenu, Help, Add, Worker, Submit };
 
 // The arguments are those after the program's own name.
 CommandWord ParseCommandWord(const QStringList &arguments);
@@ -21,5 +22,5 @@ bool HasSingleDocumentPath(const QStringList &arguments);
 QStringList DocumentsToAdd(const QStringList &arguments);
 
 // Whether the start shows windows and so needs a display: everything but the two command
-// words that only change the verb, the usage and the command-line conversion.
+// words that only change the verb, the usage, the queue's words and the command-line conversion.
 bool StartNeedsDisplay(const QStringList &arguments);

@@ -2,6 +2,7 @@
 
 #include "commandwords.h"
 #include "programstart.h"
+#include "queuecommands.h"
 #include "secondstart.h"
 #include "settingsfilenotice.h"
 #include "terminationsignals.h"
@@ -135,16 +136,26 @@ int RunWindows(const QStringList &arguments, const MainWindowServices &services,
 
 int RunOrvalis(const QStringList &arguments, const MainWindowServices &services)
 {
-    if (ParseCommandWord(arguments) == CommandWord::Help) {
+    const CommandWord word = ParseCommandWord(arguments);
+    if (word == CommandWord::Help) {
         std::fputs(UsageText().toLocal8Bit().constData(), stdout);
         return 0;
     }
+    const bool queueWord = word == CommandWord::Worker || word == CommandWord::Submit;
+    if (queueWord && QueueHelpAsked(arguments.mid(1))) {
+        const QString help = word == CommandWord::Worker ? WorkerUsageText() : SubmitUsageText();
+        std::fputs(help.toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     // SIGTERM or Ctrl+C stop a command-line conversion in whatever state it is, also while
-    // the program starts; the settings are saved on the way out.
+    // the program starts; the settings are saved on the way out. A worker stops taking jobs.
     Cancellation stop;
     std::optional<TerminationSignals> commandLineTerminations;
-    if (HasConversionPaths(arguments) && ParseCommandWord(arguments) == CommandWord::None)
+    if ((HasConversionPaths(arguments) && word == CommandWord::None) || queueWord)
         commandLineTerminations.emplace(&stop);
+    // Submitting needs neither the settings nor the engine.
+    if (word == CommandWord::Submit)
+        return RunSubmitCommand(arguments.mid(1), stop);
     SettingsSession settings;
     LoadInterfaceStrings();
     const SettingsFileNotice settingsNotice(settings.fileProblem(), StartNeedsDisplay(arguments));
@@ -161,6 +172,8 @@ int RunOrvalis(const QStringList &arguments, const MainWindowServices &services)
                            verbError);
     case CommandWord::Help:
     case CommandWord::Add:
+    case CommandWord::Worker:
+    case CommandWord::Submit:
     case CommandWord::None: break;
     }
 
@@ -168,7 +181,14 @@ int RunOrvalis(const QStringList &arguments, const MainWindowServices &services)
     QString error;
     switch (lock.acquire(&error)) {
     case platform::SingleInstanceLock::Result::Acquired: break;
-    case platform::SingleInstanceLock::Result::HeldElsewhere: return RunSecondStart(arguments, lock);
+    case platform::SingleInstanceLock::Result::HeldElsewhere:
+        if (word == CommandWord::Worker) {
+            // The engine, the printer and the work folder serve one conversion at a time.
+            std::fputs("orvalis worker: Orvalis already runs for this user (one worker per user and machine)\n",
+                       stderr);
+            return SecondInstanceExitCode;
+        }
+        return RunSecondStart(arguments, lock);
     case platform::SingleInstanceLock::Result::Failed:
         // Without a lock file the start goes on: refusing to run would be worse.
         qWarning().noquote() << "The single-instance lock cannot be had:" << error;
@@ -179,6 +199,8 @@ int RunOrvalis(const QStringList &arguments, const MainWindowServices &services)
     // Whatever way this run ends below, the files it made for itself go with it.
     const auto removeRunFiles = qScopeGuard([] { platform::RunFiles::removeAll(); });
     PrepareProgramStart();
+    if (word == CommandWord::Worker)
+        return RunWorkerCommand(arguments.mid(1), stop);
     if (commandLineTerminations) {
         // The paths as given: the conversion decides what their blanks mean.
         const int code = ConvertFromCommandLine(arguments[0], arguments[1], stop);

@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 #include <cerrno>
 #include <chrono>
@@ -194,12 +195,6 @@ PrintOutcome ConvertDocument(const QString &documentPath, const Cancellation &st
 
 namespace {
 
-int Fail(int code, const QString &reason)
-{
-    Tell(reason);
-    return code;
-}
-
 QString SignalName(int signal)
 {
     switch (signal) {
@@ -209,13 +204,6 @@ QString SignalName(int signal)
     case 0: return QStringLiteral("a request to stop");
     default: return QStringLiteral("signal %1").arg(signal);
     }
-}
-
-// A conversion that a termination signal stopped, once what it started has been ended.
-int Stopped(const QString &input, const Cancellation &stop)
-{
-    return Fail(StoppedBySignal, QStringLiteral("stopped by %1: the conversion of %2 was ended and nothing of it is kept")
-                                     .arg(SignalName(stop.signal()), input));
 }
 
 // The work folder as the window's first show prepares it, but never with a dialog: with
@@ -307,53 +295,89 @@ QString CommandLineBookPath(const QString &argument)
     });
 }
 
-int ConvertFromCommandLine(const QString &inputArgument, const QString &outputArgument, const Cancellation &stop)
+namespace {
+
+BookConversion Failed(int code, const QString &reason, BookConversion::Fault fault)
 {
-    if (inputArgument.trimmed().isEmpty() || outputArgument.trimmed().isEmpty())
-        return NoCommandLineConversion;
-    const QString input = CommandLineDocumentPath(inputArgument);
+    return {code, reason, fault};
+}
+
+BookConversion DocumentsOwn(int code, const QString &reason)
+{
+    return Failed(code, reason, BookConversion::Fault::Document);
+}
+
+BookConversion Machines(int code, const QString &reason)
+{
+    return Failed(code, reason, BookConversion::Fault::Machine);
+}
+
+BookConversion StoppedConversion(const QString &input, const Cancellation &stop)
+{
+    return Failed(StoppedBySignal,
+                  QStringLiteral("stopped by %1: the conversion of %2 was ended and nothing of it is kept")
+                      .arg(SignalName(stop.signal()), input),
+                  BookConversion::Fault::Stopped);
+}
+
+// A converter that ended by itself with a failure refused the printed document, unless the
+// book's folder is full or gone.
+bool ConverterRefusedDocument(const EpubResult &book, const QString &output)
+{
+    if (!book.ranToItsEnd || !BookPathProblem(output).isEmpty())
+        return false;
+    const QStorageInfo storage(QFileInfo(output).absolutePath());
+    constexpr qint64 roomForABook = 64LL * 1024 * 1024;
+    return storage.isValid() && storage.bytesAvailable() >= roomForABook;
+}
+
+} // namespace
+
+BookConversion ConvertToBook(const QString &input, const QString &output, const Cancellation &stop,
+                             const QStringList &bookArguments)
+{
     // A signal that came while the program started stops it before any work.
     if (stop.isRequested())
-        return Stopped(input, stop);
-    const QString output = CommandLineBookPath(outputArgument);
+        return StoppedConversion(input, stop);
     const QFileInfo document(input);
 
     FreshConfig config;
     config.ghostscriptFolder = platform::FindGhostscript();
     if (config.ghostscriptFolder->isEmpty())
-        return Fail(GhostscriptMissing, QStringLiteral("Ghostscript (gs) is not installed"));
+        return Machines(GhostscriptMissing, QStringLiteral("Ghostscript (gs) is not installed"));
     if (!document.exists()) {
         if (NotValidUtf8(input))
-            return Fail(InputNotAccepted, NotValidUtf8Reason(QStringLiteral("document"), input));
-        return Fail(InputMissing, QStringLiteral("the input file %1 does not exist").arg(input));
+            return DocumentsOwn(InputNotAccepted, NotValidUtf8Reason(QStringLiteral("document"), input));
+        return DocumentsOwn(InputMissing, QStringLiteral("the input file %1 does not exist").arg(input));
     }
     if (NotValidUtf8(output))
-        return Fail(OutputNotEpub, NotValidUtf8Reason(QStringLiteral("book"), output));
+        return DocumentsOwn(OutputNotEpub, NotValidUtf8Reason(QStringLiteral("book"), output));
     const QString unwritable = BookPathProblem(output);
     if (!unwritable.isEmpty())
-        return Fail(OutputFolderMissing, unwritable);
+        return Machines(OutputFolderMissing, unwritable);
     if (document.isDir())
-        return Fail(InputNotAccepted, QStringLiteral("%1 is a folder, not a document").arg(input));
+        return DocumentsOwn(InputNotAccepted, QStringLiteral("%1 is a folder, not a document").arg(input));
     if (!IsAcceptedDocument(input))
-        return Fail(InputNotAccepted, QStringLiteral("%1 is not a DOC, DOCX, DOT, TXT, RTF or WRI document").arg(input));
+        return DocumentsOwn(InputNotAccepted,
+                            QStringLiteral("%1 is not a DOC, DOCX, DOT, TXT, RTF or WRI document").arg(input));
     // Never opened in a way that waits: a FIFO or device of that name would hold the run for good.
     if (const QString unreadable = platform::RegularFileProblem(input); !unreadable.isEmpty())
-        return Fail(InputNotAccepted, QStringLiteral("the document ") + unreadable);
+        return DocumentsOwn(InputNotAccepted, QStringLiteral("the document ") + unreadable);
     if (QFileInfo(output).suffix().toUpper() != QStringLiteral("EPUB") || !output.contains(QLatin1Char('.')))
-        return Fail(OutputNotEpub, QStringLiteral("the output %1 does not end in .epub").arg(output));
+        return DocumentsOwn(OutputNotEpub, QStringLiteral("the output %1 does not end in .epub").arg(output));
     const QString outputFolder = QFileInfo(output).absolutePath();
     config.outputFolder = outputFolder;
 
     QString reason;
     const QString workFolder = PrepareCommandLineWorkFolder(config, &reason);
     if (stop.isRequested())
-        return Stopped(input, stop);
+        return StoppedConversion(input, stop);
     if (workFolder.isEmpty())
-        return Fail(NoWorkFolder, reason);
+        return Machines(NoWorkFolder, reason);
     if (config.outputFolder.isEmpty())
         SetConfigOutputFolderIn(workFolder, outputFolder);
     if (!EnsurePrinterInstalled(stop, &reason))
-        return stop.isRequested() ? Stopped(input, stop) : Fail(PrinterFailed, reason);
+        return stop.isRequested() ? StoppedConversion(input, stop) : Machines(PrinterFailed, reason);
 
     PrintJob job = CommandLinePrintJob();
     job.documentPath = input;
@@ -365,32 +389,50 @@ int ConvertFromCommandLine(const QString &inputArgument, const QString &outputAr
     const auto startConverter = [&] {
         try {
             converting = std::async(std::launch::async, [&] {
-                return RunEpubConversion(workFolder, output, EpubConversionTimeLimit, stop);
+                return RunEpubConversion(workFolder, output, EpubConversionTimeLimit, stop, bookArguments);
             });
         } catch (const std::system_error &) {
             // No thread to spare: it runs after the close instead.
         }
     };
     const PrintOutcome printed = PrintToPdf(job, stop, {}, startConverter);
+    const auto fault = printed.documentRefused ? BookConversion::Fault::Document : BookConversion::Fault::Machine;
     switch (printed.end) {
     case PrintOutcome::End::Printed: break;
-    case PrintOutcome::End::Cancelled: return Stopped(input, stop);
+    case PrintOutcome::End::Cancelled: return StoppedConversion(input, stop);
     case PrintOutcome::End::NotOpened:
-        return Fail(InputNotAccepted,
-                    QStringLiteral("the document engine could not open %1: %2").arg(input, printed.reason.simplified()));
-    case PrintOutcome::End::TimedOut: return Fail(PrinterNoAnswer, printed.reason);
+        return Failed(
+            InputNotAccepted,
+            QStringLiteral("the document engine could not open %1: %2").arg(input, printed.reason.simplified()), fault);
+    case PrintOutcome::End::TimedOut: return Machines(PrinterNoAnswer, printed.reason);
     case PrintOutcome::End::Failed:
         if (!printed.printerFailed)
-            return Fail(PrinterFailed, printed.reason);
-        return Fail(PrinterFailed,
-                    util::WithReason(QStringLiteral("the virtual printer could not print %1").arg(input), printed.reason));
+            return Failed(PrinterFailed, printed.reason, fault);
+        return Machines(
+            PrinterFailed,
+            util::WithReason(QStringLiteral("the virtual printer could not print %1").arg(input), printed.reason));
     }
-    const EpubResult book =
-        converting.valid() ? converting.get() : RunEpubConversion(workFolder, output, EpubConversionTimeLimit, stop);
+    const EpubResult book = converting.valid()
+                                ? converting.get()
+                                : RunEpubConversion(workFolder, output, EpubConversionTimeLimit, stop, bookArguments);
     WriteRunLog(QStringLiteral("Orvalis:- command Create output file ...") + output);
     if (!book.succeeded && stop.isRequested())
-        return Stopped(input, stop);
+        return StoppedConversion(input, stop);
     if (!book.succeeded)
-        return Fail(EpubConverterFailed, book.reason);
-    return Converted;
+        return ConverterRefusedDocument(book, output) ? DocumentsOwn(EpubConverterFailed, book.reason)
+                                                      : Machines(EpubConverterFailed, book.reason);
+    return {};
+}
+
+int ConvertFromCommandLine(const QString &inputArgument, const QString &outputArgument, const Cancellation &stop)
+{
+    if (inputArgument.trimmed().isEmpty() || outputArgument.trimmed().isEmpty())
+        return NoCommandLineConversion;
+    const QString input = CommandLineDocumentPath(inputArgument);
+    // Only then the book's path: a stop before it asks nothing of it.
+    const QString output = stop.isRequested() ? QString() : CommandLineBookPath(outputArgument);
+    const BookConversion conversion = ConvertToBook(input, output, stop);
+    if (conversion.code != Converted)
+        Tell(conversion.reason);
+    return conversion.code;
 }

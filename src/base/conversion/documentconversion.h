@@ -82,6 +82,23 @@ enum CommandLineCode {
 QString CommandLineDocumentPath(const QString &argument);
 QString CommandLineBookPath(const QString &argument);
 
+// What became of one document converted as the command line converts it.
+struct BookConversion {
+    // Whose failure it is: a document's own fails alike on every machine and at every try;
+    // the machine's (the engine crashed or hung, a full disk, storage gone, a tool missing)
+    // may pass on another machine or later.
+    enum class Fault { None, Document, Machine, Stopped };
+    int code = Converted;
+    QString reason; // one line, empty when converted
+    Fault fault = Fault::None;
+};
+
+// Converts the document at `input` into the book at `output` (both absolute) with the command
+// line's chain and the user's options, and says whose fault a failure is. `bookArguments`
+// go to the ePub converter (title, authors, language). Tells nobody: the caller does.
+BookConversion ConvertToBook(const QString &input, const QString &output, const Cancellation &stop,
+                             const QStringList &bookArguments = {});
+
 // The command-line conversion: answers -1 when the two paths are not both given (the
 // program then starts normally), otherwise the exit code of the conversion that ran, with
 // a one-line reason on standard error for every failure. Needs no display. `stop` (requested

@@ -86,7 +86,7 @@ QString ConverterFailureLine(const QByteArray &converterErrors)
 }
 
 EpubResult Convert(const QString &snapshot, const QString &epubPath, std::chrono::seconds timeout,
-                   const Cancellation &stop)
+                   const Cancellation &stop, const QStringList &bookArguments = {})
 {
     EpubResult result;
     result.epubPath = epubPath;
@@ -98,11 +98,13 @@ EpubResult Convert(const QString &snapshot, const QString &epubPath, std::chrono
     options.captureErrors = true;
     options.workingFolder = platform::ProgramFolder();
     options.stop = &stop;
-    const platform::RunResult run = platform::RunProgram(platform::ProgramFile(QString::fromLatin1(EpubConverterProgram)),
-                                                         EpubConverterArguments(snapshot, epubPath, timeout), options);
+    const platform::RunResult run =
+        platform::RunProgram(platform::ProgramFile(QString::fromLatin1(EpubConverterProgram)),
+                             EpubConverterArguments(snapshot, epubPath, timeout) + bookArguments, options);
     RunFiles::remove(snapshot);
     // A converter that did not end by itself may not have tidied up: what it left goes here.
     const bool ended = run.status == platform::RunResult::Status::Finished;
+    result.ranToItsEnd = ended;
     if (!ended && run.status != platform::RunResult::Status::NotStarted)
         RunFiles::removeLeftovers();
     result.bookPath = BookPathLine(run.errors);
@@ -161,14 +163,14 @@ QStringList EpubConverterArguments(const QString &pdfPath, const QString &epubPa
 }
 
 EpubResult RunEpubConversion(const QString &workFolder, const QString &epubPath, std::chrono::seconds timeout,
-                             const Cancellation &stop)
+                             const Cancellation &stop, const QStringList &bookArguments)
 {
     EpubResult result;
     result.epubPath = epubPath;
     const QString snapshot = TakeSnapshot(workFolder, &result.reason);
     if (snapshot.isEmpty())
         return result;
-    return Convert(snapshot, epubPath, timeout, stop);
+    return Convert(snapshot, epubPath, timeout, stop, bookArguments);
 }
 
 bool StartEpubConversion(const QString &documentPath, const QString &workFolder, const QString &epubPath,

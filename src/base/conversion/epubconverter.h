@@ -20,6 +20,7 @@ struct EpubResult {
     bool succeeded = false;
     QString reason;   // empty on success
     QString bookPath = {}; // how the converter made the book, as it said it (BookPathLine)
+    bool ranToItsEnd = false; // the converter ended by itself (with success or its own failure)
 };
 
 // The line of the converter's standard error that names the way it made the book:
@@ -50,8 +51,9 @@ QStringList EpubConverterArguments(const QString &pdfPath, const QString &epubPa
 // not finished shortly after, or as soon as `stop` is requested. Succeeds only when the
 // converter ended well and the ePub exists; a failure's reason carries the converter's own
 // last words.
+// `bookArguments` go to the converter as well ("--title=…", "--authors=…", "--language=…").
 EpubResult RunEpubConversion(const QString &workFolder, const QString &epubPath, std::chrono::seconds timeout,
-                             const Cancellation &stop);
+                             const Cancellation &stop, const QStringList &bookArguments = {});
 
 // Starts a conversion in the background (at most two run at once, the rest queue) and
 // answers at once; false, with the reason in `result`, when there is no PDF to convert.

@@ -121,12 +121,15 @@ PrintOutcome PrintToPdf(const PrintJob &job, const Cancellation &stop, const Pri
     if (stop.isRequested())
         return Outcome(PrintOutcome::End::Cancelled);
     QString openFailure;
-    bool engineFailed = false;
-    if (!OpenWordDocument(job.documentPath, &openFailure, &engineFailed)) {
+    OpenFailure failure = OpenFailure::None;
+    if (!OpenWordDocument(job.documentPath, &openFailure, &failure)) {
         if (stop.isRequested())
             return Outcome(PrintOutcome::End::Cancelled);
         // The engine that did not start is not the document's fault.
-        return Outcome(engineFailed ? PrintOutcome::End::Failed : PrintOutcome::End::NotOpened, openFailure);
+        PrintOutcome notOpened = Outcome(
+            failure == OpenFailure::EngineNotStarted ? PrintOutcome::End::Failed : PrintOutcome::End::NotOpened, openFailure);
+        notOpened.documentRefused = failure == OpenFailure::DocumentRefused;
+        return notOpened;
     }
     if (job.asDefaultPrinter)
         turn.makeVirtualPrinterDefault();
@@ -143,7 +146,10 @@ PrintOutcome PrintToPdf(const PrintJob &job, const Cancellation &stop, const Pri
         printerSide = WordObject->PrinterSideProcess();
         wait = WaitForPrinterAnswer(std::chrono::seconds(timeoutSeconds), stop, hooks, job.workFolder, printerSide);
     } catch (const EngineError &e) {
-        return Outcome(stop.isRequested() ? PrintOutcome::End::Cancelled : PrintOutcome::End::Failed, e.text());
+        PrintOutcome failed =
+            Outcome(stop.isRequested() ? PrintOutcome::End::Cancelled : PrintOutcome::End::Failed, e.text());
+        failed.documentRefused = e.documentRefused();
+        return failed;
     }
 
     switch (wait.end) {

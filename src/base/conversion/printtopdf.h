@@ -41,6 +41,9 @@ struct PrintOutcome {
     End end = End::Failed;
     QString reason;
     bool printerFailed = false; // with Failed: the printer side, not the engine, failed
+    // With NotOpened or Failed: the engine refused the document for a reason of its own and
+    // runs on; another try, on any machine, fails alike. False for the machine's failures.
+    bool documentRefused = false;
 };
 
 // A stuck engine or printer is given up on after the time-out setting, never less than this.

@@ -65,7 +65,7 @@ void TWordObject::OpenDocument(const QString &path)
 {
     QString error;
     if (!Engine().open(path, &error))
-        throw EngineError(error);
+        throw EngineError(error, Engine().documentRefused());
     m_documentOpen = true;
     m_documentPath = path;
 }
@@ -98,7 +98,7 @@ void TWordObject::PrintDocument(int pageType, int item, int fromPage, int toPage
     QString error;
     if (!Engine().exportPdf(job.jobPdf, printItem, pages, &error)) {
         QFile::remove(job.jobPdf);
-        throw EngineError(error);
+        throw EngineError(error, Engine().documentRefused());
     }
 
     // Nothing of an earlier print may be taken for this one's answer. The "2" is also the
@@ -149,26 +149,28 @@ bool CreateWordObject(QString *reason)
     }
 }
 
-bool OpenWordDocument(const QString &path, QString *reason, bool *engineFailed)
+bool OpenWordDocument(const QString &path, QString *reason, OpenFailure *failure)
 {
-    if (engineFailed)
-        *engineFailed = false;
-    QString notStarted;
-    if (!CreateWordObject(&notStarted)) {
-        if (engineFailed)
-            *engineFailed = true;
+    const auto fail = [&](OpenFailure kind, const QString &text) {
         if (reason)
-            *reason = QStringLiteral("the document engine could not be started: ") + notStarted;
+            *reason = text;
+        if (failure)
+            *failure = kind;
         return false;
-    }
+    };
+    if (failure)
+        *failure = OpenFailure::None;
+    QString notStarted;
+    if (!CreateWordObject(&notStarted))
+        return fail(OpenFailure::EngineNotStarted, QStringLiteral("the document engine could not be started: ") + notStarted);
     try {
         WordObject->OpenDocument(path);
     } catch (const std::exception &e) {
         const QString text = QString::fromStdString(e.what());
         WriteRunLog(QStringLiteral("Orvalis:-WordObject Open DOC: ") + path + QStringLiteral(" Faild :") + text);
-        if (reason)
-            *reason = text;
-        return false;
+        const auto *engineError = dynamic_cast<const EngineError *>(&e);
+        return fail(engineError && engineError->documentRefused() ? OpenFailure::DocumentRefused : OpenFailure::EngineFailed,
+                    text);
     }
     WriteRunLog(QStringLiteral("Orvalis:-WordObject Open DOC: ") + path + QStringLiteral(" OK "));
     return true;

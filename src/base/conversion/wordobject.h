@@ -11,8 +11,16 @@
 
 class EngineError : public std::runtime_error {
 public:
-    explicit EngineError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit EngineError(const QString &message, bool documentRefused = false)
+        : std::runtime_error(message.toStdString())
+        , m_documentRefused(documentRefused)
+    {}
     QString text() const { return QString::fromStdString(what()); }
+    // The engine refused the document for a reason of its own (DocumentEngine::documentRefused).
+    bool documentRefused() const { return m_documentRefused; }
+
+private:
+    bool m_documentRefused;
 };
 
 class TWordObject {
@@ -52,7 +60,9 @@ extern std::unique_ptr<TWordObject> WordObject;
 // Logs "WordObject Create OK", or "WordObject Create Faild :" with the reason when the engine
 // cannot be started (WordObject is then none); false with the reason then.
 bool CreateWordObject(QString *reason = nullptr);
-// Creates the session and opens the document. False with the reason when either fails;
-// *engineFailed tells which.
-bool OpenWordDocument(const QString &path, QString *reason = nullptr, bool *engineFailed = nullptr);
+// Why a document did not open: the engine did not start, the engine refused the document for
+// a reason of the document's own, or the engine failed with it.
+enum class OpenFailure { None, EngineNotStarted, DocumentRefused, EngineFailed };
+// Creates the session and opens the document. False with the reason and its kind when either fails.
+bool OpenWordDocument(const QString &path, QString *reason = nullptr, OpenFailure *failure = nullptr);
 void FreeWordObject();

@@ -182,6 +182,7 @@ bool DocumentEngine::open(const QString &path, QString *error)
 {
     std::lock_guard lock(m_mutex);
     m_documentOpen = false;
+    m_documentRefused = false;
     const QString absolute = QFileInfo(path).absoluteFilePath();
     const std::optional<QJsonObject> answer = request({{"cmd", "open"}, {"path", absolute}}, m_documentTimeout, error);
     if (answer && answer->value("ok").toBool()) {
@@ -190,6 +191,7 @@ bool DocumentEngine::open(const QString &path, QString *error)
     }
     // Nothing to work on: the next client need not wait for this one.
     endTurn();
+    m_documentRefused = answer && !answer->value("engineEnds").toBool();
     return answer ? fail(answer->value("error").toString(), error) : false;
 }
 
@@ -201,6 +203,7 @@ bool DocumentEngine::exportPdf(const QString &pdfPath, int item, QString *error)
 bool DocumentEngine::exportPdf(const QString &pdfPath, int item, const PageSelection &pages, QString *error)
 {
     std::lock_guard lock(m_mutex);
+    m_documentRefused = false;
     if (!hasOpenDocument())
         return fail("No document is open", error);
     QJsonObject message{{"cmd", "export"}, {"path", QFileInfo(pdfPath).absoluteFilePath()}, {"item", item}};
@@ -213,8 +216,10 @@ bool DocumentEngine::exportPdf(const QString &pdfPath, int item, const PageSelec
     const std::optional<QJsonObject> answer = request(message, m_documentTimeout, error);
     if (!answer)
         return false;
-    if (!answer->value("ok").toBool())
+    if (!answer->value("ok").toBool()) {
+        m_documentRefused = !answer->value("engineEnds").toBool();
         return fail(answer->value("error").toString(), error);
+    }
     return true;
 }
 

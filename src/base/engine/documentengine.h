@@ -74,6 +74,11 @@ public:
     bool exportPdf(const QString &pdfPath, int item, const PageSelection &pages, QString *error = nullptr);
     // Drops the open document and ends this client's turn; the engine stays running.
     bool close(QString *error = nullptr);
+    // Whether the last open or export failed for a reason of the document's own: the engine
+    // read it, refused it (damaged, protected, not of its kind, too large to load) and runs
+    // on. False when the engine itself failed: it crashed, hung, could not start, or ended
+    // over its memory limit (another machine may have the memory).
+    bool documentRefused() const { return m_documentRefused; }
     // Ends this client's turn without ending the engine.
     void release();
     // Ends the engine itself (a polite quit, then a kill), whoever it serves.
@@ -108,6 +113,7 @@ private:
     std::unique_ptr<EngineConnection> m_connection;
     qint64 m_enginePid = 0;
     bool m_documentOpen = false;
+    bool m_documentRefused = false;
     qint64 m_nextId = 1;
 };
 

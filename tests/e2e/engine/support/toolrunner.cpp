@@ -1,6 +1,7 @@
 #include "toolrunner.h"
 
 #include <QJsonArray>
+#include <QProcess>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -136,4 +137,36 @@ platform::RunResult EpubCheck(const QString &epub)
     if (target.endsWith(".jar"))
         return RunTool("java", {"-jar", target, epub}, 300);
     return RunTool(program, {epub}, 300);
+}
+
+QList<int> EpubCheckErrors(const QStringList &epubs, int timeoutSeconds)
+{
+    QList<int> errors(epubs.size(), -1);
+    const QString target = QFileInfo(QStandardPaths::findExecutable("epubcheck")).canonicalFilePath();
+    if (!target.endsWith(".jar")) {
+        for (qsizetype i = 0; i < epubs.size(); ++i)
+            errors[i] = EpubCheck(epubs[i]).succeeded() ? 0 : 1;
+        return errors;
+    }
+    QProcess checker;
+    checker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    checker.start("java",
+                  {"-XX:TieredStopAtLevel=1", "-XX:+UseSerialGC", "-cp", target,
+                   QStringLiteral(ORVALIS_SOURCE_DIR "/bench/EpubcheckCounts.java")});
+    if (!checker.waitForStarted(30000))
+        return errors;
+    checker.write((epubs.join('\n') + '\n').toUtf8());
+    checker.closeWriteChannel();
+    if (!checker.waitForFinished(timeoutSeconds * 1000)) {
+        checker.kill();
+        checker.waitForFinished(10000);
+        return errors;
+    }
+    const QList<QByteArray> answers = checker.readAllStandardOutput().split('\n');
+    for (qsizetype i = 0; i < epubs.size() && i < answers.size(); ++i) {
+        bool number = false;
+        const int count = answers[i].split(' ').first().toInt(&number);
+        errors[i] = number ? count : -1;
+    }
+    return errors;
 }

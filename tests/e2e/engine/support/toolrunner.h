@@ -40,3 +40,7 @@ PdfStructureTree ReadStructureTree(const QString &pdf);
 // epubcheck's verdict on a book (Debian ships it as an executable JAR, run through java
 // when the system cannot start JAR files by themselves).
 platform::RunResult EpubCheck(const QString &epub);
+// epubcheck's error count (fatal findings included) for each book, from one Java start
+// (bench/EpubcheckCounts.java): a start of epubcheck costs seconds. -1 for a book it could not
+// check; every book -1 when the checker did not end within the limit.
+QList<int> EpubCheckErrors(const QStringList &epubs, int timeoutSeconds = 600);
