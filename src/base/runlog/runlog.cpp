@@ -76,16 +76,19 @@ QString RunLogFallbackFolder()
     return platform::UserFolders::data() + QStringLiteral("/Korvena/");
 }
 
-void WriteRunLogAt(const QDateTime &when, const QString &message)
+QString RunLogWritingFolder()
 {
-    QString folder = RunLogFolder();
     // Never the current folder: that may be the read-only program folder, or wherever the
     // user happened to start the program.
-    if (folder.isEmpty()) {
-        folder = RunLogFallbackFolder();
-        if (!platform::UserFolders::makePrivatePath(folder))
-            return;
-    }
+    const QString folder = RunLogFolder();
+    return folder.isEmpty() ? RunLogFallbackFolder() : folder;
+}
+
+void WriteRunLogAt(const QDateTime &when, const QString &message)
+{
+    const QString folder = RunLogWritingFolder();
+    if (folder == RunLogFallbackFolder() && !platform::UserFolders::makePrivatePath(folder))
+        return;
     appendRunLogLine(folder, when, message);
 }
 

@@ -16,6 +16,9 @@ QString RunLogFolder();
 // when missing.
 QString RunLogFallbackFolder();
 
+// The folder the next line goes to: RunLogFolder(), or the fallback while that is empty.
+QString RunLogWritingFolder();
+
 // The day's file for a moment.
 QString RunLogFilePath(const QString &workFolder, const QDateTime &when);
 // The line for a moment, with its CR LF.

@@ -108,7 +108,7 @@ QString BookText(const QString &epub)
 
 QString TodaysRunLog()
 {
-    return QString::fromUtf8(TestEnvironment::readFile(RunLogFilePath(RunLogFolder(), QDateTime::currentDateTime())));
+    return QString::fromUtf8(TestEnvironment::readFile(RunLogFilePath(RunLogWritingFolder(), QDateTime::currentDateTime())));
 }
 
 // The main window with its hot-directory panel, started through the panel's own controls,

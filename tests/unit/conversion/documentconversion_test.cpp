@@ -163,7 +163,7 @@ TEST(PrintToPdf, AnEngineThatCannotStartIsLoggedWithItsReasonAndNotBlamedOnTheDo
         << outcome.reason.toStdString();
     EXPECT_EQ(WordObject, nullptr);
     const QString log =
-        QString::fromUtf8(TestEnvironment::readFile(RunLogFilePath(RunLogFolder(), QDateTime::currentDateTime())));
+        QString::fromUtf8(TestEnvironment::readFile(RunLogFilePath(RunLogWritingFolder(), QDateTime::currentDateTime())));
     const QString failed = QStringLiteral("Orvalis:-WordObject Create Faild :");
     ASSERT_TRUE(log.contains(failed)) << log.toStdString();
     const QString said = log.mid(log.lastIndexOf(failed) + failed.size()).section(QLatin1Char('\r'), 0, 0);

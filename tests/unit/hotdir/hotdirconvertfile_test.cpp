@@ -308,7 +308,7 @@ TEST_F(HotdirConvertFileTest, NothingButARegularFileIsReadOrDeleted)
         const QString reason = QStringLiteral("%1 refused: %2").arg(path, QLatin1String(c.reason));
         EXPECT_TRUE(todaysLog().contains(reason)) << c.name << todaysLog().toStdString();
         const QString runLog = QString::fromUtf8(
-            TestEnvironment::readFile(RunLogFilePath(RunLogFolder(), QDateTime::currentDateTime())));
+            TestEnvironment::readFile(RunLogFilePath(RunLogWritingFolder(), QDateTime::currentDateTime())));
         EXPECT_TRUE(runLog.contains(reason)) << c.name;
     }
     EXPECT_TRUE(conversion.converted.isEmpty());
