@@ -90,7 +90,10 @@ for f in "$home"/staging/burst*.txt; do
   [ -f "$home/out/$(basename "$f" .txt).epub" ] || missed=$((missed + 1))
 done
 in_order=yes
-grep -o 'burst[0-9]*\.txt' "$log" | awk '!seen[$0]++' > "$home/order"
+# The order the engine opened them in (the run log); the hot log's lines come as each book is
+# finished, and books are finished beside the next document's print.
+grep -h 'WordObject Open DOC: .*burst[0-9]*\.txt' "$home"/data/Korvena/C/\$VELL/tmp/*.log \
+  | grep -o 'burst[0-9]*\.txt' | awk '!seen[$0]++' > "$home/order"
 (cd "$home/staging" && ls burst*.txt) | cmp -s - "$home/order" || in_order=no
 
 soffice -env:UserInstallation="file://$home/lo-profile" --headless --convert-to epub --outdir "$home/theirs" \
