@@ -18,13 +18,22 @@ namespace platform {
 
 namespace {
 
+// Syncs a file or a folder to the disk; false with errno set when it cannot.
+bool syncPath(const QString &path, bool folder)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return synced;
+}
+
 void syncFolder(const QString &folder)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    syncPath(folder, true);
 }
 
 // QSaveFile's temporary: the file's name, a dot and six random ASCII letters.
@@ -110,6 +119,21 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
 {
     return durability == Durability::Lasting ? writeLasting(path, bytes, error, access)
                                              : writeTransient(path, bytes, error, access);
+}
+
+bool moveIntoPlaceDurably(const QString &from, const QString &to, QString *error)
+{
+    const auto fail = [&](const QString &path) {
+        if (error)
+            *error = cannotWrite(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    };
+    if (!syncPath(from, false))
+        return fail(from);
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return fail(to);
+    const QString folder = QFileInfo(to).absolutePath();
+    return syncPath(folder, true) || fail(folder);
 }
 
 bool writeAll(int fd, const QByteArray &bytes)

@@ -30,6 +30,11 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
 bool writeFileInFolder(const QString &path, const QByteArray &bytes, QString *error = nullptr,
                        FileAccess access = FileAccess::OwnerOnly, Durability durability = Durability::Lasting);
 
+// Puts a finished file that another program wrote (the ePub converter's book) in the place of
+// `to` as a Lasting write does: synced, renamed over it, its folder synced. False with
+// "cannot write <path>: <reason>" when any step fails.
+bool moveIntoPlaceDurably(const QString &from, const QString &to, QString *error = nullptr);
+
 // Writes all the bytes to a descriptor, going on after an interrupted or partial write;
 // false on an error, with errno set.
 bool writeAll(int fd, const QByteArray &bytes);

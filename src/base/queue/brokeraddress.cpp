@@ -58,26 +58,43 @@ std::optional<BrokerAddress> ParseBrokerUrl(const QString &url, QString *reason,
     return address;
 }
 
+namespace {
+
+// Opens the password file without following a link and checks what was opened; the
+// descriptor, or -1 with the reason.
+int OpenSecretFile(const QString &path, QString *reason)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *reason = QStringLiteral("the password file %1 cannot be opened: %2")
+                      .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return -1;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        *reason = QStringLiteral("the password file %1 is not a regular file").arg(path);
+    else if (status.st_uid != ::geteuid())
+        *reason = QStringLiteral("the password file %1 belongs to another user").arg(path);
+    else if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        *reason = QStringLiteral("the password file %1 may be read or changed by others (mode %2): "
+                                 "make it readable by its owner only (chmod 600)")
+                      .arg(path)
+                      .arg(status.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    else
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
+} // namespace
+
 QString SecretFileProblem(const QString &path)
 {
-    // Opened without following a link, and checked on what was opened.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return QStringLiteral("the password file %1 cannot be opened: %2")
-            .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
-    struct stat status {};
-    const int statResult = ::fstat(fd, &status);
-    ::close(fd);
-    if (statResult != 0 || !S_ISREG(status.st_mode))
-        return QStringLiteral("the password file %1 is not a regular file").arg(path);
-    if (status.st_uid != ::geteuid())
-        return QStringLiteral("the password file %1 belongs to another user").arg(path);
-    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        return QStringLiteral("the password file %1 may be read or changed by others (mode %2): "
-                              "make it readable by its owner only (chmod 600)")
-            .arg(path)
-            .arg(status.st_mode & 07777, 4, 8, QLatin1Char('0'));
-    return {};
+    QString reason;
+    const int fd = OpenSecretFile(path, &reason);
+    if (fd >= 0)
+        ::close(fd);
+    return reason;
 }
 
 namespace {
@@ -109,12 +126,13 @@ std::optional<BrokerAddress> ResolveBrokerAddress(const QString &urlOption, cons
     }
     QString filePassword;
     if (!fileOption.isEmpty()) {
-        if (const QString problem = SecretFileProblem(fileOption); !problem.isEmpty()) {
-            *reason = problem;
+        // Read through the descriptor that was checked: the file cannot be swapped in between.
+        const int fd = OpenSecretFile(fileOption, reason);
+        if (fd < 0)
             return std::nullopt;
-        }
-        QFile file(fileOption);
-        if (!file.open(QIODevice::ReadOnly)) {
+        QFile file;
+        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
             *reason = QStringLiteral("the password file %1 cannot be read: %2").arg(fileOption, file.errorString());
             return std::nullopt;
         }

@@ -1,5 +1,6 @@
 #include "base/queue/queueworker.h"
 
+#include "base/platform/atomicfile.h"
 #include "base/platform/runfiles.h"
 #include "base/queue/storageroot.h"
 #include "base/runlog/runlog.h"
@@ -10,15 +11,10 @@
 #include <QFileInfo>
 #include <QHostInfo>
 
-#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 #include <thread>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace queue {
 
@@ -40,24 +36,7 @@ void Tell(const QString &line)
 {
     std::fputs(QStringLiteral("orvalis worker: %1\n").arg(line).toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
-    // A new user has no work folder before the first job: the run log would land in the
-    // current folder.
-    if (!RunLogFolder().isEmpty())
-        WriteRunLog(QStringLiteral("Orvalis:-worker: ") + line);
-}
-
-bool SyncPath(const QString &path, bool folder, QString *reason)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
-    if (fd < 0 || ::fsync(fd) != 0) {
-        *reason = QStringLiteral("%1 cannot be written to the disk: %2")
-                      .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
-        if (fd >= 0)
-            ::close(fd);
-        return false;
-    }
-    ::close(fd);
-    return true;
+    WriteRunLog(QStringLiteral("Orvalis:-worker: ") + line);
 }
 
 QStringList BookArguments(const Job &job)
@@ -118,19 +97,6 @@ QString TemporaryBookPath(const QString &bookPath, const QString &jobId)
         QString::fromLatin1(QCryptographicHash::hash(jobId.toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
     return book.absolutePath() + QStringLiteral("/.") + book.completeBaseName().left(100) + QStringLiteral(".part-")
         + tag + QStringLiteral(".epub");
-}
-
-bool MakeDurableAs(const QString &temporaryPath, const QString &finalPath, QString *reason)
-{
-    const QString folder = QFileInfo(finalPath).absolutePath();
-    if (!SyncPath(temporaryPath, false, reason))
-        return false;
-    if (::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(finalPath).constData()) != 0) {
-        *reason = QStringLiteral("the book cannot be named %1: %2")
-                      .arg(finalPath, QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    }
-    return SyncPath(folder, true, reason);
 }
 
 QueueWorker::QueueWorker(WorkerOptions options, JobConversion convert)
@@ -281,7 +247,7 @@ Outcome QueueWorker::convert(const Job &job, Outcome outcome, bool lastDelivery,
         platform::RunFiles::remove(temporary);
         return fail(conversion.code, conversion.reason, conversion.fault);
     }
-    if (!MakeDurableAs(temporary, book, &reason)) {
+    if (!platform::moveIntoPlaceDurably(temporary, book, &reason)) {
         platform::RunFiles::remove(temporary);
         return fail(EpubConverterFailed, reason, BookConversion::Fault::Machine);
     }

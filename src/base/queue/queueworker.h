@@ -81,8 +81,4 @@ bool IsLastDelivery(int earlierDeliveries, int deliveryLimit);
 // that two workers converting the same job never share one.
 QString TemporaryBookPath(const QString &bookPath, const QString &jobId);
 
-// Writes a file's data and its folder's entry to the disk (fsync), then renames it over
-// `finalPath` and syncs the folder again. False, with the reason, when any step fails.
-bool MakeDurableAs(const QString &temporaryPath, const QString &finalPath, QString *reason);
-
 } // namespace queue
