@@ -50,6 +50,9 @@ packages=(
   # queue workers: the rabbitmq-c client library, and the broker the end-to-end tests start
   # privately (its sbin scripts run as the user, never the system's service)
   librabbitmq-dev rabbitmq-server
+  # printing to ePub from any program: the printer application library our printer is built
+  # on, and the CUPS the end-to-end tests start privately (cups-filters brings pdftopdf)
+  cups cups-filters libpappl-dev libcups2-dev
 )
 if [ $benchmark -eq 1 ]; then
   # the peer the command line is timed against beside soffice, and the system call trace

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -121,7 +122,7 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
                                              : writeTransient(path, bytes, error, access);
 }
 
-bool moveIntoPlaceDurably(const QString &from, const QString &to, QString *error)
+bool moveIntoPlaceDurably(const QString &from, const QString &to, QString *error, Placing placing)
 {
     const auto fail = [&](const QString &path) {
         if (error)
@@ -130,7 +131,9 @@ bool moveIntoPlaceDurably(const QString &from, const QString &to, QString *error
     };
     if (!syncPath(from, false))
         return fail(from);
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+    const unsigned flags = placing == Placing::KeepExisting ? RENAME_NOREPLACE : 0;
+    if (::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(), flags)
+        != 0)
         return fail(to);
     const QString folder = QFileInfo(to).absolutePath();
     return syncPath(folder, true) || fail(folder);

@@ -32,8 +32,12 @@ bool writeFileInFolder(const QString &path, const QByteArray &bytes, QString *er
 
 // Puts a finished file that another program wrote (the ePub converter's book) in the place of
 // `to` as a Lasting write does: synced, renamed over it, its folder synced. False with
-// "cannot write <path>: <reason>" when any step fails.
-bool moveIntoPlaceDurably(const QString &from, const QString &to, QString *error = nullptr);
+// "cannot write <path>: <reason>" when any step fails. With Placing::KeepExisting a file
+// already at `to` stays as it is and the move fails with EEXIST in errno, so that two
+// writers choosing free names never take the same one.
+enum class Placing { Replace, KeepExisting };
+bool moveIntoPlaceDurably(const QString &from, const QString &to, QString *error = nullptr,
+                          Placing placing = Placing::Replace);
 
 // Writes all the bytes to a descriptor, going on after an interrupted or partial write;
 // false on an error, with errno set.

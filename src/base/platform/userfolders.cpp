@@ -30,7 +30,9 @@ bool isPrivateFolder(const QString &path)
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+    // Others have no way in; the group may search at most, which is how a folder shows that
+    // has an access list letting one named user (the printing system) search it.
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 067) == 0;
 }
 
 // Said once a process: every run of the user meets the same untrusted folder.

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+#include <pappl/pappl.h>
+
+class Cancellation;
+
+// The driver of the printer "Orvalis ePub": it takes PDF as the printing program sent it and
+// makes a book of each print; a raster print (an image of the pages, without their text) is
+// refused with a message that says why.
+struct EpubDriverSetup {
+    QString bookFolder;
+    QString jobsFolder;
+    const Cancellation *stop = nullptr;
+    // Told each print's outcome: the job's name, the book (empty when none) and the reason.
+    std::function<void(const QString &jobName, const QString &book, const QString &reason)> told;
+};
+
+// Hands the driver to the system; the setup must outlive it.
+void AddEpubDriver(pappl_system_t *system, const EpubDriverSetup *setup);
+// The one driver's name.
+inline constexpr char EpubDriverName[] = "orvalis_epub";
