@@ -20,7 +20,7 @@ bool printFile(pappl_job_t *job, pappl_pr_options_t *, pappl_device_t *)
     printerapp::PrintedJob printed;
     printed.pdfPath = QString::fromUtf8(papplJobGetFilename(job));
     printed.jobName = name;
-    printed.bookFolder = g_setup->bookFolder;
+    printed.bookFolder = g_setup->bookFolder.isEmpty() ? printerapp::ConfiguredBookFolder() : g_setup->bookFolder;
     printed.jobsFolder = g_setup->jobsFolder;
     const printerapp::PrintedJobOutcome outcome = printerapp::ConvertPrintedJob(printed, *g_setup->stop);
     if (outcome.converted) {

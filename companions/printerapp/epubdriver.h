@@ -12,7 +12,7 @@ class Cancellation;
 // makes a book of each print; a raster print (an image of the pages, without their text) is
 // refused with a message that says why.
 struct EpubDriverSetup {
-    QString bookFolder;
+    QString bookFolder; // empty: the folder the options name, read for each print
     QString jobsFolder;
     const Cancellation *stop = nullptr;
     // Told each print's outcome: the job's name, the book (empty when none) and the reason.

@@ -1,5 +1,5 @@
 // orvalis-printer: the Orvalis printer, run by the user (never by root for another user).
-//   orvalis-printer [--book-folder <folder>]
+//   orvalis-printer [--book-folder <folder>]   (default: the folder the options name)
 // Listens only on a Unix-domain socket in the user's runtime folder, which the printing
 // system's queue "Orvalis-ePub" sends to; makes each print a book in the book folder.
 // Ends on SIGTERM or SIGINT, after the print in hand has been stopped.
@@ -49,7 +49,7 @@ int main(int argc, char **argv)
 
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
-    QString bookFolder = printerapp::DefaultBookFolder();
+    QString bookFolder;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         if (arguments.at(i) == QLatin1String("--book-folder") && i + 1 < arguments.size())
             bookFolder = QFileInfo(arguments.at(++i)).absoluteFilePath();
@@ -120,7 +120,7 @@ int main(int argc, char **argv)
         QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
     });
     std::fprintf(stderr, "orvalis-printer: listening on %s; books go to %s\n", qPrintable(socketPath),
-                 qPrintable(bookFolder));
+                 qPrintable(bookFolder.isEmpty() ? printerapp::ConfiguredBookFolder() : bookFolder));
     const int code = app.exec();
     printing.join();
     // The system is not deleted: a client thread may still be finishing with it, and the

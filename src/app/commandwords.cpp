@@ -28,6 +28,8 @@ CommandWord ParseCommandWord(const QStringList &arguments)
         return CommandWord::Worker;
     if (word == QLatin1String("submit"))
         return CommandWord::Submit;
+    if (word == QLatin1String("printer"))
+        return CommandWord::Printer;
     return CommandWord::None;
 }
 
@@ -58,7 +60,8 @@ bool StartNeedsDisplay(const QStringList &arguments)
     case CommandWord::InstallPopMenu:
     case CommandWord::Help:
     case CommandWord::Worker:
-    case CommandWord::Submit: return false;
+    case CommandWord::Submit:
+    case CommandWord::Printer: return false;
     case CommandWord::PluginSettings:
     case CommandWord::Add: return true;
     case CommandWord::None: break;

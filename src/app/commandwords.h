@@ -6,8 +6,8 @@
 // The start's command words, matched against the first argument lower-cased and trimmed;
 // Help is "--help" or "-h"; Add is "--add" with the documents after it (the menu entry's
 // and the file manager's way to open documents: they go into the batch list). Worker and
-// Submit take the queue's options after them.
-enum class CommandWord { None, PluginSettings, RemovePopMenu, InstallPopMenu, Help, Add, Worker, Submit };
+// Submit take the queue's options after them; Printer its own word (start, stop …).
+enum class CommandWord { None, PluginSettings, RemovePopMenu, InstallPopMenu, Help, Add, Worker, Submit, Printer };
 
 // The arguments are those after the program's own name.
 CommandWord ParseCommandWord(const QStringList &arguments);

@@ -2,6 +2,7 @@
 
 #include "commandwords.h"
 #include "programstart.h"
+#include "printercommands.h"
 #include "queuecommands.h"
 #include "secondstart.h"
 #include "settingsfilenotice.h"
@@ -156,6 +157,9 @@ int RunOrvalis(const QStringList &arguments, const MainWindowServices &services)
     // Submitting needs neither the settings nor the engine.
     if (word == CommandWord::Submit)
         return RunSubmitCommand(arguments.mid(1), stop);
+    // The printer's words read the settings they need themselves and save none.
+    if (word == CommandWord::Printer)
+        return RunPrinterCommand(arguments.mid(1));
     SettingsSession settings;
     LoadInterfaceStrings();
     const SettingsFileNotice settingsNotice(settings.fileProblem(), StartNeedsDisplay(arguments));
@@ -174,6 +178,7 @@ int RunOrvalis(const QStringList &arguments, const MainWindowServices &services)
     case CommandWord::Add:
     case CommandWord::Worker:
     case CommandWord::Submit:
+    case CommandWord::Printer:
     case CommandWord::None: break;
     }
 

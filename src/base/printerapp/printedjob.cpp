@@ -9,6 +9,8 @@
 #include "base/printer/printersidejob.h"
 #include "base/printerapp/printerplaces.h"
 #include "base/settings/documentoptions.h"
+#include "base/settings/securityset.h"
+#include "base/settings/settingssession.h"
 #include "base/util/paths.h"
 
 #include <QDir>
@@ -52,6 +54,16 @@ QString DefaultBookFolder()
     if (documents.isEmpty())
         documents = QDir::homePath();
     return documents + QLatin1String("/ePub books");
+}
+
+QString ConfiguredBookFolder()
+{
+    TSecuritySet settings;
+    settings.AutoLoad = false;
+    settings.RegistryKey = SettingsRegistryKey;
+    settings.LoadFromRegistry();
+    const QString chosen = settings.hPrinterBookDir.trimmed();
+    return chosen.isEmpty() ? DefaultBookFolder() : QDir::cleanPath(QDir(QDir::homePath()).absoluteFilePath(chosen));
 }
 
 QString BookTitle(const QString &jobName)

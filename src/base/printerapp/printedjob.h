@@ -27,6 +27,10 @@ struct PrintedJobOutcome {
 // subfolder "ePub books".
 QString DefaultBookFolder();
 
+// The folder the options name for printed books, else DefaultBookFolder(); read from the
+// settings at each call, so that a change applies to the next print.
+QString ConfiguredBookFolder();
+
 // The book's file name for a job title: the title without a ".pdf" ending, each character a
 // file name cannot hold (or that would make it a hidden or relative name) replaced, at most
 // 120 characters, "Printed book" when nothing is left. Never a path.

@@ -54,6 +54,7 @@ const published::Table &TSecuritySet::staticProperties()
         field("hPrint", &P::hPrint, 0),
         field("hAutoRuntype", &P::hAutoRuntype, 0),
         field("hAutoRun", &P::hAutoRun, false),
+        field("hPrinterBookDir", &P::hPrinterBookDir, QString()),
     });
     return table;
 }

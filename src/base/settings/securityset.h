@@ -59,6 +59,8 @@ public:
     qint32 hPrint{};
     qint32 hAutoRuntype{};
     bool hAutoRun{};
+    // Where the Orvalis printer puts the books printed to it; empty for the default folder.
+    QString hPrinterBookDir;
 };
 
 // The process-wide instance, alive between the start and the end of a SettingsSession.

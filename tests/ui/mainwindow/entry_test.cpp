@@ -78,6 +78,10 @@ TEST(CommandWords, FirstArgumentIsTrimmedAndLowerCased)
         {{"help"}, CommandWord::None},
         {{" --Add ", "a.doc"}, CommandWord::Add},
         {{"--add"}, CommandWord::Add},
+        // Before, "orvalis printer install" converted a document named "printer" into "install".
+        {{"printer", "install"}, CommandWord::Printer},
+        {{" Printer "}, CommandWord::Printer},
+        {{"./printer", "install"}, CommandWord::None},
         {{}, CommandWord::None},
     };
     for (const auto &[arguments, word] : cases)
@@ -97,6 +101,7 @@ TEST(CommandWords, OnlyWindowlessStartsGoWithoutDisplay)
     EXPECT_FALSE(StartNeedsDisplay({"installpopmenu"}));
     EXPECT_FALSE(StartNeedsDisplay({"REMOVEPOPMENU"}));
     EXPECT_FALSE(StartNeedsDisplay({"--help"}));
+    EXPECT_FALSE(StartNeedsDisplay({"printer", "status"}));
     EXPECT_TRUE(StartNeedsDisplay({"--add", "a.doc", "b.rtf"}));
     EXPECT_TRUE(StartNeedsDisplay({"--ADD"}));
     EXPECT_TRUE(StartNeedsDisplay({"plugin_settings"}));

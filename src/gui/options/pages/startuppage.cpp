@@ -1,9 +1,11 @@
 #include "gui/options/pages/startuppage.h"
 
 #include "gui/dialogs/userprompt.h"
+#include "gui/util/browseforfolder.h"
 #include "base/lang/interfacetexts.h"
 #include "base/lang/languagestrings.h"
 #include "base/platform/programfile.h"
+#include "base/printerapp/printedjob.h"
 #include "base/settings/autorun.h"
 #include "ui_startuppage.h"
 
@@ -15,6 +17,15 @@ TStartUpPage::TStartUpPage(QWidget *parent)
     m_bindings.add(ui->chkAutoRun, &TSecuritySet::hAutoRun);
     m_bindings.add({ui->rbStartWizard, ui->rbStartBatch, ui->rbStartHotDirectory}, &TSecuritySet::hAutoRuntype);
     connect(ui->chkAutoRun, &QCheckBox::clicked, this, [this] { m_touched = true; });
+    m_bindings.add(ui->edtPrinterBookDir, &TSecuritySet::hPrinterBookDir);
+    ui->edtPrinterBookDir->setPlaceholderText(printerapp::DefaultBookFolder());
+    connect(ui->btnPrinterBookDir, &QPushButton::clicked, this, [this] {
+        QString folder = ui->edtPrinterBookDir->text().trimmed();
+        if (folder.isEmpty())
+            folder = printerapp::DefaultBookFolder();
+        if (BrowseForFolder(window(), ui->grpPrinter->title(), folder))
+            ui->edtPrinterBookDir->setText(folder);
+    });
 }
 
 TStartUpPage::~TStartUpPage() = default;
