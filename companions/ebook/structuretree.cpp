@@ -36,12 +36,48 @@ public:
     }
 
 private:
-    int pageOf(const Object &pageRef, int inherited) const
+    int pageOf(const Object &pageRef, int inherited)
     {
         if (!pageRef.isRef())
             return inherited;
         const auto it = pageIndex.find(pageRef.getRef());
-        return it != pageIndex.end() ? it->second : inherited;
+        if (it != pageIndex.end())
+            return it->second;
+        const auto former = formerPages().find(pageRef.getRef());
+        return former != formerPages().end() ? former->second : inherited;
+    }
+
+    // A print filter (CUPS's pdftopdf) gives every page a new object that paints the old page
+    // as a form, and leaves the tree naming the old page objects, which are no longer in the
+    // page list. When there is one such old page for every page, each with its key into the
+    // parent tree, the keys in order follow the pages in order. Read once, when first needed.
+    const std::map<Ref, int> &formerPages()
+    {
+        if (formerPagesRead)
+            return formerPageIndex;
+        formerPagesRead = true;
+        XRef *xref = doc.getXRef();
+        std::vector<std::pair<int, Ref>> former;
+        for (int number = 0; number < xref->getNumObjects(); ++number) {
+            const XRefEntry *entry = xref->getEntry(number, false);
+            if (!entry || entry->type == xrefEntryFree)
+                continue;
+            const Ref ref{number, entry->type == xrefEntryCompressed ? 0 : entry->gen};
+            if (pageIndex.count(ref))
+                continue;
+            const Object object = xref->fetch(ref);
+            if (!object.isDict("Page"))
+                continue;
+            const Object key = object.dictLookup("StructParents");
+            if (key.isInt())
+                former.emplace_back(key.getInt(), ref);
+        }
+        if (int(former.size()) != doc.getNumPages())
+            return formerPageIndex;
+        std::sort(former.begin(), former.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (int page = 0; page < int(former.size()); ++page)
+            formerPageIndex.emplace(former[size_t(page)].second, page);
+        return formerPageIndex;
     }
 
     QString resolveType(const QString &raw) const
@@ -174,6 +210,8 @@ private:
     Object roleMap;
     std::set<Ref> visited;
     std::map<Ref, int> pageIndex;
+    std::map<Ref, int> formerPageIndex;
+    bool formerPagesRead = false;
 };
 
 } // namespace
