@@ -47,8 +47,15 @@ int start(const PrinterOwner &owner)
         break;
     case PrinterStart::Failed: return fail(PrinterNotRunningExitCode, message);
     }
-    if (!ReadQueue(QLatin1String(QueueName)).exists)
+    if (!ReadQueue(QLatin1String(QueueName)).exists) {
         say(QStringLiteral("Its queue is not installed yet: orvalis printer install"));
+        return 0;
+    }
+    const QueueResult resumed = ResumeQueue(QLatin1String(QueueName));
+    if (resumed.change == QueueChange::Done)
+        say(resumed.message);
+    else if (resumed.change != QueueChange::Unchanged)
+        return fail(changeCode(resumed.change), resumed.message);
     return 0;
 }
 
@@ -161,20 +168,21 @@ int RunPrinterCommand(const QStringList &arguments)
         std::fputs(PrinterUsageText().toLocal8Bit().constData(), stdout);
         return word.isEmpty() ? 1 : 0;
     }
-    if (word == QLatin1String("remove") && arguments.size() == 1)
+    const bool known = word == QLatin1String("install")
+        || (arguments.size() == 1
+            && (word == QLatin1String("start") || word == QLatin1String("stop") || word == QLatin1String("status")
+                || word == QLatin1String("remove")));
+    if (!known)
+        return fail(1, QStringLiteral("unknown words: printer %1 (orvalis printer --help)")
+                           .arg(arguments.join(QLatin1Char(' '))));
+    if (word == QLatin1String("remove"))
         return remove();
     const PrinterOwner owner = FindOwner();
     if (owner.runtimeFolder.isEmpty())
         return fail(PrinterNotRunningExitCode, owner.problem);
     if (word == QLatin1String("install"))
         return install(owner, arguments.mid(1));
-    if (arguments.size() == 1) {
-        if (word == QLatin1String("start"))
-            return start(owner);
-        if (word == QLatin1String("stop"))
-            return stop(owner);
-        if (word == QLatin1String("status"))
-            return status(owner);
-    }
-    return fail(1, QStringLiteral("unknown words: printer %1 (orvalis printer --help)").arg(arguments.join(QLatin1Char(' '))));
+    if (word == QLatin1String("start"))
+        return start(owner);
+    return word == QLatin1String("stop") ? stop(owner) : status(owner);
 }

@@ -176,6 +176,23 @@ QueueResult InstallQueue(const QString &queue, const QString &deviceUri, const Q
     return result(QueueChange::Failed, QStringLiteral("the queue %1 does not accept jobs").arg(queue));
 }
 
+QueueResult ResumeQueue(const QString &queue)
+{
+    const QueueState before = ReadQueue(queue);
+    if (!before.exists || before.accepting)
+        return result(QueueChange::Unchanged, QString());
+    platform::RunOptions options;
+    options.timeout = LpadminTimeLimit;
+    options.captureErrors = true;
+    const platform::RunResult run = platform::RunProgram(QStringLiteral("cupsenable"), {queue}, options);
+    if (run.succeeded() && ReadQueue(queue).accepting)
+        return result(QueueChange::Done, QStringLiteral("The queue %1 prints again.").arg(queue));
+    return result(refusedForRights(run) ? QueueChange::NotAllowed : QueueChange::Failed,
+                  QStringLiteral("The queue %1 was stopped while the printer was not running; let it print again "
+                                 "with: cupsenable %1 (this needs the right to change printers)")
+                      .arg(queue));
+}
+
 QueueResult RemoveQueue(const QString &queue)
 {
     const QueueState before = ReadQueue(queue);

@@ -42,4 +42,9 @@ QueueResult InstallQueue(const QString &queue, const QString &deviceUri, const Q
                          const QString &owner);
 QueueResult RemoveQueue(const QString &queue);
 
+// Lets a queue that the printing system stopped print again (cupsenable). The printing
+// system stops the queue when its printer's socket is missing: the printer did not run
+// since the user's session began. Unchanged when it prints already or does not exist.
+QueueResult ResumeQueue(const QString &queue);
+
 } // namespace printerapp

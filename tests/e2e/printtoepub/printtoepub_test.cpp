@@ -344,6 +344,26 @@ TEST(PrintToEpub, AnotherUserCanNeitherPrintDirectlyNorTakeThePrintersPlace)
     EXPECT_TRUE(WaitForBook("While stopped")) << JobState(job).toStdString() << RunLog().toStdString();
 }
 
+// After a new login the runtime folder holds no socket until the printer starts, and a print
+// that met a printer as it was ending made the printing system stop the queue. Starting the
+// printer lets the queue print again, and the print waiting in it becomes a book.
+TEST(PrintToEpub, AQueueStoppedWhileThePrinterWasGonePrintsAgainWhenItStarts)
+{
+    const platform::RunResult stopped = Printer({"stop"});
+    ASSERT_EQ(stopped.exitCode, 0) << stopped.errors.toStdString();
+    ASSERT_TRUE(QFile::remove(g_world->socket()));
+    ASSERT_EQ(Cups("cupsdisable", {kQueue}).exitCode, 0);
+    const int job = Print(g_world->taggedPdf, "After login");
+    ASSERT_GT(job, 0);
+    EXPECT_EQ(Printer({"status"}).exitCode, 24);
+
+    const platform::RunResult started = Printer({"start"});
+    ASSERT_EQ(started.exitCode, 0) << started.errors.toStdString();
+    EXPECT_TRUE(started.output.contains("prints again")) << started.output.toStdString();
+    EXPECT_TRUE(WaitForBook("After login")) << JobState(job).toStdString() << RunLog().toStdString();
+    EXPECT_EQ(Printer({"status"}).exitCode, 0);
+}
+
 // The printer is never on the network: no TCP or UDP socket of its process is bound to any
 // address but the loopback interface, and it listens on its socket in the runtime folder.
 TEST(PrintToEpub, ThePrinterListensOnNoNetworkAddress)
