@@ -19,14 +19,15 @@ QStringList Offered(const QStringList &typed)
     options.captureErrors = true;
     options.workingFolder = empty.path();
     // $0 is the completion file, the positional words the command line; the last one is being typed.
-    const QString script = QStringLiteral(
-        "source \"$0\" || exit 3; COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); _orvalis; "
-        "[ ${#COMPREPLY[@]} -eq 0 ] || printf '%s\\n' \"${COMPREPLY[@]}\"");
-    const platform::RunResult run = platform::RunProgram(
-        QStringLiteral("bash"),
-        QStringList{QStringLiteral("-c"), script, QStringLiteral(ORVALIS_SOURCE_DIR "/packaging/orvalis.bash-completion")}
-            + typed,
-        options);
+    const QString script =
+        QStringLiteral("source \"$0\" || exit 3; COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); _orvalis; "
+                       "[ ${#COMPREPLY[@]} -eq 0 ] || printf '%s\\n' \"${COMPREPLY[@]}\"");
+    const platform::RunResult run =
+        platform::RunProgram(QStringLiteral("bash"),
+                             QStringList{QStringLiteral("-c"), script,
+                                         QStringLiteral(ORVALIS_SOURCE_DIR "/packaging/orvalis.bash-completion")}
+                                 + typed,
+                             options);
     EXPECT_TRUE(run.succeeded()) << run.describeFailure(QStringLiteral("bash")).toStdString();
     QStringList words = QString::fromUtf8(run.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     words.sort();
