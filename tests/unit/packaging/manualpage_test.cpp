@@ -30,6 +30,30 @@ QSet<QString> ExitCodesOfCommandLineText()
     return OfCommandLineText(QStringLiteral("^\\s{3,6}(\\d{1,2})  \\S"));
 }
 
+// The codes the command words with exit codes of their own name as ranges: "(20 to 23)".
+QSet<QString> ExitCodeRangesOfCommandLineText()
+{
+    QSet<QString> codes;
+    const QRegularExpression range(QStringLiteral("\\((\\d{1,2}) to (\\d{1,2})[:)]"));
+    for (auto it = range.globalMatch(SourceFile("data/Command line.txt")); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        for (int code = match.captured(1).toInt(); code <= match.captured(2).toInt(); ++code)
+            codes << QString::number(code);
+    }
+    return codes;
+}
+
+// Each code has an entry of its own under EXIT STATUS.
+void ExpectInExitStatusOfManualPage(const QSet<QString> &codes)
+{
+    const QString exitStatus = SourceFile("packaging/orvalis.1")
+                                   .section(QStringLiteral(".SH EXIT STATUS"), 1)
+                                   .section(QStringLiteral("\n.SH "), 0, 0);
+    ASSERT_FALSE(exitStatus.isEmpty());
+    for (const QString &code : codes)
+        EXPECT_TRUE(exitStatus.contains(QStringLiteral(".TP\n.B ") + code + QLatin1Char('\n'))) << code.toStdString();
+}
+
 // The words in the "orvalis WORD" lines (paths in quotes left out).
 QSet<QString> CommandWordsOfCommandLineText()
 {
@@ -42,12 +66,15 @@ TEST(ManualPage, ListsEveryExitCodeOfTheCommandLineText)
 {
     const QSet<QString> codes = ExitCodesOfCommandLineText();
     ASSERT_GE(codes.size(), 14);
-    const QString page = SourceFile("packaging/orvalis.1");
-    const QString exitStatus =
-        page.section(QStringLiteral(".SH EXIT STATUS"), 1).section(QStringLiteral("\n.SH "), 0, 0);
-    ASSERT_FALSE(exitStatus.isEmpty());
-    for (const QString &code : codes)
-        EXPECT_TRUE(exitStatus.contains(QStringLiteral(".TP\n.B ") + code + QLatin1Char('\n'))) << code.toStdString();
+    ExpectInExitStatusOfManualPage(codes);
+}
+
+TEST(ManualPage, ListsTheExitCodesOfTheCommandWords)
+{
+    const QSet<QString> codes = ExitCodeRangesOfCommandLineText();
+    for (const char *code : {"20", "23", "24", "26"})
+        ASSERT_TRUE(codes.contains(QString::fromLatin1(code))) << code;
+    ExpectInExitStatusOfManualPage(codes);
 }
 
 TEST(ManualPage, AndCompletionNameEveryCommandWord)
