@@ -1,5 +1,6 @@
 #include "base/engine/userengine.h"
 
+#include "base/platform/lockholder.h"
 #include "base/platform/userfolders.h"
 
 #include <QDeadlineTimer>
@@ -77,16 +78,7 @@ bool RemoveEngineLeftovers(const QString &socketPath, const QString &folder)
 
 qint64 UserEnginePid(const QString &socketPath)
 {
-    const int fd = ::open(QFile::encodeName(socketPath + ".lock").constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return 0;
-    qint64 pid = 0;
-    if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        char text[32] = {};
-        if (::pread(fd, text, sizeof text - 1, 0) > 0)
-            pid = QByteArray(text).trimmed().toLongLong();
-    }
-    ::close(fd);
+    const qint64 pid = platform::LockHolderPid(socketPath + ".lock");
     return processIsOurs(pid) ? pid : 0;
 }
 

@@ -1,5 +1,6 @@
 #include "base/printerapp/printercontrol.h"
 
+#include "base/platform/lockholder.h"
 #include "base/platform/programfile.h"
 #include "base/platform/userfolders.h"
 #include "base/printerapp/printerplaces.h"
@@ -11,9 +12,7 @@
 
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -75,19 +74,8 @@ PrinterOwner FindOwner()
 
 qint64 RunningPrinter(const QString &runtimeFolder)
 {
-    const int fd = ::open(QFile::encodeName(ProcessIdPath(runtimeFolder)).constData(),
-                          O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return 0;
-    qint64 pid = 0;
     // The printer holds its lock as long as it runs.
-    if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        char text[32] = {};
-        if (::pread(fd, text, sizeof text - 1, 0) > 0)
-            pid = QByteArray(text).trimmed().toLongLong();
-    }
-    ::close(fd);
-    return pid;
+    return platform::LockHolderPid(ProcessIdPath(runtimeFolder));
 }
 
 bool PrinterAnswers(const QString &runtimeFolder)
