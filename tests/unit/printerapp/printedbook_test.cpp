@@ -1,6 +1,8 @@
 #include "base/printerapp/cupsqueue.h"
 #include "base/printerapp/printedjob.h"
 #include "base/printerapp/printerplaces.h"
+#include "base/settings/securityset.h"
+#include "base/settings/settingssession.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,4 +114,25 @@ TEST(PrinterQueue, TheQueueSendsToTheSocketForTheOwnerAlone)
                                                  {"", ""}};
     for (const auto &[name, ipp] : media)
         EXPECT_EQ(MediaNamed(name), ipp) << name.toStdString();
+}
+
+// The options name the folder; a change applies to the next print without a restart.
+TEST(PrintedBook, TheBookFolderIsTheOptionsOwnElseTheDocumentsFolder)
+{
+    const auto choose = [](const QString &folder) {
+        TSecuritySet settings;
+        settings.AutoLoad = false;
+        settings.RegistryKey = SettingsRegistryKey;
+        settings.hPrinterBookDir = folder;
+        QString error;
+        ASSERT_TRUE(settings.SaveToRegistry(&error)) << error.toStdString();
+    };
+    choose(QString());
+    EXPECT_EQ(ConfiguredBookFolder(), DefaultBookFolder());
+    EXPECT_TRUE(DefaultBookFolder().endsWith("/ePub books"));
+    choose("/srv/books/");
+    EXPECT_EQ(ConfiguredBookFolder(), "/srv/books");
+    choose("Books from printing");
+    EXPECT_EQ(ConfiguredBookFolder(), QDir::homePath() + "/Books from printing");
+    choose(QString());
 }

@@ -54,7 +54,7 @@ TEST_P(PublishedTableTest, TableHasTheNamesKindsOrderAndDefaultsOfTheRecord)
 INSTANTIATE_TEST_SUITE_P(
     Records, PublishedTableTest,
     ::testing::Values(
-        ClassCase{"TSecuritySet", 47, expectedSecuritySet, [] { return std::make_unique<TSecuritySet>(); }},
+        ClassCase{"TSecuritySet", 48, expectedSecuritySet, [] { return std::make_unique<TSecuritySet>(); }},
         ClassCase{"TAPPSettings", 13, expectedAppSettings, [] { return std::make_unique<TAPPSettings>(); }},
         ClassCase{"TMergeSetting", 26, expectedMergeSetting, [] { return std::make_unique<TMergeSetting>(); }},
         ClassCase{"TpdfWatermarkSettings", 10, expectedWatermarkSettings,

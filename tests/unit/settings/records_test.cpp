@@ -68,7 +68,7 @@ TEST_F(RecordsTest, EndOfSessionLeavesOneValuePerStoredPropertyOfTheFourRecords)
             expected.insert(QString::fromLatin1(e.name).toLower());
     for (const char *never : {"name", "tag", "autoload", "registrykey", "olopenzoomvalue"})
         expected.remove(QLatin1String(never));
-    ASSERT_EQ(expected.size(), 47 + 13 + 25 + 10 - 2);
+    ASSERT_EQ(expected.size(), 48 + 13 + 25 + 10 - 2);
 
     const QStringList names = currentUserData().valueNames(SettingsRegistryKey);
     QSet<QString> stored;

@@ -81,6 +81,7 @@ std::vector<ExpectedProperty> expectedSecuritySet()
         {"hPrint", Kind::Integer, I(0)},
         {"hAutoRuntype", Kind::Integer, I(0)},
         {"hAutoRun", Kind::Boolean, B(false)},
+        {"hPrinterBookDir", Kind::String, S()},
     });
 }
 
