@@ -145,3 +145,17 @@ TEST(UserFolders, MakePrivatePathCreatesEveryMissingLevelClosed)
     TestEnvironment::writeFile(dir.path() + "/file", "x");
     EXPECT_FALSE(UserFolders::makePrivatePath(dir.path() + "/file/sub"));
 }
+
+// The printer lets the printing system's backend search the runtime folder through an access
+// list, whose mask shows as the group's search bit: the folder stays the user's private one.
+// A group that may read it makes it untrusted.
+TEST(RuntimeFolder, AFolderTheGroupMayOnlySearchStaysPrivate)
+{
+    const std::pair<mode_t, bool> cases[] = {{0700, true}, {0710, true}, {0750, false}, {0701, false}};
+    for (const auto &[mode, trusted] : cases) {
+        QTemporaryDir runtime(TestEnvironment::root() + "/runtime-XXXXXX");
+        ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()).constData(), mode), 0);
+        ScopedEnv variable("XDG_RUNTIME_DIR", runtime.path());
+        EXPECT_EQ(UserFolders::runtime() == runtime.path(), trusted) << std::oct << mode;
+    }
+}
