@@ -5,7 +5,10 @@
 #include "base/runlog/runlog.h"
 #include "base/util/cancellation.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -22,7 +25,19 @@ bool printFile(pappl_job_t *job, pappl_pr_options_t *, pappl_device_t *)
     printed.jobName = name;
     printed.bookFolder = g_setup->bookFolder.isEmpty() ? printerapp::ConfiguredBookFolder() : g_setup->bookFolder;
     printed.jobsFolder = g_setup->jobsFolder;
-    const printerapp::PrintedJobOutcome outcome = printerapp::ConvertPrintedJob(printed, *g_setup->stop);
+    // A print cancelled on its way (in the print queue or by the printing program) stops too.
+    Cancellation stop({g_setup->stop});
+    std::atomic<bool> done = false;
+    std::thread cancelWatch([&] {
+        while (!done) {
+            if (papplJobIsCanceled(job))
+                stop.request();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+    const printerapp::PrintedJobOutcome outcome = printerapp::ConvertPrintedJob(printed, stop);
+    done = true;
+    cancelWatch.join();
     if (outcome.converted) {
         WriteRunLog(QStringLiteral("Orvalis printer: \"%1\" became the book %2%3")
                         .arg(name, outcome.bookPath,

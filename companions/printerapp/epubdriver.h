@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 #include <pappl/pappl.h>
 
@@ -14,7 +15,8 @@ class Cancellation;
 struct EpubDriverSetup {
     QString bookFolder; // empty: the folder the options name, read for each print
     QString jobsFolder;
-    const Cancellation *stop = nullptr;
+    std::shared_ptr<const Cancellation> stop; // the printer is ending
+
     // Told each print's outcome: the job's name, the book (empty when none) and the reason.
     std::function<void(const QString &jobName, const QString &book, const QString &reason)> told;
 };

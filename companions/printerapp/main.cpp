@@ -86,12 +86,12 @@ int main(int argc, char **argv)
     if (!system || !papplSystemAddListeners(system, QFile::encodeName(socketPath).constData()))
         return fail(2, QStringLiteral("cannot listen on %1").arg(socketPath));
 
-    Cancellation stop;
+    const auto stop = std::make_shared<Cancellation>();
     BookNotices notices;
     EpubDriverSetup setup;
     setup.bookFolder = bookFolder;
     setup.jobsFolder = printerapp::JobsFolder(runtime);
-    setup.stop = &stop;
+    setup.stop = stop;
     setup.told = [&notices](const QString &jobName, const QString &book, const QString &reason) {
         QMetaObject::invokeMethod(&notices, [&notices, jobName, book, reason] { notices.tell(jobName, book, reason); },
                                   Qt::QueuedConnection);
@@ -109,14 +109,14 @@ int main(int argc, char **argv)
     QTimer shutdownWatch;
     QObject::connect(&shutdownWatch, &QTimer::timeout, [&] {
         if (papplSystemIsShutdown(system))
-            stop.request();
+            stop->request();
     });
     shutdownWatch.start(250);
     std::thread printing([&] {
         // The ending signals reach this thread alone, where they wake the printer's own wait.
         pthread_sigmask(SIG_UNBLOCK, &endSignals, nullptr);
         papplSystemRun(system);
-        stop.request();
+        stop->request();
         QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
     });
     std::fprintf(stderr, "orvalis-printer: listening on %s; books go to %s\n", qPrintable(socketPath),

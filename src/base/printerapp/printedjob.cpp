@@ -152,7 +152,7 @@ PrintedJobOutcome ConvertPrintedJob(const PrintedJob &job, const Cancellation &s
                           bookArguments);
     if (!book.succeeded) {
         QFile::remove(unfinished);
-        return failed(book.reason);
+        return failed(stop.isRequested() ? QStringLiteral("stopped") : book.reason);
     }
     PrintedJobOutcome outcome;
     QString error;

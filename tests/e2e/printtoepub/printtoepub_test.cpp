@@ -294,6 +294,27 @@ TEST(PrintToEpub, ARasterPrintIsRefusedWithItsReasonAndMakesNoBook)
     EXPECT_FALSE(QFile::exists(BookPath("Seed list")));
 }
 
+// A print cancelled in the queue while its book is being made stops at once and leaves nothing.
+TEST(PrintToEpub, APrintCancelledWhileItsBookIsMadeLeavesNothing)
+{
+    const QString jobs = printerapp::JobsFolder(g_world->runtime.path());
+    const int job = Print(g_world->untaggedPdf, "Cancelled notes");
+    ASSERT_GT(job, 0);
+    // The long way through calibre has begun when the print's work folder is there.
+    const QDeadlineTimer started(120s);
+    while (!started.hasExpired() && QDir(jobs).isEmpty())
+        QThread::msleep(20);
+    ASSERT_FALSE(QDir(jobs).isEmpty());
+    ASSERT_EQ(Cups("cancel", {QStringLiteral("%1-%2").arg(kQueue).arg(job)}).exitCode, 0);
+    ASSERT_TRUE(WaitForLogLine("\"Cancelled notes\" did not become a book: stopped", 60s)) << RunLog().toStdString();
+    EXPECT_FALSE(QFile::exists(BookPath("Cancelled notes")));
+    const QDeadlineTimer cleaned(10s);
+    while (!cleaned.hasExpired() && !QDir(jobs).isEmpty())
+        QThread::msleep(20);
+    EXPECT_TRUE(QDir(jobs).isEmpty());
+    EXPECT_TRUE(QDir(g_world->bookFolder()).entryList({".*epub"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
 TEST(PrintToEpub, TwentyPrintsInARowBecomeTwentyBooks)
 {
     QStringList books;
