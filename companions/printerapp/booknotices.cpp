@@ -19,8 +19,7 @@ const char OpenFolder[] = "open-folder";
 bool haveNotifications()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    return bus.isConnected() && bus.interface()
-        && bus.interface()->isServiceRegistered(QLatin1String(Service)).value();
+    return bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(QLatin1String(Service)).value();
 }
 
 } // namespace
@@ -30,8 +29,8 @@ BookNotices::BookNotices()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
-    bus.connect(QLatin1String(Service), QLatin1String(Path), QLatin1String(Interface),
-                QStringLiteral("ActionInvoked"), this, SLOT(actionInvoked(uint, QString)));
+    bus.connect(QLatin1String(Service), QLatin1String(Path), QLatin1String(Interface), QStringLiteral("ActionInvoked"),
+                this, SLOT(actionInvoked(uint, QString)));
     bus.connect(QLatin1String(Service), QLatin1String(Path), QLatin1String(Interface),
                 QStringLiteral("NotificationClosed"), this, SLOT(closed(uint, uint)));
 }

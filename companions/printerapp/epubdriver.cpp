@@ -92,8 +92,8 @@ void setMedia(pappl_media_col_t &media, const char *name)
     std::strncpy(media.type, "stationery", sizeof media.type - 1);
 }
 
-bool driverData(pappl_system_t *, const char *, const char *, const char *, pappl_pr_driver_data_t *data,
-                ipp_t **, void *)
+bool driverData(pappl_system_t *, const char *, const char *, const char *, pappl_pr_driver_data_t *data, ipp_t **,
+                void *)
 {
     // The driver's format is PDF, so a PDF print goes to printFile as it arrived.
     data->format = "application/pdf";

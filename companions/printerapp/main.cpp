@@ -93,8 +93,8 @@ int main(int argc, char **argv)
     setup.jobsFolder = printerapp::JobsFolder(runtime);
     setup.stop = stop;
     setup.told = [&notices](const QString &jobName, const QString &book, const QString &reason) {
-        QMetaObject::invokeMethod(&notices, [&notices, jobName, book, reason] { notices.tell(jobName, book, reason); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &notices, [&notices, jobName, book, reason] { notices.tell(jobName, book, reason); }, Qt::QueuedConnection);
     };
     AddEpubDriver(system, &setup);
     pappl_printer_t *printer = papplPrinterCreate(system, 0, printerapp::PrinterName, EpubDriverName,

@@ -36,8 +36,9 @@ int changeCode(QueueChange change)
 int start(const PrinterOwner &owner)
 {
     if (owner.throughSudo)
-        return fail(1, QStringLiteral("start the printer as %1, without sudo: it prints for the user who runs it")
-                           .arg(owner.name));
+        return fail(1,
+                    QStringLiteral("start the printer as %1, without sudo: it prints for the user who runs it")
+                        .arg(owner.name));
     QString message;
     switch (StartPrinter(owner.runtimeFolder, &message)) {
     case PrinterStart::AlreadyRunning: say(QStringLiteral("The Orvalis printer runs already.")); break;
@@ -76,10 +77,11 @@ int status(const PrinterOwner &owner)
 {
     const qint64 pid = RunningPrinter(owner.runtimeFolder);
     const bool answers = pid != 0 && PrinterAnswers(owner.runtimeFolder);
-    say(pid == 0 ? QStringLiteral("The Orvalis printer does not run (orvalis printer start).")
-                 : QStringLiteral("The Orvalis printer runs (process %1)%2, on %3")
-                       .arg(pid)
-                       .arg(answers ? QString() : QStringLiteral(" but does not answer"), SocketPath(owner.runtimeFolder)));
+    say(pid == 0
+            ? QStringLiteral("The Orvalis printer does not run (orvalis printer start).")
+            : QStringLiteral("The Orvalis printer runs (process %1)%2, on %3")
+                  .arg(pid)
+                  .arg(answers ? QString() : QStringLiteral(" but does not answer"), SocketPath(owner.runtimeFolder)));
     const QueueState queue = ReadQueue(QLatin1String(QueueName));
     const QString wanted = DeviceUri(SocketPath(owner.runtimeFolder));
     if (!queue.problem.isEmpty())
@@ -89,7 +91,8 @@ int status(const PrinterOwner &owner)
     else
         say(QStringLiteral("The queue %1 is installed%2%3.")
                 .arg(QLatin1String(QueueName),
-                     queue.accepting ? QStringLiteral(" and accepts prints") : QStringLiteral(" but does not accept prints"),
+                     queue.accepting ? QStringLiteral(" and accepts prints")
+                                     : QStringLiteral(" but does not accept prints"),
                      queue.deviceUri.isEmpty() || queue.deviceUri == wanted
                          ? QString()
                          : QStringLiteral(", for another printer (%1)").arg(queue.deviceUri)));
@@ -173,8 +176,9 @@ int RunPrinterCommand(const QStringList &arguments)
             && (word == QLatin1String("start") || word == QLatin1String("stop") || word == QLatin1String("status")
                 || word == QLatin1String("remove")));
     if (!known)
-        return fail(1, QStringLiteral("unknown words: printer %1 (orvalis printer --help)")
-                           .arg(arguments.join(QLatin1Char(' '))));
+        return fail(
+            1,
+            QStringLiteral("unknown words: printer %1 (orvalis printer --help)").arg(arguments.join(QLatin1Char(' '))));
     if (word == QLatin1String("remove"))
         return remove();
     const PrinterOwner owner = FindOwner();

@@ -31,7 +31,8 @@ QString deviceUriFromLpstat(const QString &queue)
     platform::RunOptions options;
     options.timeout = 30s;
     options.captureOutput = true;
-    const platform::RunResult run = platform::RunProgram(QStringLiteral("lpstat"), {QStringLiteral("-v"), queue}, options);
+    const platform::RunResult run =
+        platform::RunProgram(QStringLiteral("lpstat"), {QStringLiteral("-v"), queue}, options);
     const QString prefix = QStringLiteral("device for %1: ").arg(queue);
     for (const QString &line : QString::fromLocal8Bit(run.output).split(QLatin1Char('\n'))) {
         if (line.startsWith(prefix))
@@ -79,7 +80,8 @@ QueueState ReadQueue(const QString &queue)
     QueueState state;
     http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 10000, nullptr);
     if (!http) {
-        state.problem = QStringLiteral("the printing system does not answer (%1)").arg(QString::fromUtf8(cupsLastErrorString()));
+        state.problem =
+            QStringLiteral("the printing system does not answer (%1)").arg(QString::fromUtf8(cupsLastErrorString()));
         return state;
     }
     httpSetTimeout(http, 30.0, nullptr, nullptr);
@@ -90,8 +92,8 @@ QueueState ReadQueue(const QString &queue)
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     static const char *const wanted[] = {"printer-is-accepting-jobs", "printer-state", "device-uri",
                                          "printer-make-and-model", "media-supported"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)),
-                  nullptr, wanted);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)), nullptr,
+                  wanted);
     ipp_t *response = cupsDoRequest(http, request, "/");
     const ipp_status_t status = cupsLastError();
     if (response && status <= IPP_STATUS_OK_CONFLICTING) {
@@ -132,13 +134,23 @@ QString MediaNamed(const QString &name)
     return {};
 }
 
-QStringList InstallArguments(const QString &queue, const QString &deviceUri, const QString &media,
-                             const QString &owner)
+QStringList InstallArguments(const QString &queue, const QString &deviceUri, const QString &media, const QString &owner)
 {
-    return {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"), deviceUri,
-            QStringLiteral("-m"), QStringLiteral("everywhere"), QStringLiteral("-D"), QStringLiteral("Orvalis ePub"),
-            QStringLiteral("-o"), QStringLiteral("media=") + media, QStringLiteral("-o"),
-            QStringLiteral("printer-is-shared=false"), QStringLiteral("-u"), QStringLiteral("allow:") + owner};
+    return {QStringLiteral("-p"),
+            queue,
+            QStringLiteral("-E"),
+            QStringLiteral("-v"),
+            deviceUri,
+            QStringLiteral("-m"),
+            QStringLiteral("everywhere"),
+            QStringLiteral("-D"),
+            QStringLiteral("Orvalis ePub"),
+            QStringLiteral("-o"),
+            QStringLiteral("media=") + media,
+            QStringLiteral("-o"),
+            QStringLiteral("printer-is-shared=false"),
+            QStringLiteral("-u"),
+            QStringLiteral("allow:") + owner};
 }
 
 QueueResult InstallQueue(const QString &queue, const QString &deviceUri, const QString &media, const QString &owner)
@@ -161,8 +173,10 @@ QueueResult InstallQueue(const QString &queue, const QString &deviceUri, const Q
     for (;;) {
         after = ReadQueue(queue);
         if (isReady(after, deviceUri))
-            return result(QueueChange::Done, QStringLiteral("The queue %1 is installed: print to \"Orvalis ePub\" "
-                                                            "from any program.").arg(queue));
+            return result(QueueChange::Done,
+                          QStringLiteral("The queue %1 is installed: print to \"Orvalis ePub\" "
+                                         "from any program.")
+                              .arg(queue));
         if (std::chrono::steady_clock::now() >= deadline)
             break;
         QThread::msleep(250);
@@ -172,7 +186,8 @@ QueueResult InstallQueue(const QString &queue, const QString &deviceUri, const Q
     if (!after.described)
         return result(QueueChange::Failed,
                       QStringLiteral("the printing system made no description for the queue %1 from the Orvalis "
-                                     "printer (is it running? orvalis printer start)").arg(queue));
+                                     "printer (is it running? orvalis printer start)")
+                          .arg(queue));
     return result(QueueChange::Failed, QStringLiteral("the queue %1 does not accept jobs").arg(queue));
 }
 

@@ -14,7 +14,7 @@ struct QueueState {
     bool described = false; // the scheduler has made its description from the printer
     QString deviceUri;      // empty when the scheduler does not show it
     QString makeAndModel;
-    QString problem;        // why the scheduler could not be asked, when it could not
+    QString problem; // why the scheduler could not be asked, when it could not
 };
 
 QueueState ReadQueue(const QString &queue);
@@ -38,8 +38,7 @@ struct QueueResult {
 // Adds the queue (or points it at `deviceUri` again), waits until the scheduler has made its
 // description and checks that it exists and accepts jobs. Installing it as it already is
 // changes nothing.
-QueueResult InstallQueue(const QString &queue, const QString &deviceUri, const QString &media,
-                         const QString &owner);
+QueueResult InstallQueue(const QString &queue, const QString &deviceUri, const QString &media, const QString &owner);
 QueueResult RemoveQueue(const QString &queue);
 
 // Lets a queue that the printing system stopped print again (cupsenable). The printing

@@ -118,8 +118,8 @@ PrintedJobOutcome ConvertPrintedJob(const PrintedJob &job, const Cancellation &s
     if (!startsAsPdf(job.pdfPath))
         return failed(QStringLiteral("the print is not a PDF"));
     if (!platform::UserFolders::makePrivatePath(job.jobsFolder) || !QDir().mkpath(job.bookFolder))
-        return failed(QStringLiteral("the folder %1 cannot be made").arg(
-            QFileInfo(job.jobsFolder).isDir() ? job.bookFolder : job.jobsFolder));
+        return failed(QStringLiteral("the folder %1 cannot be made")
+                          .arg(QFileInfo(job.jobsFolder).isDir() ? job.bookFolder : job.jobsFolder));
 
     // The job's own exchange folder: the printer side leaves tmp.pdf and its answer there.
     QTemporaryDir workFolder(job.jobsFolder + QLatin1String("/job-XXXXXX"));
@@ -132,8 +132,8 @@ PrintedJobOutcome ConvertPrintedJob(const PrintedJob &job, const Cancellation &s
     options.timeout = PrinterSideTimeLimit;
     options.captureErrors = true;
     options.stop = &stop;
-    const platform::RunResult printed = platform::RunProgram(
-        platform::ProgramFile(QLatin1String(PrinterSideProgram)), PrinterSideJobArguments(side), options);
+    const platform::RunResult printed = platform::RunProgram(platform::ProgramFile(QLatin1String(PrinterSideProgram)),
+                                                             PrinterSideJobArguments(side), options);
     if (stop.isRequested())
         return failed(QStringLiteral("stopped"));
     if (!printed.succeeded())
@@ -145,11 +145,10 @@ PrintedJobOutcome ConvertPrintedJob(const PrintedJob &job, const Cancellation &s
         bookArguments << QStringLiteral("--title=") + BookTitle(job.jobName);
     // Made under a hidden name beside its place, so that a reader of the folder never sees half a book.
     const QString stem = BookFileStem(job.jobName);
-    const QString unfinished = QDir(job.bookFolder).filePath(
-        QStringLiteral(".%1 %2.epub").arg(QFileInfo(workFolder.path()).fileName(), stem));
-    const EpubResult book =
-        RunEpubConversion(util::IncludeTrailingBackslash(workFolder.path()), unfinished, EpubConversionTimeLimit, stop,
-                          bookArguments);
+    const QString unfinished =
+        QDir(job.bookFolder).filePath(QStringLiteral(".%1 %2.epub").arg(QFileInfo(workFolder.path()).fileName(), stem));
+    const EpubResult book = RunEpubConversion(util::IncludeTrailingBackslash(workFolder.path()), unfinished,
+                                              EpubConversionTimeLimit, stop, bookArguments);
     if (!book.succeeded) {
         QFile::remove(unfinished);
         return failed(stop.isRequested() ? QStringLiteral("stopped") : book.reason);

@@ -18,9 +18,9 @@ struct PrintedJob {
 
 struct PrintedJobOutcome {
     bool converted = false;
-    QString bookPath;  // the finished book
-    QString reason;    // why there is no book, one line
-    QString howMade;   // the converter's line on how it made the book
+    QString bookPath; // the finished book
+    QString reason;   // why there is no book, one line
+    QString howMade;  // the converter's line on how it made the book
 };
 
 // The folder books printed to Orvalis go to by default: the user's documents folder,

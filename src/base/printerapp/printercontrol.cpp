@@ -81,7 +81,7 @@ qint64 RunningPrinter(const QString &runtimeFolder)
 bool PrinterAnswers(const QString &runtimeFolder)
 {
     const QByteArray path = QFile::encodeName(SocketPath(runtimeFolder));
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (size_t(path.size()) >= sizeof address.sun_path)
         return false;

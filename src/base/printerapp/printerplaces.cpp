@@ -112,8 +112,9 @@ bool LetBackendEnter(const QString &folder, QString *error)
     const QByteArray acl = AclBytes(status.st_mode & 0777, backend->pw_uid);
     if (::setxattr(path.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) != 0)
         return fail(QStringLiteral("the printing system cannot be let into %1: %2")
-                        .arg(folder, errno == EOPNOTSUPP ? QStringLiteral("its file system takes no access lists")
-                                                         : QString::fromLocal8Bit(std::strerror(errno))));
+                        .arg(folder,
+                             errno == EOPNOTSUPP ? QStringLiteral("its file system takes no access lists")
+                                                 : QString::fromLocal8Bit(std::strerror(errno))));
     return true;
 }
 

@@ -37,8 +37,7 @@ void GiveToPrintingSystem(const QString &path, mode_t mode)
 CupsScheduler::CupsScheduler()
     // In /tmp, not in the test's private folder: the backends run as "lp" and read the spool.
     : m_dir(QStringLiteral("/tmp/orvalis-cups-XXXXXX"))
-{
-}
+{}
 
 CupsScheduler::~CupsScheduler()
 {
@@ -90,7 +89,8 @@ bool CupsScheduler::start(QString *error)
             return true;
         QThread::msleep(100);
     }
-    *error = QStringLiteral("cupsd does not answer: ") + QString::fromUtf8(TestEnvironment::readFile(root + "/log/stdout"));
+    *error =
+        QStringLiteral("cupsd does not answer: ") + QString::fromUtf8(TestEnvironment::readFile(root + "/log/stdout"));
     return false;
 }
 

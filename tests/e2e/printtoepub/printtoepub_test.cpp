@@ -227,9 +227,11 @@ QStringList SocketProgram(const QString &operation, const QString &path)
     const QString act = operation == "connect"
         ? QStringLiteral("s.connect(sys.argv[1])\ns.sendall(b'POST /ipp/print HTTP/1.1\\r\\n\\r\\n')\n")
         : QStringLiteral("os.path.exists(sys.argv[1]) and os.unlink(sys.argv[1])\ns.bind(sys.argv[1])\ns.listen()\n");
-    const QString code = QStringLiteral("import os,socket,sys\ns=socket.socket(socket.AF_UNIX)\ntry:\n")
-        + QStringLiteral("    ") + act.trimmed().replace("\n", "\n    ")
-        + QStringLiteral("\nexcept PermissionError:\n    sys.exit(3)\nexcept Exception as e:\n    print(e)\n    sys.exit(4)\n");
+    const QString code =
+        QStringLiteral("import os,socket,sys\ns=socket.socket(socket.AF_UNIX)\ntry:\n") + QStringLiteral("    ")
+        + act.trimmed().replace("\n", "\n    ")
+        + QStringLiteral(
+            "\nexcept PermissionError:\n    sys.exit(3)\nexcept Exception as e:\n    print(e)\n    sys.exit(4)\n");
     return {"-c", code, path};
 }
 
@@ -244,9 +246,8 @@ TEST(PrintToEpub, ATaggedPdfFromTheEngineBecomesABookWithItsHeadingsAndContents)
     const EpubBook book(BookPath("The Walled Garden"));
     EXPECT_EQ(book.metadata("title"), QStringList{"The Walled Garden"});
     const QStringList chapters{"The Walled Garden", "Tools of the Trade", "Pests and Remedies"};
-    const QList<QStringList> sections{{"Soil and Compost", "Sowing Calendar"},
-                                      {"Hand Tools", "The Potting Shed"},
-                                      {"Slugs and Snails", "Birds"}};
+    const QList<QStringList> sections{
+        {"Soil and Compost", "Sowing Calendar"}, {"Hand Tools", "The Potting Shed"}, {"Slugs and Snails", "Birds"}};
     QList<EpubBook::Heading> expected;
     for (int i = 0; i < 3; ++i) {
         expected.append({1, chapters[i]});
@@ -278,9 +279,10 @@ TEST(PrintToEpub, AnUntaggedCairoPrintBecomesABookThroughThePageLayout)
 TEST(PrintToEpub, ARasterPrintIsRefusedWithItsReasonAndMakesNoBook)
 {
     const QString raster = g_world->documents.filePath("page.pwg");
-    const platform::RunResult gs = RunTool(
-        "gs", {"-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pwgraster", "-r72", "-sOutputFile=" + raster,
-               "-c", "/Helvetica findfont 24 scalefont setfont 72 720 moveto (Seed list) show showpage"});
+    const platform::RunResult gs =
+        RunTool("gs",
+                {"-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pwgraster", "-r72", "-sOutputFile=" + raster, "-c",
+                 "/Helvetica findfont 24 scalefont setfont 72 720 moveto (Seed list) show showpage"});
     ASSERT_EQ(gs.exitCode, 0) << gs.errors.toStdString();
     ASSERT_GT(Print(raster, "Seed list", {"-o", "raw"}), 0);
     ASSERT_TRUE(WaitForLogLine("\"Seed list\" did not become a book", 120s)) << RunLog().toStdString();
@@ -350,8 +352,8 @@ TEST(PrintToEpub, AnotherUserCanNeitherPrintDirectlyNorTakeThePrintersPlace)
     // The same program as the other user does listen where it may: the refusals above are the folder's.
     const QTemporaryDir elsewhere(QStringLiteral("/tmp/orvalis-elsewhere-XXXXXX"));
     ::chmod(QFile::encodeName(elsewhere.path()).constData(), 0777);
-    EXPECT_EQ(AsAnotherUser(QStringList{"/usr/bin/python3"} + SocketProgram("listen", elsewhere.filePath("taken.sock"))),
-              0);
+    EXPECT_EQ(
+        AsAnotherUser(QStringList{"/usr/bin/python3"} + SocketProgram("listen", elsewhere.filePath("taken.sock"))), 0);
 
     const int job = Print(g_world->taggedPdf, "While stopped");
     ASSERT_GT(job, 0);

@@ -105,12 +105,15 @@ TEST(PrinterQueue, TheQueueSendsToTheSocketForTheOwnerAlone)
     EXPECT_EQ(DeviceUri("/run/user/1000/orvalis-printer/printer.sock"),
               "ipp://%2Frun%2Fuser%2F1000%2Forvalis-printer%2Fprinter.sock/ipp/print");
     const QStringList arguments = InstallArguments("Orvalis-ePub", "ipp://x/ipp/print", "iso_a4_210x297mm", "anna");
-    EXPECT_EQ(arguments.mid(0, 7), QStringList({"-p", "Orvalis-ePub", "-E", "-v", "ipp://x/ipp/print", "-m", "everywhere"}));
+    EXPECT_EQ(arguments.mid(0, 7),
+              QStringList({"-p", "Orvalis-ePub", "-E", "-v", "ipp://x/ipp/print", "-m", "everywhere"}));
     for (const char *expected : {"allow:anna", "media=iso_a4_210x297mm", "printer-is-shared=false"})
         EXPECT_TRUE(arguments.contains(expected)) << expected;
 
-    const std::pair<QString, QString> media[] = {{"A4", "iso_a4_210x297mm"},       {" letter ", "na_letter_8.5x11in"},
-                                                 {"iso_a4_210x297mm", "iso_a4_210x297mm"}, {"A5", ""},
+    const std::pair<QString, QString> media[] = {{"A4", "iso_a4_210x297mm"},
+                                                 {" letter ", "na_letter_8.5x11in"},
+                                                 {"iso_a4_210x297mm", "iso_a4_210x297mm"},
+                                                 {"A5", ""},
                                                  {"", ""}};
     for (const auto &[name, ipp] : media)
         EXPECT_EQ(MediaNamed(name), ipp) << name.toStdString();
