@@ -207,10 +207,12 @@ QList<std::pair<QString, QString>> RefusedPrinterJobs()
 }
 
 // A program run as the unprivileged user "nobody": its exit code.
-int AsAnotherUser(const QStringList &command)
+int AsAnotherUser(const QStringList &command, QByteArray *errors = nullptr)
 {
-    const platform::RunResult run =
-        RunTool("setpriv", QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"} + command, 30);
+    const platform::RunResult run = RunTool(
+        "setpriv", QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"} + command, 30, g_world->env);
+    if (errors)
+        *errors = run.errors;
     return run.finished() ? run.exitCode : -1;
 }
 
@@ -343,6 +345,15 @@ TEST(PrintToEpub, AnotherUserCanNeitherPrintDirectlyNorTakeThePrintersPlace)
         GTEST_SKIP() << "needs root to act as the unprivileged user \"nobody\"";
     const QString socket = g_world->socket();
     EXPECT_EQ(AsAnotherUser(QStringList{"/usr/bin/python3"} + SocketProgram("connect", socket)), 3);
+    // Nor through the queue, which is the owner's alone.
+    const QTemporaryDir readable(QStringLiteral("/tmp/orvalis-readable-XXXXXX"));
+    ::chmod(QFile::encodeName(readable.path()).constData(), 0755);
+    const QString strangersPdf = readable.filePath("stranger.pdf");
+    ASSERT_TRUE(QFile::copy(g_world->taggedPdf, strangersPdf));
+    ::chmod(QFile::encodeName(strangersPdf).constData(), 0644);
+    QByteArray said;
+    EXPECT_NE(AsAnotherUser({"lp", "-d", kQueue, "-t", "Stranger", strangersPdf}, &said), 0);
+    EXPECT_TRUE(said.contains("Not allowed to print")) << said.toStdString();
     const platform::RunResult owner = RunTool("/usr/bin/python3", SocketProgram("connect", socket));
     EXPECT_EQ(owner.exitCode, 0) << owner.errors.toStdString(); // the owner reaches it
 
@@ -365,6 +376,7 @@ TEST(PrintToEpub, AnotherUserCanNeitherPrintDirectlyNorTakeThePrintersPlace)
     const platform::RunResult started = Printer({"start"});
     ASSERT_EQ(started.exitCode, 0) << started.errors.toStdString();
     EXPECT_TRUE(WaitForBook("While stopped")) << JobState(job).toStdString() << RunLog().toStdString();
+    EXPECT_FALSE(QFile::exists(BookPath("Stranger"))) << said.toStdString();
 }
 
 // After a new login the runtime folder holds no socket until the printer starts, and a print
