@@ -93,9 +93,10 @@ QString MakeRunFile(const QString &folder, const QString &prefix, const QString 
 
 } // namespace
 
-int main(int argc, char **argv)
+namespace {
+
+int convert(int argc, char **argv)
 {
-    EndTidilyOnStopSignals();
     const auto tidy = qScopeGuard([] { platform::RunFiles::removeAll(); });
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
@@ -207,4 +208,15 @@ int main(int argc, char **argv)
     else
         announcePath("calibre", structure.reason);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    EndTidilyOnStopSignals();
+    const int code = convert(argc, argv);
+    // A step whose tool the stop ended fails; the converter still ends as stopped.
+    LeaveTheEndToAStop();
+    return code;
 }

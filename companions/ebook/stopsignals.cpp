@@ -4,6 +4,7 @@
 #include "base/platform/runfiles.h"
 #include "base/platform/terminationhandler.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -14,9 +15,12 @@
 namespace {
 
 int g_wake[2] = {-1, -1};
+std::atomic<bool> g_stopping{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
 void onStopSignal(int signal)
 {
+    g_stopping.store(true);
     const int saved = errno;
     const unsigned char number = static_cast<unsigned char>(signal);
     [[maybe_unused]] const ssize_t written = ::write(g_wake[1], &number, 1);
@@ -39,6 +43,12 @@ void endTidily()
 }
 
 } // namespace
+
+void LeaveTheEndToAStop()
+{
+    while (g_stopping.load())
+        ::pause();
+}
 
 void EndTidilyOnStopSignals()
 {
