@@ -62,7 +62,7 @@ bool CupsScheduler::start(QString *error)
                                  .toUtf8()
         + (asRoot ? QByteArray("User lp\nGroup lp\nSystemGroup root\n") : QByteArray());
     const QByteArray config = QStringLiteral("Listen %1\nLogLevel debug\nBrowsing Off\nWebInterface No\n"
-                                             "DefaultAuthType None\nJobRetryInterval 2\n"
+                                             "DefaultAuthType None\nJobRetryInterval 2\nDirtyCleanInterval 0\n"
                                              "<Policy default>\n  <Limit All>\n    Order allow,deny\n    Allow all\n"
                                              "  </Limit>\n</Policy>\n<Location />\n  Order allow,deny\n  Allow all\n"
                                              "</Location>\n")

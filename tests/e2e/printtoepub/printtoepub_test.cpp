@@ -258,8 +258,10 @@ TEST(PrintToEpub, ATaggedPdfFromTheEngineBecomesABookWithItsHeadingsAndContents)
     }
     ASSERT_NO_FATAL_FAILURE(ExpectHeadingsAndContents(book, expected));
     EXPECT_EQ(EpubCheckErrors({BookPath("The Walled Garden")}), QList<int>{0});
-    EXPECT_TRUE(RunLog().contains("\"The Walled Garden\" became the book " + BookPath("The Walled Garden")
-                                  + " (ebook: path: structure"))
+    // The line follows the book's move into place.
+    EXPECT_TRUE(WaitForLogLine("\"The Walled Garden\" became the book " + BookPath("The Walled Garden")
+                                   + " (ebook: path: structure",
+                               30s))
         << RunLog().toStdString();
     // Nothing of the job is left in its work folder.
     EXPECT_TRUE(QDir(printerapp::JobsFolder(g_world->runtime.path())).isEmpty());
@@ -269,8 +271,8 @@ TEST(PrintToEpub, AnUntaggedCairoPrintBecomesABookThroughThePageLayout)
 {
     ASSERT_GT(Print(g_world->untaggedPdf, "Garden notes.pdf"), 0);
     ASSERT_TRUE(WaitForBook("Garden notes", 600s)) << RunLog().toStdString();
-    EXPECT_TRUE(RunLog().contains("\"Garden notes.pdf\" became the book " + BookPath("Garden notes")
-                                  + " (ebook: path: calibre"))
+    EXPECT_TRUE(WaitForLogLine(
+        "\"Garden notes.pdf\" became the book " + BookPath("Garden notes") + " (ebook: path: calibre", 30s))
         << RunLog().toStdString();
     const EpubBook book(BookPath("Garden notes"));
     EXPECT_EQ(book.metadata("title"), QStringList{"Garden notes"});
