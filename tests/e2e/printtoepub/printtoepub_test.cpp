@@ -259,9 +259,8 @@ TEST(PrintToEpub, ATaggedPdfFromTheEngineBecomesABookWithItsHeadingsAndContents)
     ASSERT_NO_FATAL_FAILURE(ExpectHeadingsAndContents(book, expected));
     EXPECT_EQ(EpubCheckErrors({BookPath("The Walled Garden")}), QList<int>{0});
     // The line follows the book's move into place.
-    EXPECT_TRUE(WaitForLogLine("\"The Walled Garden\" became the book " + BookPath("The Walled Garden")
-                                   + " (ebook: path: structure",
-                               30s))
+    EXPECT_TRUE(WaitForLogLine(
+        "\"The Walled Garden\" became the book " + BookPath("The Walled Garden") + " (ebook: path: structure", 30s))
         << RunLog().toStdString();
     // Nothing of the job is left in its work folder.
     EXPECT_TRUE(QDir(printerapp::JobsFolder(g_world->runtime.path())).isEmpty());
