@@ -160,6 +160,12 @@ QueueResult InstallQueue(const QString &queue, const QString &deviceUri, const Q
         return result(QueueChange::Failed, before.problem);
     if (isReady(before, deviceUri))
         return result(QueueChange::Unchanged, QStringLiteral("The queue %1 is installed already.").arg(queue));
+    // One queue of that name serves one user's printer: another user's is never taken over.
+    if (before.exists && !before.deviceUri.isEmpty() && before.deviceUri != deviceUri)
+        return result(QueueChange::Failed,
+                      QStringLiteral("the queue %1 sends to another printer (%2), another user's or an older one: "
+                                     "take it away first with orvalis printer remove")
+                          .arg(queue, before.deviceUri));
 
     const platform::RunResult run = runLpadmin(InstallArguments(queue, deviceUri, media, owner));
     if (!run.succeeded()) {

@@ -35,9 +35,9 @@ struct QueueResult {
     QString message; // what happened, or exactly what to do
 };
 
-// Adds the queue (or points it at `deviceUri` again), waits until the scheduler has made its
-// description and checks that it exists and accepts jobs. Installing it as it already is
-// changes nothing.
+// Adds the queue, waits until the scheduler has made its description and checks that it
+// exists and accepts jobs. Installing it as it already is changes nothing; a queue of that
+// name that sends elsewhere (another user's printer) is left alone and the install fails.
 QueueResult InstallQueue(const QString &queue, const QString &deviceUri, const QString &media, const QString &owner);
 QueueResult RemoveQueue(const QString &queue);
 

@@ -451,6 +451,14 @@ TEST(PrintToEpub, InstallingTwiceKeepsOneQueueAndRemovingLeavesNone)
     EXPECT_TRUE(listed.contains(printerapp::DeviceUri(g_world->socket()))) << listed.toStdString();
     EXPECT_EQ(Printer({"status"}).exitCode, 0);
 
+    // A queue of that name that sends to another user's printer is not taken over.
+    const QString strangers = printerapp::DeviceUri("/run/user/4242/orvalis-printer/printer.sock");
+    ASSERT_EQ(Cups("lpadmin", {"-p", kQueue, "-v", strangers}).exitCode, 0);
+    const platform::RunResult refused = Printer({"install"});
+    EXPECT_EQ(refused.exitCode, 26);
+    EXPECT_TRUE(refused.errors.contains("sends to another printer")) << refused.errors.toStdString();
+    EXPECT_TRUE(Cups("lpstat", {"-v", kQueue}).output.contains(strangers.toUtf8()));
+
     const platform::RunResult removed = Printer({"remove"});
     EXPECT_EQ(removed.exitCode, 0) << removed.errors.toStdString();
     EXPECT_FALSE(Cups("lpstat", {"-v"}).output.contains(kQueue.toUtf8()));
