@@ -5,9 +5,10 @@
 #include "base/runlog/runlog.h"
 #include "base/util/cancellation.h"
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -16,6 +17,21 @@ const EpubDriverSetup *g_setup = nullptr;
 
 const char *const A4 = "iso_a4_210x297mm";
 const char *const Letter = "na_letter_8.5x11in";
+
+// Every print's outcome, the same way: the job's state message, the run log and the desktop.
+void tell(pappl_job_t *job, const QString &name, const printerapp::PrintedJobOutcome &outcome,
+          const QString &jobMessage)
+{
+    if (outcome.converted)
+        WriteRunLog(QStringLiteral("Orvalis printer: \"%1\" became the book %2%3")
+                        .arg(name, outcome.bookPath,
+                             outcome.howMade.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(outcome.howMade)));
+    else
+        WriteRunLog(QStringLiteral("Orvalis printer: \"%1\" did not become a book: %2").arg(name, outcome.reason));
+    papplJobSetMessage(job, "%s", jobMessage.toUtf8().constData());
+    if (g_setup->told)
+        g_setup->told(name, outcome.bookPath, outcome.reason);
+}
 
 bool printFile(pappl_job_t *job, pappl_pr_options_t *, pappl_device_t *)
 {
@@ -27,28 +43,27 @@ bool printFile(pappl_job_t *job, pappl_pr_options_t *, pappl_device_t *)
     printed.jobsFolder = g_setup->jobsFolder;
     // A print cancelled on its way (in the print queue or by the printing program) stops too.
     Cancellation stop({g_setup->stop});
-    std::atomic<bool> done = false;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    // Ends the moment the book is made, so the next print does not wait for the watch.
     std::thread cancelWatch([&] {
-        while (!done) {
+        std::unique_lock lock(mutex);
+        while (!finished.wait_for(lock, std::chrono::milliseconds(200), [&] { return done; })) {
             if (papplJobIsCanceled(job))
                 stop.request();
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
     });
     const printerapp::PrintedJobOutcome outcome = printerapp::ConvertPrintedJob(printed, stop);
-    done = true;
-    cancelWatch.join();
-    if (outcome.converted) {
-        WriteRunLog(QStringLiteral("Orvalis printer: \"%1\" became the book %2%3")
-                        .arg(name, outcome.bookPath,
-                             outcome.howMade.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(outcome.howMade)));
-        papplJobSetMessage(job, "Book written: %s", outcome.bookPath.toUtf8().constData());
-    } else {
-        WriteRunLog(QStringLiteral("Orvalis printer: \"%1\" did not become a book: %2").arg(name, outcome.reason));
-        papplJobSetMessage(job, "No book: %s", outcome.reason.toUtf8().constData());
+    {
+        const std::lock_guard lock(mutex);
+        done = true;
     }
-    if (g_setup->told)
-        g_setup->told(name, outcome.bookPath, outcome.reason);
+    finished.notify_one();
+    cancelWatch.join();
+    tell(job, name, outcome,
+         outcome.converted ? QStringLiteral("Book written: ") + outcome.bookPath
+                           : QStringLiteral("No book: ") + outcome.reason);
     return outcome.converted;
 }
 
@@ -59,11 +74,9 @@ bool refuseRaster(pappl_job_t *job, pappl_pr_options_t *, pappl_device_t *)
         QStringLiteral("Orvalis ePub makes books from PDF prints only; this print came as page images (%1), "
                        "which hold no text. Print again from a program that prints PDF.")
             .arg(QString::fromUtf8(papplJobGetFormat(job)));
-    papplJobSetMessage(job, "%s", reason.toUtf8().constData());
-    const QString name = QString::fromUtf8(papplJobGetName(job));
-    WriteRunLog(QStringLiteral("Orvalis printer: \"%1\" did not become a book: %2").arg(name, reason));
-    if (g_setup->told)
-        g_setup->told(name, QString(), reason);
+    printerapp::PrintedJobOutcome refused;
+    refused.reason = reason;
+    tell(job, QString::fromUtf8(papplJobGetName(job)), refused, reason);
     return false;
 }
 

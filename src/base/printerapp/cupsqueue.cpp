@@ -65,12 +65,13 @@ QString whatToDoForRights(const QString &word)
         .arg(qEnvironmentVariable("USER", QStringLiteral("$USER")), word);
 }
 
-platform::RunResult runLpadmin(const QStringList &arguments)
+// lpadmin or cupsenable, which may ask the scheduler for its administrator's rights.
+platform::RunResult runAdministration(const QString &tool, const QStringList &arguments)
 {
     platform::RunOptions options;
     options.timeout = LpadminTimeLimit;
     options.captureErrors = true;
-    return platform::RunProgram(QStringLiteral("lpadmin"), arguments, options);
+    return platform::RunProgram(tool, arguments, options);
 }
 
 } // namespace
@@ -167,7 +168,8 @@ QueueResult InstallQueue(const QString &queue, const QString &deviceUri, const Q
                                      "take it away first with orvalis printer remove")
                           .arg(queue, before.deviceUri));
 
-    const platform::RunResult run = runLpadmin(InstallArguments(queue, deviceUri, media, owner));
+    const platform::RunResult run =
+        runAdministration(QStringLiteral("lpadmin"), InstallArguments(queue, deviceUri, media, owner));
     if (!run.succeeded()) {
         if (refusedForRights(run))
             return result(QueueChange::NotAllowed, whatToDoForRights(QStringLiteral("install")));
@@ -202,10 +204,7 @@ QueueResult ResumeQueue(const QString &queue)
     const QueueState before = ReadQueue(queue);
     if (!before.exists || before.accepting)
         return result(QueueChange::Unchanged, QString());
-    platform::RunOptions options;
-    options.timeout = LpadminTimeLimit;
-    options.captureErrors = true;
-    const platform::RunResult run = platform::RunProgram(QStringLiteral("cupsenable"), {queue}, options);
+    const platform::RunResult run = runAdministration(QStringLiteral("cupsenable"), {queue});
     if (run.succeeded() && ReadQueue(queue).accepting)
         return result(QueueChange::Done, QStringLiteral("The queue %1 prints again.").arg(queue));
     return result(refusedForRights(run) ? QueueChange::NotAllowed : QueueChange::Failed,
@@ -221,7 +220,7 @@ QueueResult RemoveQueue(const QString &queue)
         return result(QueueChange::Failed, before.problem);
     if (!before.exists)
         return result(QueueChange::Unchanged, QStringLiteral("The queue %1 is not installed.").arg(queue));
-    const platform::RunResult run = runLpadmin({QStringLiteral("-x"), queue});
+    const platform::RunResult run = runAdministration(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue});
     if (!run.succeeded()) {
         if (refusedForRights(run))
             return result(QueueChange::NotAllowed, whatToDoForRights(QStringLiteral("remove")));
